@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "vcl/Classes.h"
+#include "vcl/Streams.h"
+
+namespace {
+
+// Records every notification it hears, and frees itself into a flag.
+class TProbe : public TComponent {
+    VCL_CLASS(TProbe)
+public:
+    using TComponent::TComponent;
+    ~TProbe() override { if (Freed) *Freed = true; }
+    std::vector<std::pair<TComponent*, TOperation>> Heard;
+    bool* Freed = nullptr;
+
+protected:
+    void Notification(TComponent* C, TOperation Op) override {
+        TComponent::Notification(C, Op);
+        Heard.emplace_back(C, Op);
+    }
+};
+const TClassInfo& TProbe::StaticClass() {
+    static const TClassInfo info = TClassBuilder<TProbe>("TProbe", TComponent::StaticClass()).Build();
+    return info;
+}
+
+TEST(TList, IndexErrorsNameTheIndex) {
+    TList l;
+    int a = 1, b = 2;
+    l.Add(&a);
+    l.Add(&b);
+    struct Case { std::function<void()> Op; const char* Message; };
+    std::vector<Case> cases = {
+        {[&] { l.Get(2); }, "List index out of bounds (2)"},
+        {[&] { l.Get(-1); }, "List index out of bounds (-1)"},
+        {[&] { l.Insert(3, &a); }, "List index out of bounds (3)"},
+        {[&] { l.Delete(5); }, "List index out of bounds (5)"},
+        {[&] { l.Exchange(0, 2); }, "List index out of bounds (2)"},
+        {[&] { l.Move(0, 2); }, "List index out of bounds (2)"},
+    };
+    for (auto& c : cases) {
+        try {
+            c.Op();
+            ADD_FAILURE() << "no error for " << c.Message;
+        } catch (const EListError& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+    }
+    EXPECT_EQ(l.Count(), 2);
+    EXPECT_EQ(l.Get(0), &a);
+    l.Insert(2, &a);  // Count is a valid place to insert
+    l.Move(2, 0);
+    EXPECT_EQ(l.IndexOf(&b), 2);
+}
+
+TEST(TPersistent, AssignOfUnrelatedClassesNamesBoth) {
+    TPersistent p;
+    TComponent c(nullptr);
+    try {
+        p.Assign(&c);
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "Cannot assign a TComponent to a TPersistent");
+    }
+    EXPECT_THROW(p.Assign(nullptr), EConvertError);
+}
+
+TEST(TComponent, OwnerFreesOwnedAndSiblingsHearOfIt) {
+    bool freed = false;
+    auto* form = new TComponent(nullptr);
+    auto* menu = new TProbe(form);
+    auto* tray = new TProbe(form);
+    menu->SetName("Menu1");
+    tray->SetName("Tray1");
+    menu->Freed = &freed;
+    EXPECT_EQ(form->FindComponent("tray1"), tray);
+    EXPECT_THROW(menu->SetName("TRAY1"), EComponentError);
+    EXPECT_THROW(menu->SetName("1x"), EComponentError);
+
+    delete menu;  // freed alone: the owner tells the other owned components
+    ASSERT_TRUE(freed);
+    ASSERT_FALSE(tray->Heard.empty());
+    EXPECT_EQ(tray->Heard.back(), std::make_pair(static_cast<TComponent*>(menu), opRemove));
+    EXPECT_EQ(form->ComponentCount(), 1);
+    delete form;
+}
+
+TEST(TComponent, FreeNotificationReachesAcrossOwners) {
+    TComponent formA(nullptr), formB(nullptr);
+    auto* watcher = new TProbe(&formA);
+    auto* watched = new TProbe(&formB);
+    watcher->FreeNotification(watched);
+    delete watched;
+    ASSERT_FALSE(watcher->Heard.empty());
+    EXPECT_EQ(watcher->Heard.back().second, opRemove);
+    EXPECT_TRUE(watcher->Is<TComponent>());
+    EXPECT_FALSE(formA.Is<TProbe>());
+    EXPECT_EQ(watcher->ClassName(), "TProbe");
+}
+
+TEST(TComponent, DesigningReachesOwnedComponents) {
+    TComponent form(nullptr);
+    form.SetDesigning(true);
+    auto* c = new TComponent(&form);
+    EXPECT_TRUE(c->IsDesigning());
+    form.SetDesigning(false);
+    EXPECT_FALSE(c->IsDesigning());
+}
+
+TEST(Strings, ShortHintAndBoundedCopy) {
+    EXPECT_EQ(GetShortHint("Short|Long text"), "Short");
+    EXPECT_EQ(GetShortHint("no bar"), "no bar");
+    EXPECT_EQ(GetShortHint("|x"), "");
+    char buf[8];
+    std::memset(buf, 'Z', sizeof buf);
+    StrPLCopy(buf, "abcdefghij", 4);
+    EXPECT_STREQ(buf, "abcd");
+    EXPECT_EQ(buf[5], 'Z');  // bytes behind the NUL are left alone
+    EXPECT_EQ(Format("%s=%d", std::string("x"), 5), "x=5");
+}
+
+TEST(Streams, MemoryStreamReadsWhatWasWrittenAndRefusesShortReads) {
+    TMemoryStream m;
+    m.WriteInt32(-2);
+    m.WriteBuffer("abc", 3);
+    EXPECT_EQ(m.Size(), 7);
+    m.SetPosition(0);
+    EXPECT_EQ(m.ReadInt32(), -2);
+    char b[4] = {};
+    EXPECT_THROW(m.ReadBuffer(b, 4), EReadError);
+    m.SetPosition(4);
+    m.ReadBuffer(b, 3);
+    EXPECT_STREQ(b, "abc");
+    EXPECT_THROW(m.Seek(-1, soBeginning), EStreamError);
+}
+
+TEST(Streams, FileStreamErrorsNameTheFile) {
+    try {
+        TFileStream f("/no/such/dir/x.bin", fmOpenRead);
+        FAIL();
+    } catch (const EFOpenError& e) {
+        EXPECT_NE(e.Message().find("/no/such/dir/x.bin"), std::string::npos);
+    }
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// The component model: object identity, persistent objects, components with owners, the pointer
+// list, and events.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vcl/Set.h"
+#include "vcl/SysUtils.h"
+#include "vcl/TypInfo.h"
+
+class TFiler;
+
+// Every class with an entry in the class table declares it with this line.
+#define VCL_CLASS(Name)                                                               \
+public:                                                                               \
+    static const TClassInfo& StaticClass();                                           \
+    const TClassInfo& ClassType() const override { return Name::StaticClass(); }
+
+class TObject {
+public:
+    TObject() = default;
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
+    virtual ~TObject() = default;
+
+    static const TClassInfo& StaticClass();
+    virtual const TClassInfo& ClassType() const;
+    std::string ClassName() const;
+    bool InheritsFrom(const TClassInfo& Class) const { return ClassType().InheritsFrom(Class); }
+    template <class T> bool Is() const { return InheritsFrom(T::StaticClass()); }
+};
+
+// An event: a handler called only when assigned, and the method name that form files store.
+template <class F> struct TEvent {
+    using Function = std::function<F>;
+    Function Handler;
+    std::string MethodName;
+
+    TEvent() = default;
+    TEvent(Function f) : Handler(std::move(f)) {}
+    TEvent& operator=(Function f) {
+        Handler = std::move(f);
+        MethodName.clear();
+        return *this;
+    }
+    explicit operator bool() const { return static_cast<bool>(Handler); }
+    template <class... A> void operator()(A&&... Args) const {
+        if (Handler) Handler(std::forward<A>(Args)...);
+    }
+    void Clear() {
+        Handler = nullptr;
+        MethodName.clear();
+    }
+};
+
+using TNotifyEvent = TEvent<void(TObject* Sender)>;
+
+class TPersistent : public TObject {
+    VCL_CLASS(TPersistent)
+public:
+    // Copies Source into this object; a class that knows no better asks Source (AssignTo).
+    virtual void Assign(const TPersistent* Source);
+    // Defines properties that are not published (binary blocks and the like).
+    virtual void DefineProperties(TFiler& Filer) {}
+
+protected:
+    virtual void AssignTo(TPersistent* Dest) const;
+    [[noreturn]] void AssignError(const TPersistent* Source) const;
+};
+
+class TList {
+public:
+    int Count() const { return static_cast<int>(FItems.size()); }
+    void* Get(int Index) const;
+    void Put(int Index, void* Item);
+    int Add(void* Item);
+    void Insert(int Index, void* Item);
+    void Delete(int Index);
+    void Exchange(int Index1, int Index2);
+    void Move(int CurIndex, int NewIndex);
+    int IndexOf(const void* Item) const;
+    int Remove(const void* Item);
+    void Clear() { FItems.clear(); }
+    [[noreturn]] static void Error(int Index);
+
+private:
+    void Check(int Index) const;
+    std::vector<void*> FItems;
+};
+
+enum class TOperation { opInsert = 0, opRemove = 1 };
+using enum TOperation;
+
+enum class TComponentStateItem {
+    csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating, csFixups,
+    csFreeNotification, csInline, csDesignInstance
+};
+using enum TComponentStateItem;
+using TComponentState = TSet<TComponentStateItem>;
+
+VCL_EXCEPTION(EComponentError, Exception);
+
+class TComponent : public TPersistent {
+    VCL_CLASS(TComponent)
+public:
+    explicit TComponent(TComponent* AOwner);
+    ~TComponent() override;
+
+    TComponent* Owner() const { return FOwner; }
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int Index) const;
+    TComponent* FindComponent(const std::string& AName) const;  // owned ones, case-insensitive
+    void InsertComponent(TComponent* AComponent);
+    void RemoveComponent(TComponent* AComponent);
+    void DestroyComponents();
+
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& NewName);
+    std::int32_t Tag() const { return FTag; }
+    void SetTag(std::int32_t Value) { FTag = Value; }
+
+    TComponentState ComponentState() const { return FComponentState; }
+    bool IsDesigning() const { return FComponentState.Contains(csDesigning); }
+    // Puts this component and the ones it owns into (or out of) the designer's state.
+    void SetDesigning(bool Value);
+    void Destroying();
+
+    // Asks AComponent to tell this one (Notification, opRemove) when it is destroyed, and back.
+    void FreeNotification(TComponent* AComponent);
+    void RemoveFreeNotification(TComponent* AComponent);
+
+    // Called by the form reader: around reading and when the whole form has been read.
+    void BeginLoading() { FComponentState.Include(csLoading); FComponentState.Include(csReading); }
+    void EndReading() { FComponentState.Exclude(csReading); }
+    virtual void Loaded();
+
+    // The components written as this one's children when Root is written (the owned ones for a root).
+    virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
+
+protected:
+    virtual void Notification(TComponent* AComponent, TOperation Operation);
+    virtual void ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName);
+
+private:
+    void NotifyOwned(TComponent* AComponent, TOperation Operation);
+    void RemoveNotify(TComponent* AComponent);
+
+    TComponent* FOwner = nullptr;
+    std::string FName;
+    std::int32_t FTag = 0;
+    std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FFreeNotifies;
+    TComponentState FComponentState;
+};
+
+bool SameText(const std::string& A, const std::string& B);
+bool IsValidIdent(const std::string& Ident);

@@ -1,0 +1,174 @@
+#include "vcl/Streams.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+std::int64_t TStream::Size() {
+    std::int64_t pos = Seek(0, soCurrent);
+    std::int64_t end = Seek(0, soEnd);
+    Seek(pos, soBeginning);
+    return end;
+}
+
+void TStream::ReadBuffer(void* Buffer, std::int64_t Count) {
+    if (Count != 0 && Read(Buffer, Count) != Count) throw EReadError(SConst::SReadError);
+}
+
+void TStream::WriteBuffer(const void* Buffer, std::int64_t Count) {
+    if (Count != 0 && Write(Buffer, Count) != Count) throw EWriteError(SConst::SWriteError);
+}
+
+std::int64_t TStream::CopyFrom(TStream& Source, std::int64_t Count) {
+    if (Count == 0) {
+        Source.SetPosition(0);
+        Count = Source.Size();
+    }
+    std::uint8_t chunk[16384];
+    std::int64_t left = Count;
+    while (left > 0) {
+        std::int64_t n = std::min<std::int64_t>(left, sizeof chunk);
+        Source.ReadBuffer(chunk, n);
+        WriteBuffer(chunk, n);
+        left -= n;
+    }
+    return Count;
+}
+
+std::int32_t TStream::ReadInt32() {
+    std::uint8_t b[4];
+    ReadBuffer(b, 4);
+    return static_cast<std::int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t(b[3]) << 24));
+}
+
+void TStream::WriteInt32(std::int32_t Value) {
+    auto v = static_cast<std::uint32_t>(Value);
+    std::uint8_t b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+    WriteBuffer(b, 4);
+}
+
+// ---- memory
+
+namespace {
+std::int64_t SeekIn(std::int64_t Size, std::int64_t Pos, std::int64_t Offset, TSeekOrigin Origin) {
+    std::int64_t base = Origin == soBeginning ? 0 : Origin == soCurrent ? Pos : Size;
+    std::int64_t to = base + Offset;
+    if (to < 0) throw EStreamError("Seek before the start of the stream");
+    return to;
+}
+std::int64_t ReadFrom(const std::uint8_t* Data, std::int64_t Size, std::int64_t& Pos, void* Buffer,
+                      std::int64_t Count) {
+    if (Count <= 0 || Pos >= Size) return 0;
+    std::int64_t n = std::min(Count, Size - Pos);
+    std::memcpy(Buffer, Data + Pos, static_cast<std::size_t>(n));
+    Pos += n;
+    return n;
+}
+} // namespace
+
+std::int64_t TMemoryStream::Read(void* Buffer, std::int64_t Count) {
+    return ReadFrom(FData.data(), Size(), FPosition, Buffer, Count);
+}
+
+std::int64_t TMemoryStream::Write(const void* Buffer, std::int64_t Count) {
+    if (Count <= 0) return 0;
+    std::int64_t end = FPosition + Count;
+    if (end > Size()) FData.resize(static_cast<std::size_t>(end));
+    std::memcpy(FData.data() + FPosition, Buffer, static_cast<std::size_t>(Count));
+    FPosition = end;
+    return Count;
+}
+
+std::int64_t TMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+    FPosition = SeekIn(Size(), FPosition, Offset, Origin);
+    return FPosition;
+}
+
+void TMemoryStream::SetSize(std::int64_t NewSize) {
+    if (NewSize < 0) throw EStreamError("Negative stream size");
+    FData.resize(static_cast<std::size_t>(NewSize));
+    FPosition = std::min(FPosition, NewSize);
+}
+
+void TMemoryStream::Clear() {
+    FData.clear();
+    FData.shrink_to_fit();
+    FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream& Stream) {
+    Stream.SetPosition(0);
+    std::int64_t n = Stream.Size();
+    SetSize(n);
+    Stream.ReadBuffer(FData.data(), n);
+    FPosition = 0;
+}
+
+void TMemoryStream::SaveToStream(TStream& Stream) const {
+    Stream.WriteBuffer(FData.data(), static_cast<std::int64_t>(FData.size()));
+}
+
+void TMemoryStream::LoadFromFile(const std::string& FileName) {
+    TFileStream f(FileName, fmOpenRead);
+    LoadFromStream(f);
+}
+
+void TMemoryStream::SaveToFile(const std::string& FileName) const {
+    TFileStream f(FileName, fmCreate);
+    SaveToStream(f);
+}
+
+std::int64_t TReadOnlyMemoryStream::Read(void* Buffer, std::int64_t Count) {
+    return ReadFrom(FData, FSize, FPosition, Buffer, Count);
+}
+std::int64_t TReadOnlyMemoryStream::Write(const void*, std::int64_t) {
+    throw EStreamError("Can't write to a read-only memory stream");
+}
+std::int64_t TReadOnlyMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+    FPosition = SeekIn(FSize, FPosition, Offset, Origin);
+    return FPosition;
+}
+void TReadOnlyMemoryStream::SetSize(std::int64_t) {
+    throw EStreamError("Can't change the size of a read-only memory stream");
+}
+
+// ---- files
+
+TFileStream::TFileStream(const std::string& FileName, std::uint16_t Mode) : FFileName(FileName) {
+    const char* how = Mode == fmCreate ? "w+b" : (Mode & 3) == fmOpenRead ? "rb" : "r+b";
+    FFile = std::fopen(FileName.c_str(), how);
+    if (!FFile) {
+        const char* why = std::strerror(errno);
+        if (Mode == fmCreate) throw EFCreateError(Format(SConst::SFCreateError, FileName, why));
+        throw EFOpenError(Format(SConst::SFOpenError, FileName, why));
+    }
+}
+
+TFileStream::~TFileStream() {
+    if (FFile) std::fclose(FFile);
+}
+
+std::int64_t TFileStream::Read(void* Buffer, std::int64_t Count) {
+    if (Count <= 0) return 0;
+    return static_cast<std::int64_t>(std::fread(Buffer, 1, static_cast<std::size_t>(Count), FFile));
+}
+
+std::int64_t TFileStream::Write(const void* Buffer, std::int64_t Count) {
+    if (Count <= 0) return 0;
+    return static_cast<std::int64_t>(std::fwrite(Buffer, 1, static_cast<std::size_t>(Count), FFile));
+}
+
+std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+    int whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
+    if (std::fseek(FFile, static_cast<long>(Offset), whence) != 0) throw EStreamError("Seek failed");
+    return static_cast<std::int64_t>(std::ftell(FFile));
+}
+
+void TFileStream::SetSize(std::int64_t NewSize) {
+    // Growing is all the class library asks of file streams; shrinking needs the OS.
+    if (NewSize < Size()) throw EStreamError("A file stream cannot shrink");
+    std::int64_t pos = Position();
+    Seek(0, soEnd);
+    while (Position() < NewSize) std::fputc(0, FFile);
+    SetPosition(pos);
+}
