@@ -217,7 +217,8 @@ void TComponent::Loaded() {
 
 void TComponent::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
     if (Root != this) return;
-    for (TComponent* c : FComponents) Proc(c);
+    for (TComponent* c : FComponents)
+        if (!c->HasParent()) Proc(c);
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {

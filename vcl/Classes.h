@@ -137,8 +137,13 @@ public:
     void EndReading() { FComponentState.Exclude(csReading); }
     virtual void Loaded();
 
-    // The components written as this one's children when Root is written (the owned ones for a root).
+    // The components written as this one's children when Root is written: for the root, the owned
+    // components that have no parent of their own (HasParent false); a menu yields its items.
     virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
+    // A component nested inside another in a form file (a menu item in its menu) has a parent.
+    virtual bool HasParent() const { return false; }
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    virtual void SetParentComponent(TComponent* Parent) {}
 
 protected:
     virtual void Notification(TComponent* AComponent, TOperation Operation);
