@@ -43,6 +43,7 @@ public:
 
     void Clear();
     const std::uint8_t* Memory() const { return FData.data(); }
+    std::uint8_t* Memory() { return FData.data(); }
     const std::vector<std::uint8_t>& Bytes() const { return FData; }
     void LoadFromStream(TStream& Stream);
     void SaveToStream(TStream& Stream) const;

@@ -1,0 +1,197 @@
+#include "iconlist/ZolvaIconList.h"
+
+#include <memory>
+
+#include "vcl/Filer.h"
+#include "vcl/Streams.h"
+
+const TClassInfo& TZolvaIconList::StaticClass() {
+    static const TClassInfo info =
+        TClassBuilder<TZolvaIconList>("TZolvaIconList", TPersistent::StaticClass()).Build();
+    return info;
+}
+
+TZolvaIconList::TZolvaIconList() = default;
+
+TZolvaIconList::~TZolvaIconList() {
+    // A holder never hears from a list that is going away.
+    OnChange.Clear();
+    Clear();
+}
+
+void TZolvaIconList::BeginUpdate() {
+    if (FUpdateCount == 0) SetUpdateState(true);
+    ++FUpdateCount;
+}
+
+void TZolvaIconList::EndUpdate() {
+    --FUpdateCount;
+    if (FUpdateCount == 0) SetUpdateState(false);
+}
+
+void TZolvaIconList::SetUpdateState(bool Updating) {
+    if (!Updating) Changed();
+}
+
+void TZolvaIconList::Changed() {
+    if (FUpdateCount == 0 && OnChange) OnChange(this);
+}
+
+TIcon* TZolvaIconList::Get(int Index) const { return static_cast<TIcon*>(FList.Get(Index)); }
+
+int TZolvaIconList::GetCount() const { return FList.Count(); }
+
+void TZolvaIconList::Adopt(TIcon* Icon) {
+    if (Icon) Icon->OnChange = [this](TObject* Sender) { IconChanged(Sender); };
+}
+
+void TZolvaIconList::Put(int Index, const TIcon* Icon) {
+    TIconListUpdate update(*this);
+    if (Index == GetCount()) Add(nullptr);
+    TIcon* entry = Get(Index);  // checks Index before anything is allocated
+    if (!entry) {
+        auto fresh = std::make_unique<TIcon>();
+        FList.Put(Index, fresh.get());
+        entry = fresh.release();
+    }
+    Adopt(entry);
+    entry->Assign(Icon);
+}
+
+int TZolvaIconList::Add(const TIcon* Icon) {
+    auto copy = std::make_unique<TIcon>();
+    copy->Assign(Icon);
+    return AddIcon(copy.release());
+}
+
+int TZolvaIconList::AddIcon(TIcon* Icon) {
+    std::unique_ptr<TIcon> owned(Icon);
+    int index = FList.Add(Icon);
+    owned.release();
+    Adopt(Icon);
+    Changed();
+    return index;
+}
+
+void TZolvaIconList::Clear() {
+    TIconListUpdate update(*this);
+    for (int i = GetCount() - 1; i >= 0; --i) Delete(i);
+}
+
+void TZolvaIconList::Delete(int Index) {
+    TIcon* icon = Get(Index);  // fails before anything is freed
+    FList.Delete(Index);
+    if (icon) {
+        icon->OnChange.Clear();
+        delete icon;
+    }
+    Changed();
+}
+
+void TZolvaIconList::Exchange(int Index1, int Index2) {
+    FList.Exchange(Index1, Index2);
+    Changed();
+}
+
+int TZolvaIconList::IndexOf(const TIcon* Icon) const { return FList.IndexOf(Icon); }
+
+void TZolvaIconList::Insert(int Index, const TIcon* Icon) {
+    auto copy = std::make_unique<TIcon>();
+    copy->Assign(Icon);
+    FList.Insert(Index, copy.get());
+    Adopt(copy.release());
+    Changed();
+}
+
+void TZolvaIconList::Move(int CurIndex, int NewIndex) {
+    FList.Move(CurIndex, NewIndex);
+    Changed();
+}
+
+void TZolvaIconList::IconChanged(TObject*) { Changed(); }
+
+void TZolvaIconList::Assign(const TPersistent* Source) {
+    if (!Source) {
+        Clear();
+    } else if (auto* list = dynamic_cast<const TZolvaIconList*>(Source)) {
+        AssignList(*list);
+    } else if (auto* icon = dynamic_cast<const TIcon*>(Source)) {
+        TIconListUpdate update(*this);
+        Clear();
+        Add(icon);
+    } else {
+        TPersistent::Assign(Source);
+    }
+}
+
+void TZolvaIconList::AssignList(const TZolvaIconList& Source) {
+    TIconListUpdate update(*this);
+    // Clearing first would empty the very list to be copied: a list assigned to itself keeps its
+    // content, and the holder still hears the one notification of the bracket.
+    if (&Source == this) return;
+    Clear();
+    for (int i = 0; i < Source.GetCount(); ++i) Add(Source.Get(i));
+}
+
+// ---- the "Icons" block: count, then per entry a data size and that many bytes of icon file.
+
+bool TZolvaIconList::StoreIcons(const TZolvaIconList* Ancestor) const {
+    int count = GetCount();
+    if (Ancestor && Ancestor->GetCount() == count && count > 0) {
+        for (int i = 0; i < count; ++i)
+            if (Get(i) != Ancestor->Get(i)) return true;
+        return false;
+    }
+    return count > 0;
+}
+
+void TZolvaIconList::DefineProperties(TFiler& Filer) {
+    auto* ancestor = dynamic_cast<const TZolvaIconList*>(Filer.Ancestor());
+    Filer.DefineBinaryProperty(
+        "Icons", [this](TStream& s) { ReadData(s); }, [this](TStream& s) { WriteData(s); },
+        StoreIcons(ancestor));
+}
+
+void TZolvaIconList::WriteData(TStream& Stream) const {
+    TMemoryStream scratch;
+    int count = GetCount();
+    Stream.WriteInt32(count);
+    for (int i = 0; i < count; ++i) {
+        scratch.Clear();
+        const TIcon* icon = Get(i);
+        if (icon && !icon->Empty()) icon->SaveToStream(scratch);
+        Stream.WriteInt32(static_cast<std::int32_t>(scratch.Size()));
+        scratch.SaveToStream(Stream);
+    }
+}
+
+void TZolvaIconList::ReadData(TStream& Stream) {
+    TIconListUpdate update(*this);
+    Clear();
+    TMemoryStream scratch;
+    if (Stream.Remaining() < 4) throw EReadError("Icon list: the block ends before its entry count");
+    std::int32_t count = Stream.ReadInt32();
+    for (std::int32_t i = 0; i < count; ++i) ReadEntry(Stream, scratch, i);
+}
+
+void TZolvaIconList::ReadEntry(TStream& Stream, TMemoryStream& Scratch, int Entry) {
+    if (Stream.Remaining() < 4)
+        throw EReadError(Format("Icon list entry %d: the block ends before its data size", Entry));
+    std::int32_t size = Stream.ReadInt32();
+    if (size <= 0) {
+        AddIcon(nullptr);
+        return;
+    }
+    // The size is checked against the bytes that are there before anything is allocated for it.
+    std::int64_t left = Stream.Remaining();
+    if (size > left)
+        throw EReadError(Format("Icon list entry %d: data size %d exceeds the %lld bytes left", Entry,
+                                size, static_cast<long long>(left)));
+    auto icon = std::make_unique<TIcon>();
+    Scratch.SetSize(size);
+    Scratch.SetPosition(0);
+    Stream.ReadBuffer(Scratch.Memory(), size);
+    Scratch.SetPosition(0);
+    icon->LoadFromStream(Scratch);
+    AddIcon(icon.release());
+}

@@ -1,0 +1,478 @@
+#include "tray/Lumivor.h"
+
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "utils/ZolvaUtils.h"
+#include "vcl/win/Application.h"
+#include "vcl/win/Forms.h"
+#include "vcl/win/Threads.h"
+#include "vcl/win/WinApi.h"
+
+namespace {
+
+// Posted by the animation thread to the component's hidden window: one frame step, run on the
+// thread that owns the component. WParam is the animation's generation.
+constexpr UINT CM_ANIMATIONSTEP = WM_APP + 0x101;
+
+// How long a thread whose component is gone (or whose application is ending) waits between
+// looks at its terminate flag.
+constexpr DWORD IdleWaitMs = 10;
+
+constexpr const char* ShellLibrary = "SHELL32.DLL";
+
+} // namespace
+
+// What an animation thread knows of its component. The component clears FTrayIcon under the lock
+// when it stops the animation or is destroyed, so a thread never reaches a component that is gone.
+struct TAnimationLink {
+    std::mutex Lock;
+    TLumivor* FTrayIcon;
+    HWND Window;
+    WPARAM Generation;
+    std::atomic<bool> StepPending{false};  // one step in flight at most, however short the interval
+};
+
+// The animation's pace: sleeps for the interval, then asks the component's window for a step.
+class TTimerThread : public TThread {
+public:
+    TTimerThread(std::shared_ptr<TAnimationLink> Link, bool CreateSuspended)
+        : TThread(CreateSuspended), FLink(std::move(Link)) {
+        // The object frees itself when Execute returns; the component only refers to it.
+        SetFreeOnTerminate(true);
+    }
+
+protected:
+    void Execute() override {
+        while (!Terminated()) {
+            if (StopTest()) {
+                win::SleepEx(IdleWaitMs, FALSE);
+                continue;
+            }
+            win::SleepEx(Interval(), FALSE);
+            if (StopTest()) continue;
+            RequestStep();
+        }
+    }
+
+private:
+    bool StopTest() {
+        if (Terminated() || Application()->Terminated()) return true;
+        std::lock_guard g(FLink->Lock);
+        return FLink->FTrayIcon == nullptr;
+    }
+    DWORD Interval() {
+        std::lock_guard g(FLink->Lock);
+        return FLink->FTrayIcon ? FLink->FTrayIcon->Interval() : 0;
+    }
+    void RequestStep() {
+        std::lock_guard g(FLink->Lock);
+        if (!FLink->FTrayIcon || !FLink->FTrayIcon->GetAnimated()) return;
+        if (FLink->StepPending.exchange(true)) return;
+        if (!win::PostMessageA(FLink->Window, CM_ANIMATIONSTEP, FLink->Generation, 0))
+            FLink->StepPending = false;
+    }
+
+    std::shared_ptr<TAnimationLink> FLink;
+};
+
+// ---- routines of the unit
+
+bool IsFileVersionNewer(const std::string& FileName, std::uint16_t Major, std::uint16_t Minor,
+                        std::uint16_t Release, std::uint16_t Build) {
+    DWORD size = win::GetFileVersionInfoSizeA(FileName.c_str(), nullptr);
+    if (size == 0) return false;
+    std::vector<std::uint8_t> buffer;
+    try {
+        buffer.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!win::GetFileVersionInfoA(FileName.c_str(), 0, size, buffer.data())) return false;
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT length = 0;
+    if (!win::VerQueryValueA(buffer.data(), "\\", reinterpret_cast<void**>(&info), &length) || !info)
+        return false;
+    const std::uint16_t file[4] = {HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
+                                   HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS)};
+    const std::uint16_t given[4] = {Major, Minor, Release, Build};
+    for (int i = 0; i < 4; ++i)
+        if (file[i] != given[i]) return file[i] > given[i];
+    return false;
+}
+
+TShiftState CurrentShiftState() {
+    TShiftState s;
+    if (win::GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
+    if (win::GetKeyState(VK_CONTROL) < 0) s.Include(ssCtrl);
+    if (win::GetKeyState(VK_MENU) < 0) s.Include(ssAlt);
+    return s;
+}
+
+void BringToForeground(HWND Wnd) {
+    if (win::IsWindowEnabled(Wnd)) win::SetForegroundWindow(Wnd);
+}
+
+// ---- class table
+
+const TClassInfo& TLumivor::StaticClass() {
+    using C = TLumivor;
+    static const TClassInfo info =
+        TClassBuilder<C>("TLumivor", TComponent::StaticClass())
+            .Creatable()
+            .Boolean("Active", [](const C& c) { return c.FActive; }, [](C& c, bool v) { c.SetActive(v); }, true)
+            .Boolean("Enabled", [](const C& c) { return c.FEnabled; }, [](C& c, bool v) { c.FEnabled = v; }, true)
+            .String("Hint", [](const C& c) { return c.FHint; }, [](C& c, const std::string& v) { c.SetHint(v); })
+            .Boolean("HideOnTaskbar", [](const C& c) { return c.FHideOnTaskbar; },
+                     [](C& c, bool v) { c.FHideOnTaskbar = v; }, false)
+            .Object("Icon", TIcon::StaticClass(), [](const C& c) { return c.FIcon.get(); })
+            .Object("Icons", TZolvaIconList::StaticClass(), [](const C& c) { return c.FIcons.get(); })
+            .Boolean("Animated", [](const C& c) { return c.GetAnimated(); }, [](C& c, bool v) { c.SetAnimated(v); }, false)
+            .Integer("Interval", [](const C& c) { return c.Interval(); },
+                     [](C& c, std::int64_t v) { c.SetInterval(static_cast<std::uint16_t>(v)); }, 150)
+            .Reference<TPopupMenu>("PopupMenu", [](const C& c) { return c.FPopupMenu; },
+                                   [](C& c, TPopupMenu* v) { c.SetPopupMenu(v); })
+            .Boolean("ShowDesign", [](const C& c) { return c.FShowDesign; }, [](C& c, bool v) { c.SetShowDesign(v); })
+            .Stored([](const C&) { return false; })
+            .Event<TMouseEvent>("OnClick", [](C& c) -> TMouseEvent& { return c.OnClick; })
+            .Event<TNotifyEvent>("OnDblClick", [](C& c) -> TNotifyEvent& { return c.OnDblClick; })
+            .Event<TMouseMoveEvent>("OnMouseMove", [](C& c) -> TMouseMoveEvent& { return c.OnMouseMove; })
+            .Event<TMouseEvent>("OnMouseDown", [](C& c) -> TMouseEvent& { return c.OnMouseDown; })
+            .Event<TMouseEvent>("OnMouseUp", [](C& c) -> TMouseEvent& { return c.OnMouseUp; })
+            .Build();
+    return info;
+}
+
+namespace {
+const bool LumivorRegistered = (RegisterClass(TLumivor::StaticClass()), true);
+}
+
+// ---- life
+
+TLumivor::TLumivor(TComponent* AOwner) : TComponent(AOwner) {
+    FEnabled = true;
+    FWindowHandle.reset(AllocateHWnd([this](TMessage& m) { WndProc(m); }));
+    FIcon = std::make_unique<TIcon>();
+    FIcon->OnChange = [this](TObject* Sender) { IconChanged(Sender); };
+    FFrameIndex = -1;
+    FActive = true;
+    FIcons = std::make_unique<TZolvaIconList>();
+    FInterval = 150;
+    FHideOnTaskbar = false;
+}
+
+TLumivor::~TLumivor() {
+    Destroying();
+    // The animation thread must not reach the component once destruction has begun.
+    StopTimerThread();
+    FIcons.reset();
+    FEnabled = false;  // late callbacks go to the default procedure
+    FIcon->OnChange.Clear();
+    Deactivate();
+    FWindowHandle.reset();
+    FIcon.reset();
+}
+
+void TLumivor::Loaded() {
+    TComponent::Loaded();
+    if (FActive && !IsDesigning()) Activate();
+    if (FHideOnTaskbar) Application()->SetShowMainForm(false);
+}
+
+void TLumivor::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (AComponent == FPopupMenu && Operation == opRemove) SetPopupMenu(nullptr);
+}
+
+// ---- properties
+
+void TLumivor::SetPopupMenu(TPopupMenu* Value) {
+    FPopupMenu = Value;
+    if (Value) Value->FreeNotification(this);
+}
+
+void TLumivor::SetActive(bool Value) {
+    if (Value == FActive) return;
+    FActive = Value;
+    if (IsDesigning()) return;
+    if (Value) Activate();
+    else Deactivate();
+}
+
+void TLumivor::SetShowDesign(bool Value) {
+    if (!IsDesigning()) return;
+    if (Value) Activate();
+    else Deactivate();
+    FShowDesign = FIconAdded;
+}
+
+void TLumivor::SetIcon(const TIcon* Value) { FIcon->Assign(Value); }
+
+void TLumivor::SetIconList(const TZolvaIconList* Value) { FIcons->Assign(Value); }
+
+void TLumivor::SetHint(const std::string& Value) {
+    if (Value == FHint) return;
+    FHint = Value;
+    ChangeIcon();
+}
+
+void TLumivor::IconChanged(TObject*) { ChangeIcon(); }
+
+TIcon* TLumivor::GetActiveIcon() const {
+    if (FIcons && FIcons->GetCount() > 0 && GetAnimated())
+        return FIcons->Get(Max(Min(FFrameIndex, FIcons->GetCount() - 1), 0));
+    return FIcon.get();
+}
+
+// ---- the tray
+
+BOOL TLumivor::Notify(DWORD Operation) {
+    return win::Shell_NotifyIconA(Operation, reinterpret_cast<PNOTIFYICONDATAA>(&FNotifyData));
+}
+
+void TLumivor::UpdateNotifyData() {
+    FNotifyData.cbSize = IsFileVersionNewer(ShellLibrary, 5, 0, 0, 0) ? NotifyDataSizeV5 : NotifyDataSizeOld;
+    FNotifyData.hWnd = FWindowHandle.get();
+    FNotifyData.uFlags = FBalloonText.empty() ? (NIF_MESSAGE | NIF_ICON | NIF_TIP) : (NIF_MESSAGE | NIF_ICON | NIF_INFO);
+    TIcon* icon = GetActiveIcon();
+    FNotifyData.hIcon = icon ? icon->Handle() : reinterpret_cast<HICON>(static_cast<INT_PTR>(-1));
+    StrPLCopy(FNotifyData.szTip, GetShortHint(FHint), sizeof FNotifyData.szTip - 1);
+    StrPLCopy(FNotifyData.szInfo, FBalloonText, sizeof FNotifyData.szInfo - 1);
+    StrPLCopy(FNotifyData.szInfoTitle, FBalloonTitle, sizeof FNotifyData.szInfoTitle - 1);
+    FNotifyData.uTimeout = static_cast<std::uint32_t>(FBalloonTimeout);
+    FNotifyData.dwInfoFlags = FBalloonFlags;
+    FNotifyData.uCallbackMessage = WM_TRAYNOTIFY;
+    FNotifyData.uID = 0;
+}
+
+void TLumivor::Activate() {
+    Deactivate();
+    TIcon* icon = GetActiveIcon();
+    if (!icon || icon->Empty()) return;
+    FButtonsDown = {};
+    UpdateNotifyData();
+    FIconAdded = Notify(NIM_ADD) != FALSE;
+    if (FIconAdded && GetShortHint(FHint).empty()) Notify(NIM_MODIFY);
+    if (FIconAdded) ResumeHeldAnimation();
+}
+
+void TLumivor::Deactivate() {
+    Notify(NIM_DELETE);
+    FIconAdded = false;
+    FButtonsDown = {};
+}
+
+void TLumivor::ChangeIcon() {
+    if (!FIcons || FIcons->GetCount() == 0) SetAnimated(false);
+    if (FIconAdded) {
+        TIcon* icon = GetActiveIcon();
+        if (icon && !icon->Empty()) {
+            UpdateNotifyData();
+            Notify(NIM_MODIFY);
+        } else {
+            Deactivate();
+        }
+    } else if (IsDesigning() ? FShowDesign : FActive) {
+        Activate();
+    }
+}
+
+// ---- animation
+
+void TLumivor::SetAnimated(bool Value) {
+    const bool effective = Value && FIcons && FIcons->GetCount() > 0;
+    if (effective == GetAnimated()) return;
+    if (effective) StartTimerThread();
+    else StopTimerThread();
+    FFrameIndex = 0;
+    ChangeIcon();
+}
+
+void TLumivor::StartTimerThread() {
+    FAnimationLink = std::make_shared<TAnimationLink>();
+    FAnimationLink->FTrayIcon = this;
+    FAnimationLink->Window = FWindowHandle.get();
+    FAnimationLink->Generation = ++FAnimationGeneration;
+    // Held until the icon is in the tray; adding the icon sets it going.
+    FTimerThread = new TTimerThread(FAnimationLink, !FIconAdded);
+    FAnimated = true;
+}
+
+void TLumivor::StopTimerThread() {
+    if (!FAnimated && !FTimerThread) return;
+    FAnimated = false;
+    ++FAnimationGeneration;  // steps already posted are ignored
+    if (FAnimationLink) {
+        std::lock_guard g(FAnimationLink->Lock);
+        FAnimationLink->FTrayIcon = nullptr;
+    }
+    FAnimationLink.reset();
+    if (TTimerThread* thread = std::exchange(FTimerThread, nullptr)) {
+        while (thread->Suspended()) thread->Resume();
+        thread->Terminate();  // the thread may free itself from here on
+    }
+}
+
+void TLumivor::ResumeHeldAnimation() {
+    if (FAnimated && FTimerThread)
+        while (FTimerThread->Suspended()) FTimerThread->Resume();
+}
+
+void TLumivor::AnimationStep(WPARAM Generation) {
+    if (Generation != FAnimationGeneration) return;
+    if (FAnimationLink) FAnimationLink->StepPending = false;
+    Timer();
+}
+
+void TLumivor::Timer() {
+    if (ComponentState().Contains(csDestroying)) return;
+    if (!GetAnimated()) return;
+    ++FFrameIndex;
+    if (!FIcons || FFrameIndex >= FIcons->GetCount()) FFrameIndex = 0;
+    ChangeIcon();
+}
+
+// ---- the hidden window
+
+void TLumivor::WndProc(TMessage& Message) {
+    try {
+        if (Message.Msg == WM_TRAYNOTIFY && FEnabled) {
+            DispatchMouse(Message.LParam);
+        } else if (Message.Msg == CM_ANIMATIONSTEP) {
+            AnimationStep(Message.WParam);
+        } else {
+            Message.Result = win::DefWindowProcA(FWindowHandle.get(), Message.Msg, Message.WParam, Message.LParam);
+        }
+    } catch (...) {
+        Application()->HandleException(this);
+    }
+}
+
+void TLumivor::DispatchMouse(LPARAM Message) {
+    POINT p{};
+    auto read = [&p] {
+        win::GetCursorPos(&p);
+        return CurrentShiftState();
+    };
+    auto release = [&](TMouseButton Button, TShiftStateItem Flag) {
+        TShiftState shift = read() + Flag;
+        if (FButtonsDown.Contains(Button)) {
+            FButtonsDown.Exclude(Button);
+            DoClick(Button, shift, p.x, p.y);
+        }
+        MouseUp(Button, shift, p.x, p.y);
+    };
+    switch (Message) {
+    case WM_MOUSEMOVE:
+        if (FLocating) {
+            FLocated = true;
+        } else {
+            TShiftState shift = read();
+            MouseMove(shift, p.x, p.y);
+        }
+        break;
+    case WM_LBUTTONDOWN: {
+        TShiftState shift = read() + ssLeft;
+        MouseDown(mbLeft, shift, p.x, p.y);
+        FButtonsDown.Include(mbLeft);
+        break;
+    }
+    case WM_LBUTTONUP: release(mbLeft, ssLeft); break;
+    case WM_LBUTTONDBLCLK: {
+        DblClick();
+        TShiftState shift = read() + ssDouble;
+        MouseDown(mbLeft, shift, p.x, p.y);
+        break;
+    }
+    case WM_RBUTTONDOWN: {
+        TShiftState shift = read() + ssRight;
+        MouseDown(mbRight, shift, p.x, p.y);
+        FButtonsDown.Include(mbRight);
+        break;
+    }
+    case WM_RBUTTONUP: release(mbRight, ssRight); break;
+    case WM_RBUTTONDBLCLK: {
+        TShiftState shift = read() + ssDouble;
+        MouseDown(mbRight, shift, p.x, p.y);
+        break;
+    }
+    case WM_MBUTTONDOWN: {
+        TShiftState shift = read() + ssMiddle;
+        MouseDown(mbMiddle, shift, p.x, p.y);
+        break;
+    }
+    case WM_MBUTTONUP: {
+        TShiftState shift = read() + ssMiddle;
+        MouseUp(mbMiddle, shift, p.x, p.y);
+        break;
+    }
+    case WM_MBUTTONDBLCLK: {
+        TShiftState shift = read() + ssDouble;
+        MouseDown(mbMiddle, shift, p.x, p.y);
+        break;
+    }
+    default: break;  // not a mouse message: ignored, Result stays 0
+    }
+}
+
+void TLumivor::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { OnMouseDown(this, Button, Shift, X, Y); }
+void TLumivor::MouseMove(TShiftState Shift, int X, int Y) { OnMouseMove(this, Shift, X, Y); }
+void TLumivor::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { OnMouseUp(this, Button, Shift, X, Y); }
+
+// ---- menu and application
+
+void TLumivor::DoClick(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (Button == mbRight && CheckMenuPopup(X, Y)) return;
+    OnClick(this, Button, Shift, X, Y);
+}
+
+void TLumivor::DblClick() {
+    if (CheckDefaultMenuItem()) return;
+    OnDblClick(this);
+}
+
+bool TLumivor::CheckMenuPopup(int X, int Y) {
+    if (IsDesigning() || !FActive || !FPopupMenu || !FPopupMenu->AutoPopup()) return false;
+    FPopupMenu->SetPopupComponent(this);
+    SendCancelMode();
+    BringToForeground(FWindowHandle.get());
+    Application()->ProcessMessages();
+    struct Refocus {
+        HWND Wnd;
+        ~Refocus() { BringToForeground(Wnd); }
+    } refocus{FWindowHandle.get()};
+    FPopupMenu->Popup(X, Y);
+    return true;
+}
+
+bool TLumivor::CheckDefaultMenuItem() {
+    if (IsDesigning() || !FActive || !FPopupMenu || !FPopupMenu->Items()) return false;
+    TMenuItem* items = FPopupMenu->Items();
+    for (int i = 0; i < items->Count(); ++i) {
+        TMenuItem* item = items->Items(i);
+        if (item->Default() && item->Enabled()) {
+            item->Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TLumivor::SendCancelMode() {
+    if (ComponentState().Contains(csDestroying)) return;
+    TCustomForm* form = Screen()->ActiveForm();
+    if (!form) form = Application()->MainForm();
+    if (form) form->SendCancelMode(nullptr);
+}
+
+void TLumivor::HideApplication() {
+    // Without a main form there is only the application window to hide.
+    if (TCustomForm* main = Application()->MainForm()) main->Hide();
+    win::ShowWindow(Application()->Handle(), SW_HIDE);
+}
+
+void TLumivor::ShowApplication() {
+    Application()->Restore();
+    if (TCustomForm* main = Application()->MainForm()) main->Show();
+}

@@ -1,0 +1,191 @@
+// The tray icon component: one icon in the taskbar's notification area, kept current while the
+// component is active, with mouse events, a context menu, application hiding and animation.
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "iconlist/ZolvaIconList.h"
+#include "vcl/Classes.h"
+#include "vcl/Controls.h"
+#include "vcl/Graphics.h"
+#include "vcl/win/Handles.h"
+#include "vcl/win/Menus.h"
+#include "vcl/win/MessageWindow.h"
+
+// The shell's notification record in its 488-byte ANSI layout (shell version 5). The Windows
+// headers' NOTIFYICONDATAA is a later, larger layout; the shell reads only cbSize bytes of this.
+struct TNotifyIconData {
+    std::uint32_t cbSize;
+    HWND hWnd;
+    std::uint32_t uID;
+    std::uint32_t uFlags;
+    std::uint32_t uCallbackMessage;
+    HICON hIcon;
+    char szTip[128];
+    std::uint32_t dwState;
+    std::uint32_t dwStateMask;
+    char szInfo[256];
+    std::uint32_t uTimeout;
+    char szInfoTitle[64];
+    std::uint32_t dwInfoFlags;
+};
+static_assert(sizeof(void*) == 4, "the package is a 32-bit library");
+static_assert(sizeof(TNotifyIconData) == 488);
+static_assert(offsetof(TNotifyIconData, hWnd) == 4);
+static_assert(offsetof(TNotifyIconData, uID) == 8);
+static_assert(offsetof(TNotifyIconData, uFlags) == 12);
+static_assert(offsetof(TNotifyIconData, uCallbackMessage) == 16);
+static_assert(offsetof(TNotifyIconData, hIcon) == 20);
+static_assert(offsetof(TNotifyIconData, szTip) == 24);
+static_assert(offsetof(TNotifyIconData, dwState) == 152);
+static_assert(offsetof(TNotifyIconData, dwStateMask) == 156);
+static_assert(offsetof(TNotifyIconData, szInfo) == 160);
+static_assert(offsetof(TNotifyIconData, uTimeout) == 416);
+static_assert(offsetof(TNotifyIconData, szInfoTitle) == 420);
+static_assert(offsetof(TNotifyIconData, dwInfoFlags) == 484);
+
+// The message through which the shell reports mouse activity over the icon (in the WM_APP range).
+inline constexpr UINT WM_TRAYNOTIFY = 45156;
+// Record sizes: the first six fields and a 64-byte tip for old shells, the whole record for newer.
+inline constexpr std::uint32_t NotifyDataSizeOld = 88;
+inline constexpr std::uint32_t NotifyDataSizeV5 = 488;
+
+// Buttons pressed over the icon whose release has not been seen; bit n is TMouseButton n.
+using TMouseButtons = TSet<TMouseButton, std::uint8_t>;
+
+enum class TBalloonHintFlags { bhfInfo, bhfWarning, bhfError };
+using enum TBalloonHintFlags;
+
+// True exactly when the file's fixed file version is greater than Major.Minor.Release.Build.
+bool IsFileVersionNewer(const std::string& FileName, std::uint16_t Major, std::uint16_t Minor,
+                        std::uint16_t Release, std::uint16_t Build);
+
+// The modifier keys held down now (shift, ctrl, alt; never mouse buttons).
+TShiftState CurrentShiftState();
+
+// Brings Wnd to the foreground when it is enabled.
+void BringToForeground(HWND Wnd);
+
+class TTimerThread;
+struct TAnimationLink;
+
+class TLumivor : public TComponent {
+    VCL_CLASS(TLumivor)
+public:
+    explicit TLumivor(TComponent* AOwner);
+    ~TLumivor() override;
+
+    void Loaded() override;
+
+    void Show() { SetActive(true); }
+    void Hide() { SetActive(false); }
+    void HideApplication();
+    void ShowApplication();
+
+    // Published properties.
+    bool Active() const { return FActive; }
+    void SetActive(bool Value);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value) { FEnabled = Value; }
+    const std::string& Hint() const { return FHint; }
+    void SetHint(const std::string& Value);
+    bool HideOnTaskbar() const { return FHideOnTaskbar; }
+    void SetHideOnTaskbar(bool Value) { FHideOnTaskbar = Value; }
+    TIcon* Icon() const { return FIcon.get(); }
+    void SetIcon(const TIcon* Value);
+    TZolvaIconList* Icons() const { return FIcons.get(); }
+    void SetIconList(const TZolvaIconList* Value);
+    bool GetAnimated() const { return FAnimated; }
+    void SetAnimated(bool Value);
+    std::uint16_t Interval() const { return FInterval; }
+    void SetInterval(std::uint16_t Value) { FInterval = Value; }
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+    bool ShowDesign() const { return FShowDesign; }
+    void SetShowDesign(bool Value);
+
+    TMouseEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+
+    // What a test or a derived class may look at.
+    HWND WindowHandle() const { return FWindowHandle.get(); }
+    bool IconAdded() const { return FIconAdded; }
+    const TNotifyIconData& NotifyData() const { return FNotifyData; }
+    int FrameIndex() const { return FFrameIndex; }
+    TIcon* GetActiveIcon() const;
+
+    // Fills FNotifyData from the component's state; a derived class may extend the fill.
+    virtual void UpdateNotifyData();
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // The hidden window's procedure.
+    void WndProc(TMessage& Message);
+
+    // The mouse methods the window procedure calls; a derived class changes what it does by
+    // overriding them.
+    virtual void DblClick();
+    virtual void DoClick(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    bool CheckMenuPopup(int X, int Y);
+    bool CheckDefaultMenuItem();
+    void SendCancelMode();
+
+    void Activate();
+    void Deactivate();
+    void ChangeIcon();
+    void IconChanged(TObject* Sender);
+    void Timer();
+
+private:
+    friend class TTimerThread;
+    void DispatchMouse(LPARAM Message);
+    void StartTimerThread();
+    void StopTimerThread();
+    void ResumeHeldAnimation();
+    void AnimationStep(WPARAM Generation);
+    BOOL Notify(DWORD Operation);
+
+    win::unique_handle<HWND, DeallocateHWnd> FWindowHandle;
+    bool FActive = true;
+    bool FIconAdded = false;
+    TMouseButtons FButtonsDown;
+    bool FEnabled = true;
+    int FFrameIndex = -1;
+    TNotifyIconData FNotifyData{};
+    std::unique_ptr<TIcon> FIcon;
+    std::string FHint;
+    bool FShowDesign = false;
+    TPopupMenu* FPopupMenu = nullptr;
+
+protected:
+    // The balloon request's state, and the tray probe's.
+    bool FLocating = false;
+    bool FLocated = false;
+    std::string FBalloonText;
+    std::string FBalloonTitle;
+    std::uint32_t FBalloonFlags = 0;
+    std::int32_t FBalloonTimeout = 0;
+
+private:
+    // Read by the animation thread too.
+    std::atomic<std::uint16_t> FInterval{150};
+    std::atomic<bool> FAnimated{false};
+    std::unique_ptr<TZolvaIconList> FIcons;
+    TTimerThread* FTimerThread = nullptr;  // frees itself when it ends
+    std::shared_ptr<TAnimationLink> FAnimationLink;
+    WPARAM FAnimationGeneration = 0;
+    bool FHideOnTaskbar = false;
+};
