@@ -1,0 +1,62 @@
+#include "tests/tray/support.h"
+
+#include <cstring>
+
+#include "tests/support/IconBytes.h"
+#include "vcl/win/Application.h"
+
+TShellRecorder::TShellRecorder()
+    : FGuard(win::Calls().Shell_NotifyIconA, [this](DWORD Op, PNOTIFYICONDATAA Data) -> BOOL {
+          TShellCall call{Op, {}};
+          std::memcpy(&call.Data, Data, sizeof call.Data);
+          Calls.push_back(call);
+          return AnswerFor ? AnswerFor(Op) : Answer;
+      }) {}
+
+std::string TShellRecorder::Ops() const {
+    std::string out;
+    for (const TShellCall& c : Calls) {
+        if (!out.empty()) out += ' ';
+        out += c.Op == NIM_ADD ? "ADD" : c.Op == NIM_MODIFY ? "MODIFY" : c.Op == NIM_DELETE ? "DELETE" : "?";
+    }
+    return out;
+}
+
+TInputRig::TInputRig()
+    : FCursor(win::Calls().GetCursorPos, [this](LPPOINT p) -> BOOL { *p = Cursor; return TRUE; }),
+      FKeys(win::Calls().GetKeyState, [this](int Key) -> SHORT {
+          bool down = (Key == VK_SHIFT && Shift) || (Key == VK_CONTROL && Ctrl) || (Key == VK_MENU && Alt);
+          return down ? static_cast<SHORT>(0x8000) : 0;
+      }) {}
+
+TErrorCatcher::TErrorCatcher() {
+    Application()->OnException = [this](TObject* Sender, const std::exception& E) {
+        Senders.push_back(Sender);
+        Messages.push_back(E.what());
+    };
+}
+TErrorCatcher::~TErrorCatcher() { Application()->OnException.Clear(); }
+
+void PumpPending() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& Done, DWORD TimeoutMs) {
+    DWORD start = GetTickCount();
+    while (!Done()) {
+        if (GetTickCount() - start > TimeoutMs) return false;
+        PumpPending();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    return true;
+}
+
+std::unique_ptr<TIcon> ColourIcon(std::uint32_t Argb) { return testing_icons::SolidIcon(Argb); }
+
+LRESULT SendTrayMessage(TLumivor& Tray, UINT MouseMessage) {
+    return SendMessageA(Tray.WindowHandle(), WM_TRAYNOTIFY, 0, MouseMessage);
+}

@@ -1,0 +1,64 @@
+// What the tray tests share: a recorder of shell calls, a mouse and keyboard the test controls,
+// a message pump with a deadline, and a catcher for errors that reach the application.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tray/Lumivor.h"
+#include "vcl/win/WinApi.h"
+
+struct TShellCall {
+    DWORD Op;
+    TNotifyIconData Data;
+};
+
+// Records every Shell_NotifyIconA call with the bytes the shell would read, and answers Answer.
+class TShellRecorder {
+public:
+    TShellRecorder();
+    std::vector<TShellCall> Calls;
+    BOOL Answer = TRUE;
+    std::function<BOOL(DWORD)> AnswerFor;  // overrides Answer when set
+    // "DELETE ADD MODIFY": the operations since the last Clear.
+    std::string Ops() const;
+    void Clear() { Calls.clear(); }
+    const TShellCall& Last() const { return Calls.back(); }
+
+private:
+    win::TScopedCall<BOOL(DWORD, PNOTIFYICONDATAA)> FGuard;
+};
+
+// The cursor position and the modifier keys the component reads.
+class TInputRig {
+public:
+    TInputRig();
+    POINT Cursor{100, 200};
+    bool Shift = false, Ctrl = false, Alt = false;
+
+private:
+    win::TScopedCall<BOOL(LPPOINT)> FCursor;
+    win::TScopedCall<SHORT(int)> FKeys;
+};
+
+// Errors that reached the application's handler, with their messages.
+class TErrorCatcher {
+public:
+    TErrorCatcher();
+    ~TErrorCatcher();
+    std::vector<std::string> Messages;
+    std::vector<TObject*> Senders;
+};
+
+// Runs the thread's messages until Done holds or the deadline passes; true when it held.
+bool PumpUntil(const std::function<bool()>& Done, DWORD TimeoutMs = 5000);
+// Runs the messages already waiting, without waiting for more.
+void PumpPending();
+
+// A loaded icon of one colour (0xAARRGGBB).
+std::unique_ptr<TIcon> ColourIcon(std::uint32_t Argb);
+
+// Sends the shell's callback for one mouse message to the component's window.
+LRESULT SendTrayMessage(TLumivor& Tray, UINT MouseMessage);

@@ -1,0 +1,199 @@
+// The animation: a thread that paces, frame steps run by the component's own thread.
+#include <gtest/gtest.h>
+
+#include <tlhelp32.h>
+
+#include "tests/tray/support.h"
+
+namespace {
+
+int ThreadCount() {
+    win::unique_kernel_handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    THREADENTRY32 e{};
+    e.dwSize = sizeof e;
+    int n = 0;
+    for (BOOL ok = Thread32First(snap.get(), &e); ok; ok = Thread32Next(snap.get(), &e))
+        if (e.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+    return n;
+}
+
+struct AnimationFixture : ::testing::Test {
+    TShellRecorder Shell;
+    std::unique_ptr<TIcon> Static = ColourIcon(0xFF808080);
+    TLumivor Tray{nullptr};
+    int ThreadsBefore = ThreadCount();
+
+    void Frames(int n) {
+        TZolvaIconList frames;
+        for (int i = 0; i < n; ++i) frames.Add(ColourIcon(0xFF000000u + 0x40u * (i + 1)).get());
+        Tray.SetIconList(&frames);
+    }
+    // The frame (or -1 for the static icon) the last MODIFY or ADD showed.
+    int Shown() const {
+        for (auto it = Shell.Calls.rbegin(); it != Shell.Calls.rend(); ++it) {
+            if (it->Op == NIM_DELETE) return -2;
+            for (int i = 0; i < Tray.Icons()->GetCount(); ++i)
+                if (Tray.Icons()->Get(i) && it->Data.hIcon == Tray.Icons()->Get(i)->Handle()) return i;
+            if (it->Data.hIcon == Tray.Icon()->Handle()) return -1;
+        }
+        return -3;
+    }
+    std::vector<int> ShownSequence() const {
+        std::vector<int> seq;
+        for (auto& c : Shell.Calls) {
+            if (c.Op == NIM_DELETE) continue;
+            for (int i = 0; i < Tray.Icons()->GetCount(); ++i)
+                if (Tray.Icons()->Get(i) && c.Data.hIcon == Tray.Icons()->Get(i)->Handle()) seq.push_back(i);
+        }
+        return seq;
+    }
+    bool ThreadsBack() { return PumpUntil([&] { return ThreadCount() <= ThreadsBefore; }, 5000); }
+};
+
+using Animation = AnimationFixture;
+
+TEST_F(Animation, AnEmptyListAnimatesNothingAndStartsNoThread) {
+    Tray.SetIcon(Static.get());
+    Shell.Clear();
+    Tray.SetAnimated(true);
+    EXPECT_FALSE(Tray.GetAnimated());
+    EXPECT_EQ(Tray.FrameIndex(), -1);
+    EXPECT_EQ(Shell.Ops(), "");
+    EXPECT_EQ(ThreadCount(), ThreadsBefore);
+}
+
+TEST_F(Animation, FramesCycleInOrderAndStopReturnsToTheStaticIcon) {
+    Tray.SetIcon(Static.get());
+    Frames(3);
+    Tray.SetInterval(20);
+    Shell.Clear();
+    Tray.SetAnimated(true);
+    EXPECT_EQ(Shown(), 0);  // the first frame at once
+    ASSERT_TRUE(PumpUntil([&] { return ShownSequence().size() >= 5; }));
+    auto seq = ShownSequence();
+    EXPECT_EQ(std::vector<int>(seq.begin(), seq.begin() + 5), (std::vector<int>{0, 1, 2, 0, 1}));
+
+    int reached = Tray.FrameIndex();
+    Tray.SetAnimated(true);  // the same value: no return to the first frame
+    EXPECT_EQ(Tray.FrameIndex(), reached);
+
+    Tray.SetAnimated(false);
+    EXPECT_EQ(Tray.FrameIndex(), 0);
+    EXPECT_EQ(Shown(), -1);
+    Shell.Clear();
+    PumpUntil([] { return false; }, 100);  // a stopped animation shows nothing more
+    EXPECT_EQ(Shell.Ops(), "");
+    EXPECT_TRUE(ThreadsBack());
+}
+
+TEST_F(Animation, ShrinkingOrEmptyingTheListWhileItPlays) {
+    Tray.SetIcon(Static.get());
+    Frames(3);
+    Tray.SetInterval(20);
+    Tray.SetAnimated(true);
+    ASSERT_TRUE(PumpUntil([&] { return Tray.FrameIndex() == 2; }));
+    Tray.SetInterval(60000);  // no further step while the list shrinks
+    PumpUntil([] { return false; }, 50);
+    Tray.Icons()->Delete(0);
+    Tray.Icons()->Delete(0);
+    EXPECT_EQ(Tray.GetActiveIcon(), Tray.Icons()->Get(0));  // the last entry until the next step
+
+    Tray.Icons()->Clear();
+    Tray.SetHint("any change");  // the next change stops the animation
+    EXPECT_FALSE(Tray.GetAnimated());
+    EXPECT_EQ(Shown(), -1);
+    EXPECT_TRUE(ThreadsBack());
+}
+
+TEST_F(Animation, FramesAdvanceUnseenWhileInactive) {
+    Tray.SetIcon(Static.get());
+    Frames(3);
+    Tray.SetInterval(20);
+    Tray.SetAnimated(true);
+    Tray.Hide();
+    Shell.Clear();
+    int before = Tray.FrameIndex();
+    ASSERT_TRUE(PumpUntil([&] { return Tray.FrameIndex() != before; }));
+    EXPECT_EQ(Shell.Ops(), "");
+    Tray.SetInterval(60000);
+    PumpUntil([] { return false; }, 50);
+    Tray.Show();
+    EXPECT_EQ(Shown(), Tray.FrameIndex());
+    Tray.SetAnimated(false);
+}
+
+TEST_F(Animation, AHeldAnimationStartsMovingWhenTheIconIsAdded) {
+    Frames(2);
+    Tray.SetInterval(20);
+    Tray.Hide();
+    Tray.SetAnimated(true);  // not in the tray: held
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(Tray.FrameIndex(), 0);
+    Tray.Show();
+    EXPECT_TRUE(PumpUntil([&] { return Tray.FrameIndex() == 1; }));
+
+    // Without a static icon, switching on adds the first frame and sets it going.
+    TLumivor second(nullptr);
+    TZolvaIconList frames;
+    frames.Add(Static.get());
+    frames.Add(Static.get());
+    second.SetIconList(&frames);
+    second.SetInterval(20);
+    second.SetAnimated(true);
+    EXPECT_TRUE(second.IconAdded());
+    EXPECT_TRUE(PumpUntil([&] { return second.FrameIndex() == 1; }));
+}
+
+TEST_F(Animation, DestroyingAnAnimatingComponentEndsItsThread) {
+    for (int i = 0; i < 20; ++i) {
+        auto tray = std::make_unique<TLumivor>(nullptr);
+        TZolvaIconList frames;
+        frames.Add(Static.get());
+        tray->SetIconList(&frames);
+        tray->SetInterval(static_cast<std::uint16_t>(i % 3));
+        tray->SetAnimated(true);
+        PumpUntil([] { return false; }, static_cast<DWORD>(i % 4));
+    }
+    EXPECT_TRUE(ThreadsBack());
+    PumpUntil([] { return false; }, 50);  // steps posted to windows that are gone change nothing
+}
+
+// Interval 0 while the GUI thread keeps changing everything the steps read.
+TEST_F(Animation, StressOfStepsAgainstChangesAndDestruction) {
+    auto a = ColourIcon(0xFFFF0000), b = ColourIcon(0xFF00FF00);
+    Tray.SetIcon(Static.get());
+    Frames(4);
+    Tray.SetInterval(0);
+    Tray.SetAnimated(true);
+    std::vector<std::unique_ptr<TLumivor>> others;
+    int steps = 0;
+    for (int i = 0; i < 3000; ++i) {
+        switch (i % 6) {
+        case 0: Tray.SetIcon(i % 12 ? a.get() : b.get()); break;
+        case 1: Tray.SetHint(Format("hint %d", i)); break;
+        case 2: Tray.Icons()->Add(a.get()); if (Tray.Icons()->GetCount() > 6) Tray.Icons()->Delete(0); break;
+        case 3: Tray.SetActive(i % 4 != 3); break;
+        case 4: {
+            auto t = std::make_unique<TLumivor>(nullptr);
+            TZolvaIconList l;
+            l.Add(b.get());
+            t->SetIconList(&l);
+            t->SetInterval(0);
+            t->SetAnimated(true);
+            others.push_back(std::move(t));
+            if (others.size() > 3) others.erase(others.begin());
+            break;
+        }
+        case 5: if (!Tray.GetAnimated()) Tray.SetAnimated(true); break;
+        }
+        int before = Tray.FrameIndex();
+        PumpPending();
+        if (Tray.FrameIndex() != before) ++steps;
+    }
+    EXPECT_GT(steps, 100);  // the steps really ran between the changes
+    others.clear();
+    Tray.SetAnimated(false);
+    EXPECT_TRUE(ThreadsBack());
+}
+
+} // namespace
