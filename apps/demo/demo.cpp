@@ -1,0 +1,107 @@
+// The demo tray application: its main form, read from a form-file resource, holds a tray icon with
+// a hint, animation frames and a context menu. With --log FILE it writes a line per event.
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "tray/Lumivor.h"
+#include "vcl/win/Application.h"
+#include "vcl/win/Forms.h"
+#include "vcl/win/Menus.h"
+#include "vcl/win/ResourceStream.h"
+
+namespace {
+
+// One line per event, flushed at once so a watcher sees it while the program runs.
+class TEventLog {
+public:
+    void Open(const std::string& FileName) { FFile.reset(std::fopen(FileName.c_str(), "w")); }
+    void Line(const std::string& Text) {
+        if (!FFile) return;
+        std::fprintf(FFile.get(), "%s\n", Text.c_str());
+        std::fflush(FFile.get());
+    }
+
+private:
+    struct TClose {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, TClose> FFile;
+};
+TEventLog Log;
+
+const char* ButtonName(TMouseButton b) { return b == mbLeft ? "mbLeft" : b == mbRight ? "mbRight" : "mbMiddle"; }
+
+std::string ShiftText(TShiftState s) {
+    static const char* names[] = {"ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble"};
+    std::string out = "[";
+    for (int i = 0; i < 7; ++i)
+        if (s.Contains(static_cast<TShiftStateItem>(i))) out += (out.size() > 1 ? "," : "") + std::string(names[i]);
+    return out + "]";
+}
+
+} // namespace
+
+class TMainForm : public TForm {
+    VCL_CLASS(TMainForm)
+public:
+    using TForm::TForm;
+    TLumivor* Tray1 = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+
+    void MouseEvent(const char* Name, TMouseButton Button, TShiftState Shift, int X, int Y) {
+        Log.Line(Format("%s %s %s %d,%d", Name, ButtonName(Button), ShiftText(Shift), X, Y));
+    }
+    void Tray1Click(TObject*, TMouseButton B, TShiftState S, int X, int Y) { MouseEvent("OnClick", B, S, X, Y); }
+    void Tray1MouseDown(TObject*, TMouseButton B, TShiftState S, int X, int Y) { MouseEvent("OnMouseDown", B, S, X, Y); }
+    void Tray1MouseUp(TObject*, TMouseButton B, TShiftState S, int X, int Y) { MouseEvent("OnMouseUp", B, S, X, Y); }
+    void Tray1DblClick(TObject*) { Log.Line("OnDblClick"); }
+
+    void Show1Click(TObject*) { Log.Line("menu Show"); Tray1->ShowApplication(); }
+    void StartAnimation1Click(TObject*) { Log.Line("menu Start animation"); Tray1->SetAnimated(true); }
+    void StopAnimation1Click(TObject*) { Log.Line("menu Stop animation"); Tray1->SetAnimated(false); }
+    void HideApplication1Click(TObject*) { Log.Line("menu Hide application"); Tray1->HideApplication(); }
+    void ShowApplication1Click(TObject*) { Log.Line("menu Show application"); Tray1->ShowApplication(); }
+    void Exit1Click(TObject*) { Log.Line("menu Exit"); Application()->Terminate(); }
+};
+
+const TClassInfo& TMainForm::StaticClass() {
+    using C = TMainForm;
+    static const TClassInfo info =
+        TClassBuilder<C>("TMainForm", TForm::StaticClass())
+            .Creatable()
+            .Field<TLumivor, &C::Tray1>("Tray1")
+            .Field<TPopupMenu, &C::PopupMenu1>("PopupMenu1")
+            .Handler<TMouseEvent, &C::Tray1Click>("Tray1Click")
+            .Handler<TMouseEvent, &C::Tray1MouseDown>("Tray1MouseDown")
+            .Handler<TMouseEvent, &C::Tray1MouseUp>("Tray1MouseUp")
+            .Handler<TNotifyEvent, &C::Tray1DblClick>("Tray1DblClick")
+            .Handler<TNotifyEvent, &C::Show1Click>("Show1Click")
+            .Handler<TNotifyEvent, &C::StartAnimation1Click>("StartAnimation1Click")
+            .Handler<TNotifyEvent, &C::StopAnimation1Click>("StopAnimation1Click")
+            .Handler<TNotifyEvent, &C::HideApplication1Click>("HideApplication1Click")
+            .Handler<TNotifyEvent, &C::ShowApplication1Click>("ShowApplication1Click")
+            .Handler<TNotifyEvent, &C::Exit1Click>("Exit1Click")
+            .Build();
+    return info;
+}
+
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--log") Log.Open(argv[i + 1]);
+    try {
+        Application()->Initialize();
+        Application()->SetTitle("Lumivor demo");
+        TMainForm* form = Application()->CreateForm<TMainForm>();
+        ReadComponentRes("TMAINFORM", form);
+        Log.Line("started");
+        Application()->Run();
+    } catch (const std::exception& e) {
+        Log.Line(std::string("error ") + e.what());
+        MessageBoxA(nullptr, e.what(), "Lumivor demo", MB_ICONERROR);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,89 @@
+// One frame step against its floor: the shell call it must make with a filled record, plus the
+// shell version probe that every fill runs. Rounds alternate the two so both see the same machine.
+// Also shows that an idle component costs nothing: no thread and nothing arriving at its window.
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "tests/tray/support.h"
+
+namespace {
+
+class TBenchTray : public TLumivor {
+public:
+    using TLumivor::TLumivor;
+    using TLumivor::Timer;
+};
+
+int ThreadCount() {
+    win::unique_kernel_handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    THREADENTRY32 e{};
+    e.dwSize = sizeof e;
+    int n = 0;
+    for (BOOL ok = Thread32First(snap.get(), &e); ok; ok = Thread32Next(snap.get(), &e))
+        if (e.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+    return n;
+}
+
+template <class F> double Seconds(int N, F&& Work) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < N; ++i) Work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool IdleCostsNothing() {
+    int before = ThreadCount();
+    TLumivor tray(nullptr);
+    auto icon = ColourIcon(0xFF00A0FF);
+    tray.SetIcon(icon.get());
+    TZolvaIconList frames;
+    frames.Add(icon.get());
+    tray.SetIconList(&frames);  // frames, but not animated
+    PumpUntil([] { return false; }, 300);
+    MSG msg;
+    bool anything = PeekMessageA(&msg, tray.WindowHandle(), 0, 0, PM_NOREMOVE) != FALSE;
+    int extra = ThreadCount() - before;
+    std::printf("idle component: %d extra threads, %s waiting at its window after 300 ms\n", extra,
+                anything ? "a message" : "no message");
+    return extra == 0 && !anything;
+}
+
+} // namespace
+
+int main() {
+    TBenchTray tray(nullptr);
+    TZolvaIconList frames;
+    for (std::uint32_t c : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}) frames.Add(ColourIcon(c).get());
+    tray.SetIconList(&frames);
+    tray.SetInterval(65535);  // the thread sleeps; the steps here are the benchmark's own
+    tray.SetAnimated(true);
+    if (!tray.IconAdded()) std::printf("note: the shell did not take the icon; timing the calls anyway\n");
+    for (int i = 0; i < 3; ++i) tray.Timer();  // every frame's handle exists before timing starts
+
+    TNotifyIconData record = tray.NotifyData();
+    auto floor = [&] {
+        record.cbSize = IsFileVersionNewer("SHELL32.DLL", 5, 0, 0, 0) ? NotifyDataSizeV5 : NotifyDataSizeOld;
+        win::Shell_NotifyIconA(NIM_MODIFY, reinterpret_cast<PNOTIFYICONDATAA>(&record));
+    };
+    const int n = 200;
+    std::vector<double> ratios;
+    for (int round = 0; round < 7; ++round) {
+        double step = Seconds(n, [&] { tray.Timer(); });
+        double base = Seconds(n, floor);
+        ratios.push_back(step / base);
+    }
+    std::printf("frame step / floor (NIM_MODIFY + version probe): %.2f (median of 7 rounds of %d)\n",
+                Median(ratios), n);
+    tray.SetAnimated(false);
+    return IdleCostsNothing() ? 0 : 1;
+}

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Writes the demo's main form (apps/demo/MainForm.txt) in the text form-file layout, with the
+static icon and the animation frames taken from the icon fixtures."""
+import os
+import struct
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ICONS = os.path.join(ROOT, "tests", "data", "icons")
+STATIC = "icon16_32bpp.ico"                                  # pink
+FRAMES = ["icon16_1bpp.ico", "icon16_4bpp.ico", "icon16_24bpp.ico"]  # red, blue, teal
+
+
+def read(name):
+    with open(os.path.join(ICONS, name), "rb") as f:
+        return f.read()
+
+
+def icon_list_block(files):
+    block = struct.pack("<i", len(files))
+    for name in files:
+        data = read(name)
+        block += struct.pack("<i", len(data)) + data
+    return block
+
+
+def binary(name, data, indent):
+    pad = " " * indent
+    lines = [data[i:i + 32].hex().upper() for i in range(0, len(data), 32)]
+    body = "\r\n".join(pad + "  " + line for line in lines)
+    return f"{pad}{name} = {{\r\n{body}}}\r\n"
+
+
+def main():
+    out = []
+    w = out.append
+    w("object MainForm: TMainForm\r\n")
+    w("  Left = 200\r\n  Top = 150\r\n")
+    w("  Caption = 'Lumivor demo'\r\n")
+    w("  ClientHeight = 120\r\n  ClientWidth = 320\r\n")
+    w("  object Tray1: TLumivor\r\n")
+    w("    Hint = 'Lumivor demo|Right-click the icon for its menu'\r\n")
+    w(binary("Icon.Data", read(STATIC), 4))
+    w(binary("Icons.Icons", icon_list_block(FRAMES), 4))
+    w("    Interval = 400\r\n")
+    w("    PopupMenu = PopupMenu1\r\n")
+    for event in ("OnClick", "OnDblClick", "OnMouseDown", "OnMouseUp"):
+        w(f"    {event} = Tray1{event[2:]}\r\n")
+    w("  end\r\n")
+    w("  object PopupMenu1: TPopupMenu\r\n")
+    items = [("Show1", "Show", True), ("StartAnimation1", "Start animation", False),
+             ("StopAnimation1", "Stop animation", False), ("HideApplication1", "Hide application", False),
+             ("ShowApplication1", "Show application", False), ("N1", "-", False), ("Exit1", "Exit", False)]
+    for name, caption, default in items:
+        w(f"    object {name}: TMenuItem\r\n")
+        w(f"      Caption = '{caption}'\r\n")
+        if default:
+            w("      Default = True\r\n")
+        if caption != "-":
+            w(f"      OnClick = {name}Click\r\n")
+        w("    end\r\n")
+    w("  end\r\n")
+    w("end\r\n")
+    with open(os.path.join(ROOT, "apps", "demo", "MainForm.txt"), "w", newline="") as f:
+        f.write("".join(out))
+
+
+if __name__ == "__main__":
+    main()
