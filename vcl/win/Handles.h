@@ -38,6 +38,7 @@ inline void CloseRegionHandle(HRGN h) { ::DeleteObject(h); }
 inline void CloseMenuHandle(HMENU h) { ::DestroyMenu(h); }
 inline void CloseKernelHandle(HANDLE h) { ::CloseHandle(h); }
 inline void CloseLibraryHandle(HMODULE h) { ::FreeLibrary(h); }
+inline void CloseDCHandle(HDC h) { ::DeleteDC(h); }
 
 using unique_hwnd = unique_handle<HWND, CloseWindowHandle>;
 using unique_hicon = unique_handle<HICON, CloseIconHandle>;
@@ -46,6 +47,7 @@ using unique_hrgn = unique_handle<HRGN, CloseRegionHandle>;
 using unique_hmenu = unique_handle<HMENU, CloseMenuHandle>;
 using unique_kernel_handle = unique_handle<HANDLE, CloseKernelHandle>;
 using unique_hmodule = unique_handle<HMODULE, CloseLibraryHandle>;
+using unique_hdc = unique_handle<HDC, CloseDCHandle>;  // a DC made by CreateCompatibleDC; not GetDC's
 
 // Restores the object that was selected into a DC before this one.
 class TSelectGuard {

@@ -1,0 +1,468 @@
+#ifdef _WIN32
+#include <windows.h>  // before Graphics.h: its own declaration of HICON must agree with this one
+
+#include "vcl/win/Handles.h"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "vcl/Filer.h"
+#include "vcl/Graphics.h"
+#include "vcl/Streams.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string IconPath(const std::string& Name) { return std::string(LUMIVOR_TEST_DATA) + "/icons/" + Name; }
+
+Bytes FileBytes(const std::string& Path) {
+    TMemoryStream m;
+    m.LoadFromFile(Path);
+    return m.Bytes();
+}
+
+Bytes Saved(const TIcon& Icon) {
+    TMemoryStream m;
+    Icon.SaveToStream(m);
+    return m.Bytes();
+}
+
+void LoadBytes(TIcon& Icon, const Bytes& Data) {
+    TReadOnlyMemoryStream s(Data.data(), static_cast<std::int64_t>(Data.size()));
+    Icon.LoadFromStream(s);
+}
+
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
+    b.at(at) = static_cast<std::uint8_t>(v);
+    b.at(at + 1) = static_cast<std::uint8_t>(v >> 8);
+}
+std::uint32_t Get32(const Bytes& b, std::size_t at) {
+    return b.at(at) | (b.at(at + 1) << 8) | (b.at(at + 2) << 16) | (std::uint32_t(b.at(at + 3)) << 24);
+}
+
+// Counts OnChange calls and checks who sent them.
+struct TChangeCounter {
+    int Count = 0;
+    explicit TChangeCounter(TIcon& Icon) {
+        Icon.OnChange = [this, &Icon](TObject* Sender) {
+            EXPECT_EQ(Sender, &Icon);
+            ++Count;
+        };
+    }
+};
+
+struct TFixture {
+    const char* File;
+    int Width, Height;
+    std::uint32_t Colour;  // RRGGBB of the 16x16 image's fill: see tests/data/icons/README.md
+};
+const TFixture Fixtures[] = {
+    {"icon16_1bpp.ico", 16, 16, 0xFF0000},  {"icon32_1bpp.ico", 32, 32, 0x00FF00},
+    {"icon16_4bpp.ico", 16, 16, 0x0000FF},  {"icon32_4bpp.ico", 32, 32, 0xFFFF00},
+    {"icon16_8bpp.ico", 16, 16, 0xFF6600},  {"icon32_8bpp.ico", 32, 32, 0x6600CC},
+    {"icon16_24bpp.ico", 16, 16, 0x008080}, {"icon32_24bpp.ico", 32, 32, 0x804000},
+    {"icon16_32bpp.ico", 16, 16, 0xFF80C0}, {"icon32_32bpp.ico", 32, 32, 0x4080FF},
+    // The first entry is 32x32; the 16x16 one comes second.
+    {"multi.ico", 32, 32, 0x80FF00},
+    {"png.ico", 16, 16, 0xFFC000},
+};
+
+TEST(TIcon, EveryFixtureLoadsAndSavesBackByteForByte) {
+    for (const TFixture& f : Fixtures) {
+        SCOPED_TRACE(f.File);
+        const Bytes file = FileBytes(IconPath(f.File));
+        TIcon icon;
+        icon.LoadFromFile(IconPath(f.File));
+        EXPECT_FALSE(icon.Empty());
+        EXPECT_EQ(icon.Width(), f.Width);
+        EXPECT_EQ(icon.Height(), f.Height);
+        EXPECT_EQ(icon.Image(), file);
+        EXPECT_EQ(Saved(icon), file);
+    }
+}
+
+TEST(TIcon, LoadsFromTheStreamPositionAndTakesOnlyTheIconsBytes) {
+    const Bytes file = FileBytes(IconPath("multi.ico"));
+    Bytes framed = {'a', 'b', 'c'};
+    framed.insert(framed.end(), file.begin(), file.end());
+    framed.insert(framed.end(), {'x', 'y'});
+    TReadOnlyMemoryStream s(framed.data(), static_cast<std::int64_t>(framed.size()));
+    s.SetPosition(3);
+    TIcon icon;
+    icon.LoadFromStream(s);
+    EXPECT_EQ(icon.Image(), file);
+    EXPECT_EQ(s.Position(), 3 + static_cast<std::int64_t>(file.size()));
+}
+
+TEST(TIcon, SaveToFileWritesTheImage) {
+    TIcon icon;
+    icon.LoadFromFile(IconPath("png.ico"));
+    const std::string out = "graphics_saved.ico";
+    icon.SaveToFile(out);
+    EXPECT_EQ(FileBytes(out), icon.Image());
+    std::filesystem::remove(out);
+}
+
+// ---- malformed files
+
+std::uint32_t PngCrc(const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+    }
+    return ~c;
+}
+// Changes a byte of png.ico's IHDR data and gives the chunk a checksum that matches again, so that
+// the field itself is what the reader has to judge.
+Bytes WithIhdrByte(std::size_t Index, std::uint8_t Value) {
+    Bytes b = FileBytes(IconPath("png.ico"));
+    const std::size_t chunk = Get32(b, 18) + 8;
+    b.at(chunk + 8 + Index) = Value;
+    const std::uint32_t crc = PngCrc(b.data() + chunk + 4, 17);
+    for (int i = 0; i < 4; ++i) b.at(chunk + 21 + i) = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return b;
+}
+
+TEST(TIcon, MalformedFilesRaiseInvalidGraphicAndLeaveTheIconAsItWas) {
+    // icon16_1bpp.ico: one entry, image of 176 bytes at offset 22 (header, 2 colours, masks).
+    const Bytes tiny = FileBytes(IconPath("icon16_1bpp.ico"));
+    const Bytes multi = FileBytes(IconPath("multi.ico"));
+    const Bytes png = FileBytes(IconPath("png.ico"));
+    const std::size_t pngChunk = Get32(png, 18) + 8;  // the first entry's PNG, past its signature
+    auto edit = [](Bytes b, const std::function<void(Bytes&)>& Change) {
+        Change(b);
+        return b;
+    };
+    struct Case { const char* Name; Bytes Data; const char* Message; };
+    const std::vector<Case> cases = {
+        {"empty stream", {}, "the header is cut short (0 of 6 bytes)"},
+        {"truncated header", Bytes(tiny.begin(), tiny.begin() + 4), "the header is cut short (4 of 6 bytes)"},
+        {"reserved word", edit(tiny, [](Bytes& b) { Put16(b, 0, 1); }), "reserved field is 1, not 0"},
+        {"cursor", edit(tiny, [](Bytes& b) { Put16(b, 2, 2); }), "type is 2 (a cursor), not 1"},
+        {"wrong type", edit(tiny, [](Bytes& b) { Put16(b, 2, 7); }), "type is 7, not 1"},
+        {"zero count", edit(tiny, [](Bytes& b) { Put16(b, 4, 0); }), "the directory has no entries"},
+        {"directory past the end", edit(tiny, [](Bytes& b) { Put16(b, 4, 200); }),
+         "the directory of 200 entries runs past the end (198 bytes)"},
+        {"no image bytes", edit(tiny, [](Bytes& b) { Put32(b, 14, 0); }), "entry 1 has no image bytes"},
+        {"image inside the directory", edit(tiny, [](Bytes& b) { Put32(b, 18, 10); }),
+         "entry 1 image at offset 10 lies inside the directory (22 bytes)"},
+        {"entry past the end", Bytes(tiny.begin(), tiny.end() - 20),
+         "entry 1 image at offset 22 runs past the end (178 bytes)"},
+        {"last of three past the end", Bytes(multi.begin(), multi.end() - 1), "entry 3 image at offset"},
+        // 0xFFFFFF80 + 0x100 wraps to 0x80 in 32 bits, which would seem to lie inside the file.
+        {"offset plus size overflows", edit(tiny, [](Bytes& b) { Put32(b, 14, 0x100); Put32(b, 18, 0xFFFFFF80); }),
+         "entry 1 image at offset 4294967168 runs past the end (198 bytes)"},
+        {"image too small for a header", edit(tiny, [](Bytes& b) { Put32(b, 14, 30); }),
+         "entry 1 image of 30 bytes is too small for a bitmap header"},
+        {"core bitmap header", edit(tiny, [](Bytes& b) { Put32(b, 22, 12); }),
+         "entry 1 bitmap header size is 12, not 40 or more"},
+        {"header larger than the image", edit(tiny, [](Bytes& b) { Put32(b, 22, 1000); }),
+         "entry 1 bitmap header size 1000 runs past its 176 image bytes"},
+        {"height not doubled", edit(tiny, [](Bytes& b) { Put32(b, 30, 31); }),
+         "entry 1 bitmap of 16x31 is not an icon's colour image over its mask"},
+        {"negative width", edit(tiny, [](Bytes& b) { Put32(b, 26, 0xFFFFFFF0); }), "bitmap of -16x32"},
+        {"huge width", edit(tiny, [](Bytes& b) { Put32(b, 26, 0x40000000); }), "bitmap of 1073741824x32"},
+        {"two planes", edit(tiny, [](Bytes& b) { Put16(b, 34, 2); }), "entry 1 bitmap has 2 planes, not 1"},
+        {"16 bits per pixel", edit(tiny, [](Bytes& b) { Put16(b, 36, 16); }), "has 16 bits per pixel"},
+        {"compressed", edit(tiny, [](Bytes& b) { Put32(b, 38, 1); }), "is compressed (method 1)"},
+        {"palette too large", edit(tiny, [](Bytes& b) { Put32(b, 54, 3); }),
+         "has 3 palette colours, more than 1 bits per pixel can index"},
+        {"masks cut short", edit(tiny, [](Bytes& b) { Put32(b, 14, 150); }),
+         "entry 1 bitmap needs 176 bytes for header, palette and masks but has 150"},
+        {"palette that eats the masks", edit(tiny, [](Bytes& b) { Put16(b, 36, 8); Put32(b, 54, 0); }),
+         "bitmap needs 1384 bytes"},  // 40 + 256 colours + 16 rows of 16 + the 1-bit mask
+        {"PNG before its IHDR ends", edit(png, [](Bytes& b) { Put32(b, 14, 20); }),
+         "entry 1 PNG of 20 bytes ends before its IHDR chunk does"},
+        {"PNG without IHDR first", edit(png, [&](Bytes& b) { b.at(pngChunk + 7) = 'X'; }),
+         "entry 1 PNG does not begin with an IHDR chunk"},
+        {"PNG IHDR length", edit(png, [&](Bytes& b) { b.at(pngChunk + 3) = 12; }), "PNG IHDR length is 12, not 13"},
+        {"PNG IHDR checksum", edit(png, [&](Bytes& b) { b.at(pngChunk + 21) ^= 0xFF; }),
+         "entry 1 PNG IHDR checksum does not match"},
+        {"PNG width 0", WithIhdrByte(3, 0), "entry 1 PNG size 0x16 is out of range"},
+        {"PNG depth and colour type", WithIhdrByte(8, 4), "PNG bit depth 4 does not go with colour type 6"},
+        {"PNG interlace", WithIhdrByte(12, 2), "unknown compression, filter or interlace"},
+    };
+    const Bytes before = FileBytes(IconPath("icon32_4bpp.ico"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TIcon icon;
+        LoadBytes(icon, before);
+        TChangeCounter changes(icon);
+        try {
+            LoadBytes(icon, c.Data);
+            ADD_FAILURE() << "loaded";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message().rfind("Invalid icon: ", 0), 0u) << e.Message();
+            EXPECT_NE(e.Message().find(c.Message), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(icon.Image(), before);
+        EXPECT_EQ(icon.Width(), 32);
+        EXPECT_EQ(changes.Count, 0);
+    }
+}
+
+TEST(TIcon, FuzzerSeedsAreAllRejected) {
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(IconPath("bad"))) {
+        SCOPED_TRACE(entry.path().filename().string());
+        TIcon icon;
+        EXPECT_THROW(LoadBytes(icon, FileBytes(entry.path().string())), EInvalidGraphic);
+        EXPECT_TRUE(icon.Empty());
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 0);
+}
+
+// ---- Assign and OnChange
+
+TEST(TIcon, AssignCopiesEmptiesAndNotifies) {
+    TIcon red, blue;
+    red.LoadFromFile(IconPath("icon16_1bpp.ico"));
+    blue.LoadFromFile(IconPath("icon32_4bpp.ico"));
+    TChangeCounter changes(red);
+
+    red.Assign(&red);
+    EXPECT_EQ(changes.Count, 0);
+    EXPECT_EQ(red.Image(), FileBytes(IconPath("icon16_1bpp.ico")));
+
+    red.Assign(&blue);
+    EXPECT_EQ(changes.Count, 1);
+    EXPECT_EQ(red.Image(), blue.Image());
+    EXPECT_EQ(red.Width(), 32);
+    EXPECT_FALSE(blue.Empty());
+
+    red.Assign(nullptr);
+    EXPECT_EQ(changes.Count, 2);
+    EXPECT_TRUE(red.Empty());
+    EXPECT_EQ(red.Width(), 0);
+    EXPECT_EQ(red.Height(), 0);
+    EXPECT_TRUE(Saved(red).empty());
+
+    TPersistent other;
+    try {
+        blue.Assign(&other);
+        ADD_FAILURE() << "assigned";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "Cannot assign a TPersistent to a TIcon");
+    }
+    EXPECT_EQ(blue.Width(), 32);
+}
+
+TEST(TIcon, LoadingNotifiesOnceAfterTheImageChanged) {
+    TIcon icon;
+    int width = -1, count = 0;
+    icon.OnChange = [&](TObject*) { width = icon.Width(); ++count; };
+    icon.LoadFromFile(IconPath("multi.ico"));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(width, 32);
+}
+
+TEST(TIcon, IsInTheClassTableWithoutPropertiesOfItsOwn) {
+    ASSERT_EQ(FindClass("TIcon"), &TIcon::StaticClass());
+    EXPECT_TRUE(TIcon::StaticClass().InheritsFrom(TGraphic::StaticClass()));
+    EXPECT_TRUE(TIcon::StaticClass().InheritsFrom(TPersistent::StaticClass()));
+    EXPECT_TRUE(TIcon::StaticClass().Props.empty());
+    TIcon icon;
+    EXPECT_EQ(icon.ClassName(), "TIcon");
+}
+
+// ---- the "Data" property
+
+class TFakeFiler : public TFiler {
+public:
+    struct TDefined { std::string Name; std::function<void(TStream&)> Read, Write; bool HasData; };
+    std::vector<TDefined> Binary;
+    int Plain = 0;
+    void DefineProperty(const std::string&, const std::function<void(TReader&)>&,
+                        const std::function<void(TWriter&)>&, bool) override { ++Plain; }
+    void DefineBinaryProperty(const std::string& Name, const std::function<void(TStream&)>& Read,
+                              const std::function<void(TStream&)>& Write, bool HasData) override {
+        Binary.push_back({Name, Read, Write, HasData});
+    }
+};
+
+TFakeFiler::TDefined DefineOn(TPersistent& Object, TPersistent* Ancestor) {
+    TFakeFiler filer;
+    filer.SetAncestor(Ancestor);
+    Object.DefineProperties(filer);
+    EXPECT_EQ(filer.Plain, 0);
+    EXPECT_EQ(filer.Binary.size(), 1u);
+    return filer.Binary.at(0);
+}
+
+TEST(TIcon, DataIsStoredWhenItDiffersFromNothingOrFromTheAncestor) {
+    const std::string a = IconPath("icon16_4bpp.ico"), b = IconPath("png.ico");
+    enum class Anc { None, Empty, SameImage, OtherImage, NotAGraphic };
+    struct Case { const char* Name; std::string Mine; Anc Ancestor; bool Stored; };
+    const Case cases[] = {
+        {"empty, no ancestor", "", Anc::None, false},
+        {"image, no ancestor", a, Anc::None, true},
+        {"image, ancestor with the same image", a, Anc::SameImage, false},
+        {"image, ancestor with another image", a, Anc::OtherImage, true},
+        {"image, empty ancestor", a, Anc::Empty, true},
+        {"empty, both empty", "", Anc::Empty, false},
+        // Leaving this out would bring the ancestor's image back when the form is read.
+        {"empty, ancestor with an image", "", Anc::SameImage, true},
+        {"image, ancestor not a graphic", a, Anc::NotAGraphic, true},
+        {"empty, ancestor not a graphic", "", Anc::NotAGraphic, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TIcon mine, ancestorIcon;
+        TPersistent notAGraphic;
+        if (!c.Mine.empty()) mine.LoadFromFile(c.Mine);
+        if (c.Ancestor == Anc::SameImage) ancestorIcon.LoadFromFile(a);
+        if (c.Ancestor == Anc::OtherImage) ancestorIcon.LoadFromFile(b);
+        TPersistent* ancestor = c.Ancestor == Anc::None ? nullptr
+                              : c.Ancestor == Anc::NotAGraphic ? &notAGraphic : &ancestorIcon;
+        auto defined = DefineOn(mine, ancestor);
+        EXPECT_EQ(defined.Name, "Data");
+        EXPECT_EQ(defined.HasData, c.Stored);
+    }
+}
+
+TEST(TIcon, DataBlockIsTheIconFileImageAndReadsBack) {
+    TIcon source;
+    source.LoadFromFile(IconPath("multi.ico"));
+    TMemoryStream block;
+    DefineOn(source, nullptr).Write(block);
+    EXPECT_EQ(block.Bytes(), source.Image());
+
+    TIcon target;
+    TChangeCounter changes(target);
+    block.SetPosition(0);
+    DefineOn(target, nullptr).Read(block);
+    EXPECT_EQ(target.Image(), source.Image());
+    EXPECT_EQ(changes.Count, 1);
+
+    // An emptied icon under an ancestor writes an empty block, which reads as an empty icon.
+    TIcon emptied;
+    TMemoryStream empty;
+    DefineOn(emptied, &source).Write(empty);
+    EXPECT_EQ(empty.Size(), 0);
+    DefineOn(target, nullptr).Read(empty);
+    EXPECT_TRUE(target.Empty());
+    EXPECT_EQ(changes.Count, 2);
+}
+
+#ifdef _WIN32
+// ---- the Windows handle
+
+SIZE BitmapSize(HBITMAP Bitmap) {
+    BITMAP bm{};
+    EXPECT_NE(::GetObjectA(Bitmap, sizeof bm, &bm), 0);
+    return {bm.bmWidth, bm.bmHeight};
+}
+
+// The icon's size as Windows made it; a monochrome icon keeps both masks in one bitmap.
+SIZE IconSize(HICON Icon) {
+    ICONINFO info{};
+    if (!::GetIconInfo(Icon, &info)) return {0, 0};
+    win::unique_hgdiobj mask(info.hbmMask), colour(info.hbmColor);
+    if (info.hbmColor) return BitmapSize(info.hbmColor);
+    SIZE s = BitmapSize(info.hbmMask);
+    s.cy /= 2;
+    return s;
+}
+
+constexpr std::uint32_t Background = 0x123456;
+
+// Draws the icon at the small-icon size over Background and reads two pixels back as RRGGBB.
+struct TDrawn { std::uint32_t Centre, Corner; };
+TDrawn Draw(HICON Icon) {
+    const int cx = ::GetSystemMetrics(SM_CXSMICON), cy = ::GetSystemMetrics(SM_CYSMICON);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    win::unique_hgdiobj dib(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    win::unique_hdc dc(::CreateCompatibleDC(nullptr));
+    if (!dib || !dc) return {0xFFFFFFFF, 0xFFFFFFFF};
+    auto* px = static_cast<std::uint32_t*>(bits);
+    std::fill(px, px + cx * cy, Background);
+    {
+        win::TSelectGuard select(dc.get(), dib.get());
+        EXPECT_TRUE(::DrawIconEx(dc.get(), 0, 0, Icon, cx, cy, 0, nullptr, DI_NORMAL));
+        ::GdiFlush();
+    }
+    return {px[(cy / 2) * cx + cx / 2] & 0xFFFFFF, px[0] & 0xFFFFFF};
+}
+
+TEST(TIconHandle, EveryFixtureGivesASmallIconOfItsColour) {
+    const SIZE small = {::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)};
+    for (const TFixture& f : Fixtures) {
+        SCOPED_TRACE(f.File);
+        TIcon icon;
+        icon.LoadFromFile(IconPath(f.File));
+        HICON h = icon.Handle();
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(icon.Handle(), h);
+        const SIZE s = IconSize(h);
+        EXPECT_EQ(s.cx, small.cx);
+        EXPECT_EQ(s.cy, small.cy);
+        const TDrawn drawn = Draw(h);
+        EXPECT_EQ(drawn.Centre, f.Colour) << std::hex << drawn.Centre;
+        EXPECT_EQ(drawn.Corner, Background) << std::hex << drawn.Corner;  // the mask's transparent corner
+    }
+}
+
+TEST(TIconHandle, IsFreedWhenTheImageChangesOrTheIconGoes) {
+    TIcon icon;
+    EXPECT_EQ(icon.Handle(), nullptr);  // empty: no icon to make
+    icon.LoadFromFile(IconPath("icon16_1bpp.ico"));
+    HICON red = icon.Handle();
+    ICONINFO info{};
+    ASSERT_NE(IconSize(red).cx, 0);
+
+    icon.ReleaseHandle();
+    EXPECT_FALSE(::GetIconInfo(red, &info));
+
+    TIcon blue;
+    blue.LoadFromFile(IconPath("icon16_4bpp.ico"));
+    red = icon.Handle();
+    icon.Assign(&blue);
+    EXPECT_FALSE(::GetIconInfo(red, &info));
+    EXPECT_EQ(Draw(icon.Handle()).Centre, 0x0000FFu);
+
+    HICON before = icon.Handle();
+    icon.Assign(nullptr);
+    EXPECT_FALSE(::GetIconInfo(before, &info));
+    EXPECT_EQ(icon.Handle(), nullptr);
+
+    HICON owned;
+    {
+        TIcon scoped;
+        scoped.LoadFromFile(IconPath("png.ico"));
+        owned = scoped.Handle();
+        ASSERT_NE(IconSize(owned).cx, 0);
+    }
+    EXPECT_FALSE(::GetIconInfo(owned, &info));
+}
+
+TEST(TIconHandle, AnImageWindowsCannotDecodeRaisesInvalidGraphic) {
+    // The PNG's header is sound, so the file loads; its compressed pixels are not.
+    Bytes b = FileBytes(IconPath("png.ico"));
+    const std::size_t idat = Get32(b, 18) + 8 + 25;
+    ASSERT_EQ(std::memcmp(&b.at(idat + 4), "IDAT", 4), 0);
+    for (std::size_t i = idat + 8; i < idat + 20; ++i) b.at(i) = 0xFF;
+    TIcon icon;
+    LoadBytes(icon, b);
+    try {
+        icon.Handle();
+        ADD_FAILURE() << "made a handle";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(e.Message().find("Windows cannot make an icon of entry 1"), std::string::npos) << e.Message();
+    }
+    EXPECT_FALSE(icon.Empty());
+}
+#endif
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "vcl/Graphics.h"
+
+#include <algorithm>
+
+#include "vcl/Filer.h"
+#include "vcl/IconFile.h"
+#include "vcl/Streams.h"
+
+// ---- TGraphic
+
+const TClassInfo& TGraphic::StaticClass() {
+    static const TClassInfo info = TClassBuilder<TGraphic>("TGraphic", TPersistent::StaticClass()).Build();
+    return info;
+}
+
+void TGraphic::LoadFromFile(const std::string& FileName) {
+    TFileStream f(FileName, fmOpenRead);
+    LoadFromStream(f);
+}
+
+void TGraphic::SaveToFile(const std::string& FileName) const {
+    TFileStream f(FileName, fmCreate);
+    SaveToStream(f);
+}
+
+void TGraphic::Changed() { OnChange(this); }
+
+bool TGraphic::Equals(const TGraphic& Other) const {
+    if (&Other.ClassType() != &ClassType()) return false;
+    TMemoryStream mine, theirs;
+    SaveToStream(mine);
+    Other.SaveToStream(theirs);
+    return mine.Bytes() == theirs.Bytes();
+}
+
+void TGraphic::DefineProperties(TFiler& Filer) {
+    // Against an ancestor graphic the block is written whenever the images differ, an empty one
+    // included: leaving it out would bring the ancestor's image back when the form is read.
+    auto* ancestor = dynamic_cast<const TGraphic*>(Filer.Ancestor());
+    const bool store = ancestor ? !Equals(*ancestor) : !Empty();
+    Filer.DefineBinaryProperty(
+        "Data", [this](TStream& s) { ReadData(s); }, [this](TStream& s) { WriteData(s); }, store);
+}
+
+// ---- TIcon
+
+const TClassInfo& TIcon::StaticClass() {
+    static const TClassInfo info = TClassBuilder<TIcon>("TIcon", TGraphic::StaticClass()).Build();
+    return info;
+}
+
+namespace {
+// Form files name the icon class; the graphic base is registered beside it for the inheritance chain.
+const bool Registered = [] {
+    RegisterClass(TGraphic::StaticClass());
+    RegisterClass(TIcon::StaticClass());
+    return true;
+}();
+} // namespace
+
+TIcon::TIcon() = default;
+TIcon::~TIcon() = default;
+
+void TIcon::SetImage(std::vector<std::uint8_t> Image, int Width, int Height) {
+    FImage = std::move(Image);
+    FWidth = Width;
+    FHeight = Height;
+#ifdef _WIN32
+    FHandle.reset();  // made from the old image
+#endif
+    Changed();
+}
+
+void TIcon::Assign(const TPersistent* Source) {
+    if (Source == this) return;
+    if (!Source) {
+        SetImage({}, 0, 0);
+        return;
+    }
+    if (auto* icon = dynamic_cast<const TIcon*>(Source)) {
+        SetImage(icon->FImage, icon->FWidth, icon->FHeight);
+        return;
+    }
+    TGraphic::Assign(Source);
+}
+
+namespace {
+std::vector<std::uint8_t> ReadBytes(TStream& Stream, std::vector<std::uint8_t> Into, std::uint64_t Upto) {
+    const std::size_t have = Into.size();
+    Into.resize(static_cast<std::size_t>(Upto));
+    Stream.ReadBuffer(Into.data() + have, static_cast<std::int64_t>(Upto - have));
+    return Into;
+}
+} // namespace
+
+// Takes exactly the icon's bytes from the stream: header, directory, then up to the end of the
+// furthest image. Every size is checked against the bytes the stream holds before it is allocated,
+// and nothing is kept until the whole image has passed.
+void TIcon::LoadFromStream(TStream& Stream) {
+    const std::uint64_t available = static_cast<std::uint64_t>(std::max<std::int64_t>(Stream.Remaining(), 0));
+    std::vector<std::uint8_t> image = ReadBytes(Stream, {}, std::min<std::uint64_t>(IconHeaderSize, available));
+    const int count = ReadIconHeader(image);
+    const std::uint64_t dirEnd = IconHeaderSize + std::uint64_t(count) * IconEntrySize;
+    image = ReadBytes(Stream, std::move(image), std::min(dirEnd, available));
+    const TIconFileInfo directory = ReadIconDirectory(image);
+    CheckIconExtent(directory, available);
+    image = ReadBytes(Stream, std::move(image), directory.Extent);
+    const TIconFileInfo info = ParseIconFile(image);
+    SetImage(std::move(image), info.Entries.front().Width, info.Entries.front().Height);
+}
+
+void TIcon::SaveToStream(TStream& Stream) const {
+    Stream.WriteBuffer(FImage.data(), static_cast<std::int64_t>(FImage.size()));
+}
+
+bool TIcon::Equals(const TGraphic& Other) const {
+    auto* icon = dynamic_cast<const TIcon*>(&Other);
+    return icon && icon->FImage == FImage;
+}
+
+void TIcon::ReadData(TStream& Stream) {
+    if (Stream.Remaining() <= 0) {
+        if (!Empty()) SetImage({}, 0, 0);
+        return;
+    }
+    LoadFromStream(Stream);
+}

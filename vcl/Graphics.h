@@ -1,0 +1,73 @@
+// Graphics: the graphic base class and the icon, which keeps the icon file image it was given.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/Classes.h"
+
+class TStream;
+
+#ifdef _WIN32
+// The STRICT declaration of windows.h, without windows.h: this header stays portable.
+struct HICON__;
+typedef HICON__* HICON;
+#endif
+
+class TGraphic : public TPersistent {
+    VCL_CLASS(TGraphic)
+public:
+    virtual bool Empty() const = 0;
+    virtual void LoadFromStream(TStream& Stream) = 0;  // from the stream's position
+    virtual void SaveToStream(TStream& Stream) const = 0;
+    void LoadFromFile(const std::string& FileName);
+    void SaveToFile(const std::string& FileName) const;
+    TNotifyEvent OnChange;  // fires after the image changed
+
+protected:
+    virtual void Changed();
+    void DefineProperties(TFiler& Filer) override;  // binary property "Data"
+    // The same image: by default, the same class saving the same bytes.
+    virtual bool Equals(const TGraphic& Other) const;
+    virtual void ReadData(TStream& Stream) { LoadFromStream(Stream); }
+    virtual void WriteData(TStream& Stream) const { SaveToStream(Stream); }
+};
+
+class TIcon : public TGraphic {
+    VCL_CLASS(TIcon)
+public:
+    TIcon();
+    ~TIcon() override;
+    bool Empty() const override { return FImage.empty(); }
+    // A TIcon copies its image; null empties; anything else raises the conversion error.
+    void Assign(const TPersistent* Source) override;
+    void LoadFromStream(TStream& Stream) override;     // one whole icon file image
+    void SaveToStream(TStream& Stream) const override;  // the image as loaded; nothing when empty
+    int Width() const { return FWidth; }  // of the first entry; 0 when empty
+    int Height() const { return FHeight; }
+    const std::vector<std::uint8_t>& Image() const { return FImage; }
+#ifdef _WIN32
+    // Made on first use at the system's small-icon size and owned by the icon; null when empty.
+    HICON Handle();
+    void ReleaseHandle();
+#endif
+
+protected:
+    bool Equals(const TGraphic& Other) const override;
+    // An empty block is what an empty icon writes where its ancestor has an image.
+    void ReadData(TStream& Stream) override;
+
+private:
+    void SetImage(std::vector<std::uint8_t> Image, int Width, int Height);
+
+    std::vector<std::uint8_t> FImage;
+    int FWidth = 0, FHeight = 0;
+#ifdef _WIN32
+    struct THandleOwner;  // holds a win::unique_hicon, which needs windows.h
+    struct THandleOwnerDelete {
+        void operator()(THandleOwner* Owner) const noexcept;
+    };
+    std::unique_ptr<THandleOwner, THandleOwnerDelete> FHandle;
+#endif
+};

@@ -1,0 +1,180 @@
+#include "vcl/IconFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "vcl/SysUtils.h"
+
+namespace {
+
+// Far beyond any icon Windows draws, and small enough that row and mask sizes stay exact in 64 bits.
+constexpr std::uint32_t MaxSide = 4096;
+constexpr std::size_t BitmapHeaderSize = 40;
+constexpr std::array<std::uint8_t, 8> PngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr std::size_t PngIhdrEnd = 8 + 4 + 4 + 13 + 4;  // signature, length, type, data, CRC
+
+template <class... A> [[noreturn]] void Fail(const char* Fmt, const A&... Args) {
+    throw EInvalidGraphic(std::string(SConst::SInvalidIcon) + ": " + Format(Fmt, Args...));
+}
+
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t U32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
+std::uint32_t U32BE(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+unsigned long long ULL(std::uint64_t v) { return static_cast<unsigned long long>(v); }
+
+std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+TIconFileEntry ReadEntry(const std::uint8_t* p) {
+    TIconFileEntry e;
+    e.DirWidth = p[0];
+    e.DirHeight = p[1];
+    e.ColorCount = p[2];
+    // p[3] is reserved; writers put 0 or 255 there and Windows reads neither, so neither do we.
+    e.Planes = U16(p + 4);
+    e.DirBitCount = U16(p + 6);
+    e.BytesInRes = U32(p + 8);
+    e.ImageOffset = U32(p + 12);
+    return e;
+}
+
+// Where an entry's image lies, against the directory before it and the bytes after.
+void CheckPlacement(const TIconFileEntry& e, int Number, std::uint64_t DirEnd) {
+    if (e.BytesInRes == 0) Fail("entry %d has no image bytes", Number);
+    if (e.ImageOffset < DirEnd)
+        Fail("entry %d image at offset %u lies inside the directory (%llu bytes)", Number, e.ImageOffset,
+             ULL(DirEnd));
+}
+
+std::uint64_t RowBytes(std::uint64_t Width, std::uint64_t Bits) { return (Width * Bits + 31) / 32 * 4; }
+
+void ParseBitmap(TIconFileEntry& e, int n, const std::uint8_t* p) {
+    const std::uint32_t size = e.BytesInRes;
+    if (size < BitmapHeaderSize) Fail("entry %d image of %u bytes is too small for a bitmap header", n, size);
+    const std::uint32_t headerSize = U32(p);
+    if (headerSize < BitmapHeaderSize) Fail("entry %d bitmap header size is %u, not 40 or more", n, headerSize);
+    if (headerSize > size) Fail("entry %d bitmap header size %u runs past its %u image bytes", n, headerSize, size);
+    const auto width = static_cast<std::int32_t>(U32(p + 4));
+    const auto height = static_cast<std::int32_t>(U32(p + 8));
+    const std::uint16_t planes = U16(p + 12), bits = U16(p + 14);
+    const std::uint32_t compression = U32(p + 16), colorsUsed = U32(p + 32);
+    // An icon bitmap stacks the colour (XOR) image on the AND mask: twice the icon's height.
+    if (width <= 0 || height <= 0 || height % 2 != 0 || std::uint32_t(width) > MaxSide ||
+        std::uint32_t(height / 2) > MaxSide)
+        Fail("entry %d bitmap of %dx%d is not an icon's colour image over its mask", n, width, height);
+    if (planes != 1) Fail("entry %d bitmap has %u planes, not 1", n, planes);
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+        Fail("entry %d bitmap has %u bits per pixel, not 1, 4, 8, 24 or 32", n, bits);
+    if (compression != 0) Fail("entry %d bitmap is compressed (method %u); icon bitmaps are not", n, compression);
+    std::uint64_t colors = colorsUsed;
+    if (bits <= 8) {
+        if (colors > (1u << bits))
+            Fail("entry %d bitmap has %u palette colours, more than %u bits per pixel can index", n, colorsUsed, bits);
+        if (colors == 0) colors = 1u << bits;
+    }
+    const std::uint64_t iconHeight = std::uint64_t(height) / 2;
+    const std::uint64_t need = headerSize + colors * 4 + RowBytes(width, bits) * iconHeight +
+                               RowBytes(width, 1) * iconHeight;
+    if (need > size)
+        Fail("entry %d bitmap needs %llu bytes for header, palette and masks but has %u", n, ULL(need), size);
+    e.Kind = ikBitmap;
+    e.Width = width;
+    e.Height = static_cast<int>(iconHeight);
+    e.BitCount = bits;
+}
+
+bool PngDepthFits(std::uint8_t ColorType, std::uint8_t Depth) {
+    switch (ColorType) {
+    case 0: return Depth == 1 || Depth == 2 || Depth == 4 || Depth == 8 || Depth == 16;
+    case 3: return Depth == 1 || Depth == 2 || Depth == 4 || Depth == 8;
+    case 2: case 4: case 6: return Depth == 8 || Depth == 16;
+    default: return false;
+    }
+}
+
+// The PNG's pixels are Windows' to decode; what we owe it is an IHDR that is whole and sane.
+void ParsePng(TIconFileEntry& e, int n, const std::uint8_t* p) {
+    if (e.BytesInRes < PngIhdrEnd) Fail("entry %d PNG of %u bytes ends before its IHDR chunk does", n, e.BytesInRes);
+    const std::uint8_t* chunk = p + 8;
+    if (std::memcmp(chunk + 4, "IHDR", 4) != 0) Fail("entry %d PNG does not begin with an IHDR chunk", n);
+    if (U32BE(chunk) != 13) Fail("entry %d PNG IHDR length is %u, not 13", n, U32BE(chunk));
+    if (Crc32(chunk + 4, 17) != U32BE(chunk + 21)) Fail("entry %d PNG IHDR checksum does not match", n);
+    const std::uint8_t* ihdr = chunk + 8;
+    const std::uint32_t width = U32BE(ihdr), height = U32BE(ihdr + 4);
+    if (width == 0 || height == 0 || width > MaxSide || height > MaxSide)
+        Fail("entry %d PNG size %ux%u is out of range", n, width, height);
+    const std::uint8_t depth = ihdr[8], colorType = ihdr[9];
+    if (!PngDepthFits(colorType, depth))
+        Fail("entry %d PNG bit depth %u does not go with colour type %u", n, depth, colorType);
+    if (ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] > 1)
+        Fail("entry %d PNG IHDR names unknown compression, filter or interlace methods", n);
+    e.Kind = ikPng;
+    e.Width = static_cast<int>(width);
+    e.Height = static_cast<int>(height);
+    e.BitCount = 32;
+}
+
+void ParseImage(TIconFileEntry& e, int n, std::span<const std::uint8_t> Data) {
+    const std::uint8_t* p = Data.data() + e.ImageOffset;
+    if (e.BytesInRes >= PngSignature.size() && std::equal(PngSignature.begin(), PngSignature.end(), p))
+        ParsePng(e, n, p);
+    else
+        ParseBitmap(e, n, p);
+}
+
+} // namespace
+
+int ReadIconHeader(std::span<const std::uint8_t> Header) {
+    if (Header.size() < IconHeaderSize) Fail("the header is cut short (%d of 6 bytes)", int(Header.size()));
+    const std::uint16_t reserved = U16(Header.data()), type = U16(Header.data() + 2);
+    const std::uint16_t count = U16(Header.data() + 4);
+    if (reserved != 0) Fail("the header's reserved field is %u, not 0", reserved);
+    if (type != 1) Fail("the header's type is %u%s, not 1 (an icon)", type, type == 2 ? " (a cursor)" : "");
+    if (count == 0) Fail("the directory has no entries");
+    return count;
+}
+
+TIconFileInfo ReadIconDirectory(std::span<const std::uint8_t> Data) {
+    const int count = ReadIconHeader(Data);
+    const std::uint64_t dirEnd = IconHeaderSize + std::uint64_t(count) * IconEntrySize;
+    if (dirEnd > Data.size())
+        Fail("the directory of %d entries runs past the end (%llu bytes)", count, ULL(Data.size()));
+    TIconFileInfo info;
+    info.Extent = dirEnd;
+    info.Entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        TIconFileEntry e = ReadEntry(Data.data() + IconHeaderSize + std::size_t(i) * IconEntrySize);
+        CheckPlacement(e, i + 1, dirEnd);
+        // 64-bit sum: offset and size are 32-bit fields and may be chosen to wrap around.
+        info.Extent = std::max<std::uint64_t>(info.Extent, std::uint64_t(e.ImageOffset) + e.BytesInRes);
+        info.Entries.push_back(e);
+    }
+    return info;
+}
+
+void CheckIconExtent(const TIconFileInfo& Info, std::uint64_t Available) {
+    for (std::size_t i = 0; i < Info.Entries.size(); ++i) {
+        const TIconFileEntry& e = Info.Entries[i];
+        if (std::uint64_t(e.ImageOffset) + e.BytesInRes > Available)
+            Fail("entry %d image at offset %u runs past the end (%llu bytes)", int(i) + 1, e.ImageOffset,
+                 ULL(Available));
+    }
+}
+
+TIconFileInfo ParseIconFile(std::span<const std::uint8_t> Data) {
+    TIconFileInfo info = ReadIconDirectory(Data);
+    CheckIconExtent(info, Data.size());
+    for (std::size_t i = 0; i < info.Entries.size(); ++i) ParseImage(info.Entries[i], int(i) + 1, Data);
+    return info;
+}
