@@ -5,6 +5,7 @@
 
 #include "vcl/Classes.h"
 #include "vcl/Graphics.h"
+#include "vcl/Streams.h"
 
 class TZolvaIconList : public TPersistent {
     VCL_CLASS(TZolvaIconList)
