@@ -64,7 +64,13 @@ TValueType TReader::NextValue() {
     return v;
 }
 
-bool TReader::EndOfList() { return NextValue() == vaNull; }
+// A raw peek: in a list of components the next byte may be a header prefix, not a value code.
+bool TReader::EndOfList() {
+    std::uint8_t b;
+    ReadBytes(&b, 1);
+    FStream.Seek(-1, soCurrent);
+    return b == 0;
+}
 
 void TReader::ReadListBegin() {
     std::int64_t at = Offset();

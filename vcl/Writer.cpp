@@ -192,8 +192,10 @@ void TWriter::WriteDefined(TPersistent* Instance, TPersistent* Ancestor, const s
     SetAncestor(savedAncestor);
 }
 
-std::string TWriter::ReferenceName(const TComponent* C) const {
-    if (C == FRoot || C->Owner() == FRoot || !C->Owner()) return C->Name();
+// A reference is named relative to the root it lives in, so the ancestor's reference to its own
+// component compares equal to the same reference in the descendent.
+std::string TWriter::ReferenceName(const TComponent* C, const TComponent* Root) const {
+    if (C == Root || C->Owner() == Root || !C->Owner()) return C->Name();
     return C->Owner()->Name() + "." + C->Name();
 }
 
@@ -232,9 +234,9 @@ void TWriter::WriteProperty(TPersistent* Instance, TPersistent* Ancestor, const 
     }
     case TPropKind::Component: {
         auto* c = dynamic_cast<TComponent*>(Prop.GetObj(*Instance));
-        std::string v = c ? ReferenceName(c) : std::string();
+        std::string v = c ? ReferenceName(c, FRoot) : std::string();
         auto* a = Ancestor ? dynamic_cast<TComponent*>(Prop.GetObj(*Ancestor)) : nullptr;
-        if (Ancestor ? (a ? ReferenceName(a) : std::string()) == v : v.empty()) return;
+        if (Ancestor ? (a ? ReferenceName(a, FRootAncestor) : std::string()) == v : v.empty()) return;
         WriteStr(name);
         return v.empty() ? WriteValue(vaNil) : WriteIdent(v);
     }

@@ -50,7 +50,7 @@ private:
     void WriteProperty(TPersistent* Instance, TPersistent* Ancestor, const TPropInfo& Prop,
                        const std::string& Prefix, int Depth);
     void WriteDefined(TPersistent* Instance, TPersistent* Ancestor, const std::string& Prefix);
-    std::string ReferenceName(const TComponent* C) const;
+    std::string ReferenceName(const TComponent* C, const TComponent* Root) const;
 
     TStream& FStream;
     TComponent* FRoot = nullptr;
