@@ -1,5 +1,6 @@
 // What a persistent object sees of the form reader and writer while it defines extra properties.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -7,6 +8,26 @@ class TPersistent;
 class TReader;
 class TWriter;
 class TStream;
+
+// The value codes of the binary form format; the numbers are the bytes in the file.
+enum class TValueType : std::uint8_t {
+    vaNull, vaList, vaInt8, vaInt16, vaInt32, vaExtended, vaString, vaIdent, vaFalse, vaTrue,
+    vaBinary, vaSet, vaLString, vaNil, vaCollection, vaSingle, vaCurrency, vaDate, vaWString,
+    vaInt64, vaUTF8String, vaDouble
+};
+using enum TValueType;
+inline constexpr std::uint8_t vaLastValue = static_cast<std::uint8_t>(vaDouble);
+
+// The flags of a component header: the high nibble 0xF marks the prefix byte.
+inline constexpr std::uint8_t ffInherited = 1;
+inline constexpr std::uint8_t ffChildPos = 2;
+inline constexpr std::uint8_t ffInline = 4;
+
+inline constexpr char FormSignature[4] = {'T', 'P', 'F', '0'};
+
+// Form files nest lists, collections and components; deeper input is refused rather than
+// followed down the stack.
+inline constexpr int MaxFormNesting = 200;
 
 class TFiler {
 public:

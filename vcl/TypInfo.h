@@ -132,6 +132,7 @@ public:
         };
         p.SetMethod = [Field](TPersistent& o, const std::string& MethodName, const std::any& h) {
             E& ev = Field(static_cast<C&>(o));
+            if (!h.has_value()) return ev.Clear();
             ev.Handler = std::any_cast<typename E::Function>(h);
             ev.MethodName = MethodName;
         };

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "vcl/FormText.h"
+#include "vcl/Reader.h"
+#include "vcl/Writer.h"
+
+namespace {
+
+std::string FileText(const std::string& Name) {
+    TMemoryStream m;
+    m.LoadFromFile(std::string(LUMIVOR_TEST_DATA) + "/forms/" + Name);
+    return std::string(m.Bytes().begin(), m.Bytes().end());
+}
+
+std::string Bytes(TMemoryStream& m) { return std::string(m.Bytes().begin(), m.Bytes().end()); }
+
+std::string ToBinary(const std::string& Text) {
+    TReadOnlyMemoryStream in(Text.data(), static_cast<std::int64_t>(Text.size()));
+    TMemoryStream out;
+    ObjectTextToBinary(in, out);
+    return Bytes(out);
+}
+
+std::string ToText(const std::string& Binary) {
+    TReadOnlyMemoryStream in(Binary.data(), static_cast<std::int64_t>(Binary.size()));
+    TMemoryStream out;
+    ObjectBinaryToText(in, out);
+    return Bytes(out);
+}
+
+std::string Written(const std::function<void(TWriter&)>& Fn) {
+    TMemoryStream m;
+    TWriter w(m);
+    Fn(w);
+    return Bytes(m);
+}
+
+TEST(FormText, EveryValueKindSurvivesBothDirections) {
+    std::string text = FileText("allkinds.txt");
+    std::string binary = ToBinary(text);
+    EXPECT_EQ(ToText(binary), text);
+    EXPECT_EQ(ToBinary(ToText(binary)), binary);
+    TMemoryStream b, t;
+    b.WriteBuffer(binary.data(), static_cast<std::int64_t>(binary.size()));
+    t.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    b.SetPosition(0);
+    t.SetPosition(0);
+    EXPECT_EQ(TestFormFormat(b), TFormFormat::ffBinary);
+    EXPECT_EQ(TestFormFormat(t), TFormFormat::ffText);
+    EXPECT_EQ(t.Position(), 0);
+}
+
+TEST(FormText, ByteLayoutOfASmallForm) {
+    const std::string text =
+        "object Tray1: TLumivor\r\n"
+        "  Tag = 300\r\n"
+        "  Hint = 'It''s'#9'x'\r\n"
+        "  Visible = False\r\n"
+        "  Icons.Icons = {\r\n"
+        "    0100}\r\n"
+        "  object Menu1: TPopupMenu [1]\r\n"
+        "  end\r\n"
+        "end\r\n";
+    const unsigned char bytes[] = {
+        'T', 'P', 'F', '0', 8, 'T', 'L', 'u', 'm', 'i', 'v', 'o', 'r', 5, 'T', 'r', 'a', 'y', '1',
+        3, 'T', 'a', 'g', 3, 0x2C, 0x01,
+        4, 'H', 'i', 'n', 't', 6, 6, 'I', 't', '\'', 's', 9, 'x',
+        7, 'V', 'i', 's', 'i', 'b', 'l', 'e', 8,
+        11, 'I', 'c', 'o', 'n', 's', '.', 'I', 'c', 'o', 'n', 's', 10, 2, 0, 0, 0, 0x01, 0x00,
+        0,
+        0xF2, 2, 1, 10, 'T', 'P', 'o', 'p', 'u', 'p', 'M', 'e', 'n', 'u', 5, 'M', 'e', 'n', 'u', '1', 0, 0,
+        0};
+    std::string binary(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    EXPECT_EQ(ToBinary(text), binary);
+    EXPECT_EQ(ToText(binary), text);
+}
+
+TEST(FormText, IntegersAndStringsTakeTheSmallestForm) {
+    struct Case { std::int64_t Value; TValueType Type; std::size_t Size; };
+    for (const Case& c : std::vector<Case>{{127, vaInt8, 2}, {-128, vaInt8, 2}, {128, vaInt16, 3},
+                                           {-129, vaInt16, 3}, {32768, vaInt32, 5}, {INT32_MIN, vaInt32, 5},
+                                           {INT64_C(2147483648), vaInt64, 9}, {INT64_MIN, vaInt64, 9}}) {
+        std::string b = Written([&](TWriter& w) { w.WriteInteger(c.Value); });
+        EXPECT_EQ(b[0], static_cast<char>(c.Type)) << c.Value;
+        EXPECT_EQ(b.size(), c.Size) << c.Value;
+        TReadOnlyMemoryStream in(b.data(), static_cast<std::int64_t>(b.size()));
+        EXPECT_EQ(TReader(in).ReadInt64(), c.Value);
+    }
+    EXPECT_EQ(Written([](TWriter& w) { w.WriteString(std::string(255, 'a')); })[0], char(vaString));
+    EXPECT_EQ(Written([](TWriter& w) { w.WriteString(std::string(256, 'a')); })[0], char(vaLString));
+    // Text chooses the same: a character above 255 makes the string wide.
+    std::string form = ToBinary("object A: T\r\n  S = 'x'#300\r\n  N = $FF\r\nend\r\n");
+    std::string wide = Written([](TWriter& w) { w.WriteWideString(u"x\u012C"); });
+    EXPECT_NE(form.find(wide), std::string::npos);
+    EXPECT_NE(form.find(Written([](TWriter& w) { w.WriteInteger(255); })), std::string::npos);
+}
+
+TEST(FormText, ValuesWithoutATextFormOfTheirOwn) {
+    // vaDouble and vaUTF8String read as the float and the string they hold.
+    std::string head = Written([](TWriter& w) {
+        w.WriteSignature();
+        w.WriteStr("T");
+        w.WriteStr("A");
+        w.WriteStr("D");
+        w.WriteDouble(vaDouble, 0.25);
+        w.WriteStr("U");
+        w.WriteValue(vaUTF8String);
+        w.WriteUInt32(2);
+        w.WriteBytes("ok", 2);
+        w.WriteListEnd();
+        w.WriteListEnd();
+    });
+    EXPECT_EQ(ToText(head), "object A: T\r\n  D = 0.250000000000000000\r\n  U = 'ok'\r\nend\r\n");
+}
+
+struct BadCase {
+    const char* Label;
+    std::string Input;
+    const char* Message;
+};
+
+TEST(FormText, MalformedBinaryNamesTheFaultAndOffset) {
+    std::string deep = "TPF0\x01T\x01" "A\x01P";
+    for (int i = 0; i < 5000; ++i) deep += '\x01';
+    std::vector<BadCase> cases = {
+        {"signature", "TPF1\x01T\x00\x00\x00", "Invalid stream format at offset 0"},
+        {"empty", "", "Unexpected end of the form at offset 0"},
+        {"cut short", std::string("TPF0\x01T\x01" "A\x01P\x03\x01", 12), "Unexpected end of the form at offset 11"},
+        {"value type", std::string("TPF0\x01T\x01" "A\x01P\x63", 11), "Invalid value type 99 at offset 10"},
+        {"string length", std::string("TPF0\x01T\x01" "A\x01P\x0C\xFF\xFF\xFF\x7F", 15),
+         "Length 2147483647 runs past the end of the form at offset 11"},
+        {"wide length", std::string("TPF0\x01T\x01" "A\x01P\x12\x00\x00\x00\x80", 15),
+         "Length 2147483648 runs past the end of the form at offset 11"},
+        {"binary length", std::string("TPF0\x01T\x01" "A\x01P\x0A\x10\x00\x00\x00\x01", 16),
+         "Binary length 16 runs past the end of the form at offset 11"},
+        {"flags", std::string("TPF0\xF8\x01T\x01" "A\x00\x00", 11), "Invalid component flags 8 at offset 4"},
+        {"nesting", deep, "Form nested deeper than 200 levels"},
+    };
+    for (const BadCase& c : cases) {
+        try {
+            ToText(c.Input);
+            ADD_FAILURE() << c.Label << ": no error";
+        } catch (const EReadError& e) {
+            EXPECT_NE(e.Message().find(c.Message), std::string::npos) << c.Label << ": " << e.Message();
+        }
+    }
+}
+
+TEST(FormText, MalformedTextNamesTheFaultAndLine) {
+    std::string deep = "object A: T\r\n  P = ";
+    for (int i = 0; i < 5000; ++i) deep += '(';
+    std::vector<BadCase> cases = {
+        {"no object", "thing A: T\r\nend\r\n", "'object', 'inherited' or 'inline' expected on line 1"},
+        {"no end", "object A: T\r\n  X = 1\r\n", "'end' expected on line 3"},
+        {"no value", "object A: T\r\n  X = \r\n  =\r\nend", "Value expected on line 3"},
+        {"open string", "object A: T\r\n  X = 'abc\r\nend\r\n", "Unterminated string on line 2"},
+        {"odd hex", "object A: T\r\n  X = {\r\n    ABC}\r\nend\r\n", "Hexadecimal byte expected on line 3"},
+        {"big integer", "object A: T\r\n  X = 99999999999999999999\r\nend\r\n", "Integer out of range on line 2"},
+        {"char code", "object A: T\r\n  X = #70000\r\nend\r\n", "Invalid character code on line 2"},
+        {"dangling plus", "object A: T\r\n  X = 'a' +\r\n  end\r\n", "String expected after '+' on line 3"},
+        {"set", "object A: T\r\n  X = [a, ]\r\nend\r\n", "Set member expected on line 2"},
+        {"null item", "object A: T\r\n  X = (1 Null)\r\nend\r\n", "Null cannot be a list item on line 2"},
+        {"currency", "object A: T\r\n  X = 1.00001c\r\nend\r\n", "Invalid currency value on line 2"},
+        {"trailing", "object A: T\r\nend\r\nobject B: T\r\nend\r\n", "Text after the end of the form on line 3"},
+        {"nesting", deep, "Form nested deeper than 200 levels on line 2"},
+    };
+    for (const BadCase& c : cases) {
+        try {
+            ToBinary(c.Input);
+            ADD_FAILURE() << c.Label << ": no error";
+        } catch (const EParserError& e) {
+            EXPECT_NE(e.Message().find(c.Message), std::string::npos) << c.Label << ": " << e.Message();
+        }
+    }
+}
+
+} // namespace

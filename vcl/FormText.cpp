@@ -1,0 +1,621 @@
+#include "vcl/FormText.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "vcl/Reader.h"
+#include "vcl/Writer.h"
+
+namespace {
+
+// Strings of either width travel as code units, so one encoder serves 8-bit and wide text.
+using TUnits = std::vector<std::uint32_t>;
+
+constexpr std::size_t StringPiece = 64;  // characters per quoted piece of a long string
+constexpr std::size_t BinaryLine = 32;   // bytes per hex line
+
+// ---- numbers as text, both ways
+
+// The usual layout for floats is fixed with 18 decimals; a value that would not come back
+// exactly from it is written with as many significant digits as it takes instead.
+template <class F> std::string FloatText(F Value, F (*Parse)(const char*, char**)) {
+    if (!std::isfinite(static_cast<long double>(Value))) return {};
+    char buf[80];
+    if (std::fabs(static_cast<long double>(Value)) < 1e15L) {
+        std::snprintf(buf, sizeof buf, "%.18Lf", static_cast<long double>(Value));
+        if (Parse(buf, nullptr) == Value) return buf;
+    }
+    for (int digits = 6; digits <= 21; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*LE", digits, static_cast<long double>(Value));
+        if (Parse(buf, nullptr) == Value) break;
+    }
+    return buf;
+}
+long double ParseLD(const char* s, char** e) { return std::strtold(s, e); }
+double ParseD(const char* s, char** e) { return std::strtod(s, e); }
+float ParseF(const char* s, char** e) { return std::strtof(s, e); }
+
+std::string CurrencyText(std::int64_t Scaled) {
+    std::uint64_t mag = Scaled < 0 ? 0 - static_cast<std::uint64_t>(Scaled) : static_cast<std::uint64_t>(Scaled);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%llu.%04llu", Scaled < 0 ? "-" : "",
+                  static_cast<unsigned long long>(mag / 10000), static_cast<unsigned long long>(mag % 10000));
+    return buf;
+}
+
+// Exact decimal text to currency (scaled by 10000); false when it does not fit or is not exact.
+bool ParseCurrency(const std::string& Text, std::int64_t& Scaled) {
+    std::size_t i = 0;
+    bool neg = false;
+    if (i < Text.size() && (Text[i] == '-' || Text[i] == '+')) neg = Text[i++] == '-';
+    std::uint64_t v = 0;
+    int scale = 0;  // decimal digits after the point taken so far
+    bool point = false, any = false;
+    long exp = 0;
+    for (; i < Text.size(); ++i) {
+        char c = Text[i];
+        if (c == '.' && !point) { point = true; continue; }
+        if (c == 'e' || c == 'E') { exp = std::strtol(Text.c_str() + i + 1, nullptr, 10); break; }
+        if (c < '0' || c > '9') return false;
+        any = true;
+        if (v > (UINT64_MAX - 9) / 10) return false;
+        v = v * 10 + static_cast<std::uint64_t>(c - '0');
+        if (point) ++scale;
+    }
+    if (!any || exp < -40 || exp > 40) return false;
+    for (long shift = 4 - scale + exp; shift != 0;) {
+        if (shift > 0) {
+            if (v > UINT64_MAX / 10) return false;
+            v *= 10;
+            --shift;
+        } else {
+            if (v % 10 != 0) return false;
+            v /= 10;
+            ++shift;
+        }
+    }
+    if (v > static_cast<std::uint64_t>(INT64_MAX) + (neg ? 1 : 0)) return false;
+    Scaled = neg ? static_cast<std::int64_t>(0 - v) : static_cast<std::int64_t>(v);
+    return true;
+}
+
+// ---- binary to text
+
+class TBinaryToText {
+public:
+    TBinaryToText(TStream& In, TStream& Out) : FIn(In), FOut(Out) {}
+    void Run() {
+        FIn.ReadSignature();
+        Object(0);
+    }
+
+private:
+    void Put(const std::string& s) { FOut.WriteBuffer(s.data(), static_cast<std::int64_t>(s.size())); }
+    void NewLine(int Indent) { Put("\r\n" + std::string(static_cast<std::size_t>(Indent), ' ')); }
+
+    void Object(int Indent) {
+        std::int64_t at = FIn.Offset();
+        TNestingGuard g(FIn, at);
+        std::uint8_t flags;
+        std::int64_t pos;
+        FIn.ReadPrefix(flags, pos);
+        std::string cls = FIn.ReadStr(), name = FIn.ReadStr();
+        Put(std::string(static_cast<std::size_t>(Indent), ' '));
+        Put(flags & ffInline ? "inline " : flags & ffInherited ? "inherited " : "object ");
+        if (!name.empty()) Put(name + ": ");
+        Put(cls);
+        if (flags & ffChildPos) Put(" [" + std::to_string(pos) + "]");
+        Put("\r\n");
+        while (!FIn.EndOfList()) {
+            Put(std::string(static_cast<std::size_t>(Indent + 2), ' ') + FIn.ReadStr() + " = ");
+            Value(Indent + 2);
+            Put("\r\n");
+        }
+        FIn.ReadListEnd();
+        while (!FIn.EndOfList()) Object(Indent + 2);
+        FIn.ReadListEnd();
+        Put(std::string(static_cast<std::size_t>(Indent), ' ') + "end\r\n");
+    }
+
+    void Value(int Indent) {
+        std::int64_t at = FIn.Offset();
+        TValueType v = FIn.NextValue();
+        switch (v) {
+        case vaList: return List(Indent, at);
+        case vaCollection: return Collection(Indent, at);
+        case vaInt8: case vaInt16: case vaInt32: case vaInt64: return Put(std::to_string(FIn.ReadInt64()));
+        default: break;
+        }
+        FIn.ReadValue();
+        switch (v) {
+        case vaExtended: return Float(FloatText<long double>(FIn.ReadFloat(), ParseLD), "", at);
+        case vaSingle: return Float(FloatText<float>(FIn.ReadSingle(), ParseF), "s", at);
+        case vaDate: return Float(FloatText<double>(FIn.ReadDouble(), ParseD), "d", at);
+        case vaDouble: return Float(FloatText<double>(FIn.ReadDouble(), ParseD), "", at);
+        case vaCurrency: return Put(CurrencyText(FIn.ReadCurrency()) + "c");
+        case vaString: return String(Bytes(FIn.ReadStr()), Indent);
+        case vaLString: case vaUTF8String: return String(Bytes(FIn.ReadLongBytes()), Indent);
+        case vaWString: {
+            std::u16string w = FIn.ReadWideString();
+            return String(TUnits(w.begin(), w.end()), Indent);
+        }
+        case vaIdent: return Put(FIn.ReadStr());
+        case vaFalse: return Put("False");
+        case vaTrue: return Put("True");
+        case vaNil: return Put("nil");
+        case vaNull: return Put("Null");
+        case vaBinary: return Binary(Indent);
+        case vaSet: return Set();
+        default: FIn.Error("Unexpected value", at);
+        }
+    }
+
+    void Float(const std::string& Text, const char* Suffix, std::int64_t At) {
+        if (Text.empty()) FIn.Error("A float that is not a number has no text form", At);
+        Put(Text + Suffix);
+    }
+
+    static TUnits Bytes(const std::string& s) {
+        TUnits u;
+        for (char c : s) u.push_back(static_cast<unsigned char>(c));
+        return u;
+    }
+
+    void String(const TUnits& s, int Indent) {
+        if (s.empty()) return Put("''");
+        if (s.size() > StringPiece) {
+            Indent += 2;
+            NewLine(Indent);
+        }
+        for (std::size_t start = 0; start < s.size(); start += StringPiece) {
+            if (start > 0) {
+                Put(" +");
+                NewLine(Indent);
+            }
+            Piece(s, start, std::min(s.size(), start + StringPiece));
+        }
+    }
+
+    void Piece(const TUnits& s, std::size_t From, std::size_t To) {
+        bool quoted = false;
+        std::string out;
+        for (std::size_t i = From; i < To; ++i) {
+            std::uint32_t c = s[i];
+            bool plain = c >= 32 && c < 127;
+            if (plain != quoted) {
+                out += '\'';
+                quoted = plain;
+            }
+            if (plain) {
+                out += static_cast<char>(c);
+                if (c == '\'') out += '\'';
+            } else {
+                out += '#' + std::to_string(c);
+            }
+        }
+        if (quoted) out += '\'';
+        Put(out);
+    }
+
+    void Binary(int Indent) {
+        std::uint32_t n = FIn.ReadBinarySize();
+        Put("{");
+        static const char hex[] = "0123456789ABCDEF";
+        std::uint8_t line[BinaryLine];
+        for (std::uint32_t done = 0; done < n;) {
+            auto k = static_cast<std::uint32_t>(std::min<std::size_t>(BinaryLine, n - done));
+            FIn.ReadBytes(line, k);
+            NewLine(Indent + 2);
+            std::string text;
+            for (std::uint32_t i = 0; i < k; ++i) {
+                text += hex[line[i] >> 4];
+                text += hex[line[i] & 15];
+            }
+            Put(text);
+            done += k;
+        }
+        Put("}");
+    }
+
+    void Set() {
+        std::string out = "[";
+        std::vector<std::string> names = FIn.ReadSet();
+        for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
+        Put(out + "]");
+    }
+
+    void List(int Indent, std::int64_t At) {
+        TNestingGuard g(FIn, At);
+        FIn.ReadListBegin();
+        Put("(");
+        while (!FIn.EndOfList()) {
+            NewLine(Indent + 2);
+            Value(Indent + 2);
+        }
+        FIn.ReadListEnd();
+        Put(")");
+    }
+
+    void Collection(int Indent, std::int64_t At) {
+        TNestingGuard g(FIn, At);
+        FIn.ReadValue();
+        Put("<");
+        while (!FIn.EndOfList()) {
+            NewLine(Indent + 2);
+            Put("item");
+            if (FIn.NextValue() != vaList) Put(" [" + std::to_string(FIn.ReadInt64()) + "]");
+            FIn.ReadListBegin();
+            while (!FIn.EndOfList()) {
+                NewLine(Indent + 4);
+                Put(FIn.ReadStr() + " = ");
+                Value(Indent + 4);
+            }
+            FIn.ReadListEnd();
+            NewLine(Indent + 2);
+            Put("end");
+        }
+        FIn.ReadListEnd();
+        Put(">");
+    }
+
+    TReader FIn;
+    TStream& FOut;
+};
+
+// ---- text to binary
+
+bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int HexValue(char c) { return IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+class TTextToBinary {
+public:
+    TTextToBinary(std::string Text, TStream& Out) : FText(std::move(Text)), FOut(Out) {
+        if (FText.compare(0, 3, "\xEF\xBB\xBF") == 0) FPos = 3;  // a UTF-8 mark from an editor
+    }
+    void Run() {
+        FOut.WriteSignature();
+        Object();
+        SkipSpace();
+        if (FPos < FText.size()) Error("Text after the end of the form");
+    }
+
+private:
+    [[noreturn]] void Error(const std::string& What) {
+        throw EParserError(Format("%s on line %d", What, FLine));
+    }
+    char Peek() const { return FPos < FText.size() ? FText[FPos] : '\0'; }
+    bool AtEnd() const { return FPos >= FText.size(); }
+
+    void SkipSpace() {
+        while (!AtEnd()) {
+            char c = FText[FPos];
+            if (c == '\n') ++FLine;
+            else if (c != ' ' && c != '\t' && c != '\r') return;
+            ++FPos;
+        }
+    }
+    void Expect(char c) {
+        SkipSpace();
+        if (Peek() != c) Error(Format("'%c' expected", c));
+        ++FPos;
+    }
+    bool Accept(char c) {
+        SkipSpace();
+        if (Peek() != c) return false;
+        ++FPos;
+        return true;
+    }
+    // Identifiers may hold dots: property paths (Icon.Data) and references (Form1.Tray1).
+    std::string Ident(const char* What) {
+        SkipSpace();
+        if (!IsIdentStart(Peek())) Error(Format("%s expected", What));
+        std::size_t start = FPos;
+        while (!AtEnd() && (IsIdentStart(Peek()) || IsDigit(Peek()) || Peek() == '.')) ++FPos;
+        std::string id = FText.substr(start, FPos - start);
+        if (id.size() > 255) Error("Identifier longer than 255 characters");
+        return id;
+    }
+    std::string PeekIdent() {
+        std::size_t pos = FPos;
+        int line = FLine;
+        std::string id = IsIdentStart((SkipSpace(), Peek())) ? Ident("Identifier") : std::string();
+        FPos = pos;
+        FLine = line;
+        return id;
+    }
+
+    void Nest() {
+        if (++FDepth > MaxFormNesting) Error(Format("Form nested deeper than %d levels", MaxFormNesting));
+    }
+
+    void Object() {
+        Nest();
+        std::string kind = Ident("'object'");
+        std::uint8_t flags = SameText(kind, "inherited") ? ffInherited : SameText(kind, "inline") ? ffInline : 0;
+        if (!flags && !SameText(kind, "object")) Error("'object', 'inherited' or 'inline' expected");
+        std::string name, cls = Ident("Class name");
+        if (Accept(':')) {
+            name = std::move(cls);
+            cls = Ident("Class name");
+        }
+        std::int64_t pos = 0;
+        if (Accept('[')) {
+            pos = Integer();
+            Expect(']');
+            flags |= ffChildPos;
+        }
+        FOut.WritePrefix(flags, pos);
+        FOut.WriteStr(cls);
+        FOut.WriteStr(name);
+        Body();
+        --FDepth;
+    }
+
+    bool IsObjectWord(const std::string& w) {
+        return SameText(w, "object") || SameText(w, "inherited") || SameText(w, "inline");
+    }
+
+    void Body() {
+        for (std::string w = PeekIdent(); !w.empty() && !IsObjectWord(w) && !SameText(w, "end"); w = PeekIdent())
+            Property();
+        FOut.WriteListEnd();
+        for (std::string w = PeekIdent(); IsObjectWord(w); w = PeekIdent()) Object();
+        FOut.WriteListEnd();
+        if (!SameText(Ident("'end'"), "end")) Error("'end' expected");
+    }
+
+    void Property() {
+        FOut.WriteStr(Ident("Property name"));
+        Expect('=');
+        Value();
+    }
+
+    void Value() {
+        SkipSpace();
+        char c = Peek();
+        if (c == '\'' || c == '#') return String();
+        if (IsDigit(c) || c == '-' || c == '+' || c == '$') return Number();
+        if (IsIdentStart(c)) return FOut.WriteIdent(Ident("Identifier"));
+        ++FPos;
+        switch (c) {
+        case '[': return Set();
+        case '(': return List();
+        case '{': return Binary();
+        case '<': return Collection();
+        default: --FPos; Error("Value expected");
+        }
+    }
+
+    std::int64_t Integer() {
+        SkipSpace();
+        std::string t = NumberText();
+        if (t.find('$') == std::string::npos && t.find_first_of(".eE") != std::string::npos)
+            Error("Integer expected");
+        return IntegerOf(t);
+    }
+
+    std::string NumberText() {
+        std::size_t start = FPos;
+        if (Peek() == '-' || Peek() == '+') ++FPos;
+        if (Peek() == '$') {
+            ++FPos;
+            if (!IsHex(Peek())) Error("Number expected");
+            while (IsHex(Peek())) ++FPos;
+            return FText.substr(start, FPos - start);
+        }
+        while (IsDigit(Peek())) ++FPos;
+        if (Peek() == '.' && FPos + 1 < FText.size() && IsDigit(FText[FPos + 1])) {
+            ++FPos;
+            while (IsDigit(Peek())) ++FPos;
+        }
+        if ((Peek() == 'e' || Peek() == 'E')) {
+            std::size_t e = FPos + 1;
+            if (e < FText.size() && (FText[e] == '-' || FText[e] == '+')) ++e;
+            if (e < FText.size() && IsDigit(FText[e])) {
+                FPos = e;
+                while (IsDigit(Peek())) ++FPos;
+            }
+        }
+        std::string t = FText.substr(start, FPos - start);
+        if (t.find_first_of("0123456789") == std::string::npos) Error("Number expected");
+        return t;
+    }
+
+    std::int64_t IntegerOf(const std::string& t) {
+        std::size_t i = 0;
+        bool neg = t[i] == '-';
+        if (t[i] == '-' || t[i] == '+') ++i;
+        int base = 10;
+        if (i < t.size() && t[i] == '$') {
+            base = 16;
+            ++i;
+        }
+        if (i == t.size()) Error("Number expected");
+        std::uint64_t v = 0;
+        for (; i < t.size(); ++i) {
+            std::uint64_t d = static_cast<std::uint64_t>(HexValue(t[i]));
+            if (v > (UINT64_MAX - d) / static_cast<std::uint64_t>(base)) Error("Integer out of range");
+            v = v * static_cast<std::uint64_t>(base) + d;
+        }
+        // $-numbers are bit patterns: $FFFFFFFFFFFFFFFF is -1, as a 64-bit value.
+        if (base == 10 && v > static_cast<std::uint64_t>(INT64_MAX) + (neg ? 1 : 0)) Error("Integer out of range");
+        std::int64_t s = static_cast<std::int64_t>(v);
+        return neg ? static_cast<std::int64_t>(0 - v) : s;
+    }
+
+    void Number() {
+        std::string t = NumberText();
+        bool isFloat = t.find('$') == std::string::npos && t.find_first_of(".eE") != std::string::npos;
+        char suffix = static_cast<char>(Peek() | 0x20);
+        if (suffix == 's' || suffix == 'c' || suffix == 'd') {
+            ++FPos;
+            return Float(t, suffix);
+        }
+        if (IsIdentStart(Peek()) || IsDigit(Peek())) Error("Invalid number");
+        if (isFloat) return Float(t, 0);
+        FOut.WriteInteger(IntegerOf(t));
+    }
+
+    void Float(const std::string& t, char Suffix) {
+        if (t.find('$') != std::string::npos) Error("Invalid float");
+        errno = 0;
+        switch (Suffix) {
+        case 's': {
+            float f = std::strtof(t.c_str(), nullptr);
+            if (!std::isfinite(f)) Error("Float out of range");
+            return FOut.WriteSingle(f);
+        }
+        case 'd': {
+            double d = std::strtod(t.c_str(), nullptr);
+            if (!std::isfinite(d)) Error("Float out of range");
+            return FOut.WriteDouble(vaDate, d);
+        }
+        case 'c': {
+            std::int64_t c;
+            if (!ParseCurrency(t, c)) Error("Invalid currency value");
+            return FOut.WriteCurrency(c);
+        }
+        default: {
+            long double v = std::strtold(t.c_str(), nullptr);
+            if (!std::isfinite(v)) Error("Float out of range");
+            return FOut.WriteFloat(v);
+        }
+        }
+    }
+
+    // One string value: quoted pieces and #n characters, pieces joined by '+' across lines.
+    void String() {
+        TUnits s;
+        for (;;) {
+            StringPart(s);
+            SkipSpace();
+            if (Peek() != '+') break;
+            ++FPos;
+            SkipSpace();
+            if (Peek() != '\'' && Peek() != '#') Error("String expected after '+'");
+        }
+        bool wide = false;
+        for (std::uint32_t c : s) wide |= c > 255;
+        if (wide) return FOut.WriteWideString(std::u16string(s.begin(), s.end()));
+        FOut.WriteString(std::string(s.begin(), s.end()));
+    }
+
+    void StringPart(TUnits& s) {
+        for (;;) {
+            if (Peek() == '\'') {
+                for (++FPos;; ++FPos) {
+                    if (AtEnd() || Peek() == '\n' || Peek() == '\r') Error("Unterminated string");
+                    if (Peek() == '\'') {
+                        if (FPos + 1 < FText.size() && FText[FPos + 1] == '\'') ++FPos;
+                        else break;
+                    }
+                    s.push_back(static_cast<unsigned char>(FText[FPos]));
+                }
+                ++FPos;
+            } else if (Peek() == '#') {
+                ++FPos;
+                std::string t = NumberText();
+                std::int64_t c = IntegerOf(t);
+                if (t[0] == '-' || t[0] == '+' || c < 0 || c > 0xFFFF) Error("Invalid character code");
+                s.push_back(static_cast<std::uint32_t>(c));
+            } else {
+                return;
+            }
+        }
+    }
+
+    void Set() {
+        FOut.WriteValue(vaSet);
+        if (!Accept(']')) {
+            do FOut.WriteStr(Ident("Set member")); while (Accept(','));
+            Expect(']');
+        }
+        FOut.WriteStr("");
+    }
+
+    void List() {
+        Nest();
+        FOut.WriteListBegin();
+        while (!Accept(')')) {
+            // A Null item would end the list in the binary form.
+            if (SameText(PeekIdent(), "Null")) Error("Null cannot be a list item");
+            Value();
+        }
+        FOut.WriteListEnd();
+        --FDepth;
+    }
+
+    void Binary() {
+        std::vector<std::uint8_t> bytes;
+        for (;;) {
+            SkipSpace();
+            if (Peek() == '}') break;
+            if (!IsHex(Peek()) || FPos + 1 >= FText.size() || !IsHex(FText[FPos + 1]))
+                Error("Hexadecimal byte expected");
+            bytes.push_back(static_cast<std::uint8_t>(HexValue(FText[FPos]) << 4 | HexValue(FText[FPos + 1])));
+            FPos += 2;
+        }
+        ++FPos;
+        FOut.WriteBinary(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    }
+
+    void Collection() {
+        Nest();
+        FOut.WriteValue(vaCollection);
+        while (!Accept('>')) {
+            if (!SameText(Ident("'item'"), "item")) Error("'item' expected");
+            if (Accept('[')) {
+                FOut.WriteInteger(Integer());
+                Expect(']');
+            }
+            FOut.WriteListBegin();
+            for (std::string w = PeekIdent(); !SameText(w, "end"); w = PeekIdent()) {
+                if (w.empty()) Error("'end' expected");
+                Property();
+            }
+            Ident("'end'");
+            FOut.WriteListEnd();
+        }
+        FOut.WriteListEnd();
+        --FDepth;
+    }
+
+    std::string FText;
+    std::size_t FPos = 0;
+    int FLine = 1;
+    int FDepth = 0;
+    TWriter FOut;
+};
+
+std::string ReadRest(TStream& In) {
+    std::int64_t n = In.Remaining();
+    std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    In.ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    return text;
+}
+
+} // namespace
+
+void ObjectBinaryToText(TStream& In, TStream& Out) { TBinaryToText(In, Out).Run(); }
+
+void ObjectTextToBinary(TStream& In, TStream& Out) { TTextToBinary(ReadRest(In), Out).Run(); }
+
+TFormFormat TestFormFormat(TStream& Stream) {
+    std::int64_t pos = Stream.Position();
+    char head[64] = {};
+    std::int64_t n = Stream.Read(head, sizeof head - 1);
+    Stream.SetPosition(pos);
+    if (n >= 4 && std::memcmp(head, FormSignature, 4) == 0) return TFormFormat::ffBinary;
+    std::size_t i = n >= 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    while (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n') ++i;
+    std::string word;
+    while (IsIdentStart(head[i])) word += head[i++];
+    if (SameText(word, "object") || SameText(word, "inherited") || SameText(word, "inline"))
+        return TFormFormat::ffText;
+    return TFormFormat::ffUnknown;
+}

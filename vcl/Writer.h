@@ -1,0 +1,61 @@
+// The writer of binary form files: value primitives in the smallest form that holds each value,
+// and components written with the properties that differ from their defaults (or their ancestor).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vcl/Classes.h"
+#include "vcl/Filer.h"
+#include "vcl/Streams.h"
+
+struct TPropInfo;
+
+class TWriter : public TFiler {
+public:
+    explicit TWriter(TStream& Stream) : FStream(Stream) {}
+
+    void WriteRootComponent(TComponent* Root);
+    // An inherited form: only what differs from Ancestor, a root of the ancestor class.
+    void WriteDescendent(TComponent* Root, TComponent* Ancestor);
+
+    // ---- value primitives
+    void WriteSignature();
+    void WritePrefix(std::uint8_t Flags, std::int64_t ChildPos);
+    void WriteValue(TValueType Value);
+    void WriteStr(const std::string& Value);  // a short string without a value code
+    void WriteInteger(std::int64_t Value);    // vaInt8, vaInt16, vaInt32 or vaInt64, the smallest
+    void WriteBoolean(bool Value);
+    void WriteString(const std::string& Value);  // vaString up to 255 bytes, else vaLString
+    void WriteWideString(const std::u16string& Value);
+    void WriteIdent(const std::string& Ident);   // True/False/nil/Null get their own codes
+    void WriteFloat(long double Value);
+    void WriteSingle(float Value);
+    void WriteDouble(TValueType Type, double Value);  // vaDouble or vaDate
+    void WriteCurrency(std::int64_t Scaled);
+    void WriteBinary(const void* Data, std::uint32_t Size);
+    void WriteListBegin() { WriteValue(vaList); }
+    void WriteListEnd() { WriteValue(vaNull); }
+    void WriteBytes(const void* Data, std::int64_t Count) { FStream.WriteBuffer(Data, Count); }
+    void WriteUInt32(std::uint32_t Value);
+
+    void DefineProperty(const std::string& Name, const std::function<void(TReader&)>& ReadData,
+                        const std::function<void(TWriter&)>& WriteData, bool HasData) override;
+    void DefineBinaryProperty(const std::string& Name, const std::function<void(TStream&)>& ReadData,
+                              const std::function<void(TStream&)>& WriteData, bool HasData) override;
+
+private:
+    void WriteComponent(TComponent* Component, TComponent* Ancestor);
+    void WriteProperties(TPersistent* Instance, TPersistent* Ancestor, const std::string& Prefix, int Depth);
+    void WriteProperty(TPersistent* Instance, TPersistent* Ancestor, const TPropInfo& Prop,
+                       const std::string& Prefix, int Depth);
+    void WriteDefined(TPersistent* Instance, TPersistent* Ancestor, const std::string& Prefix);
+    std::string ReferenceName(const TComponent* C, const TComponent* Root) const;
+
+    TStream& FStream;
+    TComponent* FRoot = nullptr;
+    TComponent* FRootAncestor = nullptr;
+    std::string FPrefix;  // the dotted path of the sub-object whose DefineProperties runs
+};
+
+void WriteComponentToStream(TStream& Stream, TComponent* Root);

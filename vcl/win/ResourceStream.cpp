@@ -1,0 +1,21 @@
+#include "vcl/win/ResourceStream.h"
+
+#include "vcl/Reader.h"
+
+TResourceStream::TResourceStream(HINSTANCE Instance, const std::string& Name, LPCSTR Type)
+    : TResourceStream(Locate(Instance, Name, Type)) {}
+
+// Loaded resources stay mapped as long as their module: nothing here is freed.
+TResourceStream::TBlock TResourceStream::Locate(HINSTANCE Instance, const std::string& Name, LPCSTR Type) {
+    HRSRC info = ::FindResourceA(Instance, Name.c_str(), Type);
+    HGLOBAL global = info ? ::LoadResource(Instance, info) : nullptr;
+    const void* data = global ? ::LockResource(global) : nullptr;
+    if (!data) throw EResNotFound(Format("Resource %s not found", Name));
+    return {data, static_cast<std::int64_t>(::SizeofResource(Instance, info))};
+}
+
+void ReadComponentRes(const std::string& ResName, TComponent* Root, HINSTANCE Instance) {
+    if (!Instance) Instance = ::GetModuleHandleA(nullptr);
+    TResourceStream stream(Instance, ResName, MAKEINTRESOURCEA(10));  // RT_RCDATA
+    ReadComponentFromStream(stream, Root);
+}

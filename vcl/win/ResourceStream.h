@@ -1,0 +1,26 @@
+// A read-only stream over a resource of a module, and reading a form stored as one.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "vcl/Classes.h"
+#include "vcl/Streams.h"
+
+class TResourceStream : public TReadOnlyMemoryStream {
+public:
+    // Raises EResNotFound when the module has no such resource.
+    TResourceStream(HINSTANCE Instance, const std::string& Name, LPCSTR Type);
+
+private:
+    struct TBlock {
+        const void* Data;
+        std::int64_t Size;
+    };
+    TResourceStream(TBlock Block) : TReadOnlyMemoryStream(Block.Data, Block.Size) {}
+    static TBlock Locate(HINSTANCE Instance, const std::string& Name, LPCSTR Type);
+};
+
+// Reads the binary form stored as the RCDATA resource ResName into Root; Instance null means the
+// program's own module.
+void ReadComponentRes(const std::string& ResName, TComponent* Root, HINSTANCE Instance = nullptr);
