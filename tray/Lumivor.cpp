@@ -58,7 +58,7 @@ protected:
 
 private:
     bool StopTest() {
-        if (Terminated() || Application()->Terminated()) return true;
+        if (Terminated() || Application->Terminated()) return true;
         std::lock_guard g(FLink->Lock);
         return FLink->FTrayIcon == nullptr;
     }
@@ -177,7 +177,7 @@ TLumivor::~TLumivor() {
 void TLumivor::Loaded() {
     TComponent::Loaded();
     if (FActive && !IsDesigning()) Activate();
-    if (FHideOnTaskbar) Application()->SetShowMainForm(false);
+    if (FHideOnTaskbar) Application->SetShowMainForm(false);
 }
 
 void TLumivor::Notification(TComponent* AComponent, TOperation Operation) {
@@ -295,7 +295,7 @@ void TLumivor::StartTimerThread() {
     FAnimationLink->Window = FWindowHandle.get();
     FAnimationLink->Generation = ++FAnimationGeneration;
     // Held until the icon is in the tray; adding the icon sets it going.
-    FTimerThread = new TTimerThread(FAnimationLink, !FIconAdded);
+    FTimerThread = New<TTimerThread>(FAnimationLink, !FIconAdded);
     FAnimated = true;
 }
 
@@ -345,7 +345,7 @@ void TLumivor::WndProc(TMessage& Message) {
             Message.Result = win::DefWindowProcA(FWindowHandle.get(), Message.Msg, Message.WParam, Message.LParam);
         }
     } catch (...) {
-        Application()->HandleException(this);
+        Application->HandleException(this);
     }
 }
 
@@ -437,7 +437,7 @@ bool TLumivor::CheckMenuPopup(int X, int Y) {
     FPopupMenu->SetPopupComponent(this);
     SendCancelMode();
     BringToForeground(FWindowHandle.get());
-    Application()->ProcessMessages();
+    Application->ProcessMessages();
     struct Refocus {
         HWND Wnd;
         ~Refocus() { BringToForeground(Wnd); }
@@ -461,18 +461,18 @@ bool TLumivor::CheckDefaultMenuItem() {
 
 void TLumivor::SendCancelMode() {
     if (ComponentState().Contains(csDestroying)) return;
-    TCustomForm* form = Screen()->ActiveForm();
-    if (!form) form = Application()->MainForm();
+    TCustomForm* form = Screen->ActiveForm();
+    if (!form) form = Application->MainForm();
     if (form) form->SendCancelMode(nullptr);
 }
 
 void TLumivor::HideApplication() {
     // Without a main form there is only the application window to hide.
-    if (TCustomForm* main = Application()->MainForm()) main->Hide();
-    win::ShowWindow(Application()->Handle(), SW_HIDE);
+    if (TCustomForm* main = Application->MainForm()) main->Hide();
+    win::ShowWindow(Application->Handle(), SW_HIDE);
 }
 
 void TLumivor::ShowApplication() {
-    Application()->Restore();
-    if (TCustomForm* main = Application()->MainForm()) main->Show();
+    Application->Restore();
+    if (TCustomForm* main = Application->MainForm()) main->Show();
 }

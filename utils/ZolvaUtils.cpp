@@ -29,7 +29,7 @@ std::string Replace(std::string S, const std::string& OldText, const std::string
 
 #ifdef _WIN32
 bool FileShellOpen(const std::string& FileName) {
-    HINSTANCE result = win::ShellExecuteA(Application()->Handle(), "open", FileName.c_str(), nullptr,
+    HINSTANCE result = win::ShellExecuteA(Application->Handle(), "open", FileName.c_str(), nullptr,
                                           nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) <= 32;
 }

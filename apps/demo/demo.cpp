@@ -64,7 +64,7 @@ public:
     void StopAnimation1Click(TObject*) { Log.Line("menu Stop animation"); Tray1->SetAnimated(false); }
     void HideApplication1Click(TObject*) { Log.Line("menu Hide application"); Tray1->HideApplication(); }
     void ShowApplication1Click(TObject*) { Log.Line("menu Show application"); Tray1->ShowApplication(); }
-    void Exit1Click(TObject*) { Log.Line("menu Exit"); Application()->Terminate(); }
+    void Exit1Click(TObject*) { Log.Line("menu Exit"); Application->Terminate(); }
 };
 
 const TClassInfo& TMainForm::StaticClass() {
@@ -92,12 +92,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--log") Log.Open(argv[i + 1]);
     try {
-        Application()->Initialize();
-        Application()->SetTitle("Lumivor demo");
-        TMainForm* form = Application()->CreateForm<TMainForm>();
+        Application->Initialize();
+        Application->SetTitle("Lumivor demo");
+        TMainForm* form = Application->CreateForm<TMainForm>();
         ReadComponentRes("TMAINFORM", form);
         Log.Line("started");
-        Application()->Run();
+        Application->Run();
     } catch (const std::exception& e) {
         Log.Line(std::string("error ") + e.what());
         MessageBoxA(nullptr, e.what(), "Lumivor demo", MB_ICONERROR);

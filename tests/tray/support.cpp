@@ -30,12 +30,12 @@ TInputRig::TInputRig()
       }) {}
 
 TErrorCatcher::TErrorCatcher() {
-    Application()->OnException = [this](TObject* Sender, const std::exception& E) {
+    Application->OnException = [this](TObject* Sender, const std::exception& E) {
         Senders.push_back(Sender);
         Messages.push_back(E.what());
     };
 }
-TErrorCatcher::~TErrorCatcher() { Application()->OnException.Clear(); }
+TErrorCatcher::~TErrorCatcher() { Application->OnException.Clear(); }
 
 void PumpPending() {
     MSG msg;

@@ -128,19 +128,19 @@ TEST_F(TrayMenu, ErrorsInsideTheMenuStillRefocusAndReachTheApplication) {
 
 TEST(ApplicationHiding, HideTakesTheMainFormAndTheTaskbarButtonAwayAndShowBringsThemBack) {
     TShellRecorder shell;
-    TForm* main = Application()->MainForm();
-    if (!main) main = Application()->CreateForm<TForm>();
+    TForm* main = Application->MainForm();
+    if (!main) main = Application->CreateForm<TForm>();
     main->Show();
     TLumivor tray(nullptr);
     ASSERT_TRUE(IsWindowVisible(main->Handle()));
-    ShowWindow(Application()->Handle(), SW_SHOWNA);
+    ShowWindow(Application->Handle(), SW_SHOWNA);
     tray.HideApplication();
     EXPECT_FALSE(IsWindowVisible(main->Handle()));
-    EXPECT_FALSE(IsWindowVisible(Application()->Handle()));
+    EXPECT_FALSE(IsWindowVisible(Application->Handle()));
     tray.ShowApplication();
     EXPECT_TRUE(IsWindowVisible(main->Handle()));
-    EXPECT_TRUE(IsWindowVisible(Application()->Handle()));  // the taskbar button is back
-    EXPECT_FALSE(IsIconic(Application()->Handle()));
+    EXPECT_TRUE(IsWindowVisible(Application->Handle()));  // the taskbar button is back
+    EXPECT_FALSE(IsIconic(Application->Handle()));
 }
 
 } // namespace

@@ -80,10 +80,12 @@ TEST(TComponent, OwnerFreesOwnedAndSiblingsHearOfIt) {
     EXPECT_THROW(menu->SetName("TRAY1"), EComponentError);
     EXPECT_THROW(menu->SetName("1x"), EComponentError);
 
+    const TComponent* gone = menu;
     delete menu;  // freed alone: the owner tells the other owned components
     ASSERT_TRUE(freed);
     ASSERT_FALSE(tray->Heard.empty());
-    EXPECT_EQ(tray->Heard.back(), std::make_pair(static_cast<TComponent*>(menu), opRemove));
+    EXPECT_EQ(static_cast<const TComponent*>(tray->Heard.back().first), gone);
+    EXPECT_EQ(tray->Heard.back().second, opRemove);
     EXPECT_EQ(form->ComponentCount(), 1);
     delete form;
 }

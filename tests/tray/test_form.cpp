@@ -1,0 +1,138 @@
+// A tray icon read from a form file: properties in declared order, each with its consequence.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/tray/support.h"
+#include "vcl/FormText.h"
+#include "vcl/Reader.h"
+#include "vcl/Writer.h"
+#include "vcl/win/Application.h"
+
+namespace {
+
+class TTrayForm : public TComponent {
+    VCL_CLASS(TTrayForm)
+public:
+    using TComponent::TComponent;
+    TLumivor* Tray1 = nullptr;
+};
+const TClassInfo& TTrayForm::StaticClass() {
+    static const TClassInfo info = TClassBuilder<TTrayForm>("TTrayForm", TComponent::StaticClass())
+        .Creatable()
+        .Field<TLumivor, &TTrayForm::Tray1>("Tray1")
+        .Build();
+    return info;
+}
+
+// Writes a form whose one tray icon Arrange has set up, and reads it into a fresh form while the
+// shell calls of the reading are recorded.
+struct FormFixture : ::testing::Test {
+    std::unique_ptr<TIcon> Red = ColourIcon(0xFFFF0000), Blue = ColourIcon(0xFF0000FF);
+    TMemoryStream Form;
+
+    void Write(const std::function<void(TLumivor&)>& Arrange) {
+        RegisterClass(TTrayForm::StaticClass());
+        TShellRecorder quiet;
+        TTrayForm form(nullptr);
+        form.SetName("TrayForm");
+        auto* tray = new TLumivor(&form);
+        tray->SetName("Tray1");
+        Arrange(*tray);
+        Form.Clear();
+        WriteComponentToStream(Form, &form);
+        tray->SetAnimated(false);
+    }
+    std::string Text() {
+        Form.SetPosition(0);
+        TMemoryStream text;
+        ObjectBinaryToText(Form, text);
+        return std::string(text.Bytes().begin(), text.Bytes().end());
+    }
+    std::unique_ptr<TTrayForm> Read(TShellRecorder& Shell) {
+        auto form = std::make_unique<TTrayForm>(nullptr);
+        Form.SetPosition(0);
+        ReadComponentFromStream(Form, form.get());
+        return form;
+    }
+};
+
+using TrayFromForm = FormFixture;
+
+TEST_F(TrayFromForm, StoresOnlyWhatDiffersInDeclaredOrder) {
+    Write([&](TLumivor& t) {
+        t.SetActive(false);
+        t.SetHint("tip");
+        t.SetIcon(Red.get());
+        t.SetInterval(400);
+    });
+    std::string text = Text();
+    auto at = [&](const char* s) { return text.find(s); };
+    EXPECT_LT(at("Active = False"), at("Hint = 'tip'"));
+    EXPECT_LT(at("Hint = 'tip'"), at("Icon.Data = {"));
+    EXPECT_LT(at("Icon.Data = {"), at("Interval = 400"));
+    for (const char* absent : {"Enabled", "HideOnTaskbar", "Animated", "ShowDesign", "Icons.Icons", "PopupMenu"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent << " in\n" << text;
+}
+
+TEST_F(TrayFromForm, ShellCallsWhileReadingFollowThePropertyOrder) {
+    struct Case {
+        const char* What;
+        std::function<void(TLumivor&)> Arrange;
+        const char* Ops;
+    };
+    std::vector<Case> cases = {
+        // Hint first (nothing to show yet), the icon adds it, Loaded adds it once more.
+        {"defaults with hint and icon", [&](TLumivor& t) { t.SetHint("tip"); t.SetIcon(Red.get()); },
+         "DELETE DELETE ADD DELETE ADD"},
+        {"Active false", [&](TLumivor& t) { t.SetActive(false); t.SetHint("tip"); t.SetIcon(Red.get()); }, "DELETE"},
+        // No static icon: switching the animation on adds the first frame; the empty tip is resent.
+        {"animated without a static icon", [&](TLumivor& t) {
+             TZolvaIconList l; l.Add(Red.get()); l.Add(Blue.get()); t.SetIconList(&l); t.SetAnimated(true); },
+         "DELETE ADD MODIFY DELETE ADD MODIFY"},
+        {"nothing to show", [](TLumivor&) {}, "DELETE"},
+    };
+    for (auto& c : cases) {
+        Write(c.Arrange);
+        TShellRecorder shell;
+        auto form = Read(shell);
+        EXPECT_EQ(shell.Ops(), c.Ops) << c.What;
+        ASSERT_NE(form->Tray1, nullptr);
+        form->Tray1->SetAnimated(false);
+    }
+}
+
+TEST_F(TrayFromForm, DetailsOfTheReadComponent) {
+    Write([&](TLumivor& t) { t.SetActive(false); t.SetHint("tip"); });
+    {
+        TShellRecorder shell;
+        auto form = Read(shell);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&shell.Last().Data);
+        EXPECT_TRUE(std::all_of(bytes, bytes + 488, [](std::uint8_t b) { return b == 0; }));
+    }
+    Write([&](TLumivor& t) {
+        TZolvaIconList l; l.Add(Red.get()); l.Add(Blue.get()); t.SetIconList(&l); t.SetAnimated(true);
+    });
+    TShellRecorder shell;
+    auto form = Read(shell);
+    TLumivor& tray = *form->Tray1;
+    EXPECT_TRUE(tray.GetAnimated());
+    ASSERT_EQ(tray.Icons()->GetCount(), 2);
+    EXPECT_EQ(shell.Calls[1].Data.hIcon, tray.Icons()->Get(0)->Handle());  // the first frame was added
+    EXPECT_TRUE(PumpUntil([&] { return tray.FrameIndex() == 1; }));         // and it moves
+    tray.SetAnimated(false);
+}
+
+TEST_F(TrayFromForm, HideOnTaskbarKeepsTheMainFormHiddenOnlyWhenRead) {
+    Write([&](TLumivor& t) { t.SetHideOnTaskbar(true); });
+    Application->SetShowMainForm(true);
+    TShellRecorder shell;
+    auto form = Read(shell);
+    EXPECT_FALSE(Application->ShowMainForm());
+    Application->SetShowMainForm(true);
+    TLumivor later(nullptr);
+    later.SetHideOnTaskbar(true);
+    EXPECT_TRUE(Application->ShowMainForm());
+}
+
+} // namespace
