@@ -145,7 +145,7 @@ SINGLE = [(16, 1, (0xFF, 0x00, 0x00), "red"), (32, 1, (0x00, 0xFF, 0x00), "green
           (16, 32, (0xFF, 0x80, 0xC0), "pink"), (32, 32, (0x40, 0x80, 0xFF), "sky blue")]
 for size, bits, fill, name in SINGLE:
     FIXTURES["icon%d_%dbpp.ico" % (size, bits)] = (
-        [bmp(size, bits, fill)], fill, "%dx%d, %d bits per pixel, %s" % (size, size, bits, name))
+        [bmp(size, bits, fill)], fill, "%dx%d %d-bit bitmap, %s" % (size, size, bits, name))
 # The first entry is not the small one, so a reader must look past it to find the 16x16 image.
 FIXTURES["multi.ico"] = (
     [bmp(32, 8, (0x00, 0x00, 0x80)), bmp(16, 32, (0x80, 0xFF, 0x00)), bmp(48, 24, (0x80, 0x00, 0x00))],

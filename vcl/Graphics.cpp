@@ -1,6 +1,7 @@
 #include "vcl/Graphics.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "vcl/Filer.h"
 #include "vcl/IconFile.h"
@@ -86,6 +87,10 @@ void TIcon::Assign(const TPersistent* Source) {
 
 namespace {
 std::vector<std::uint8_t> ReadBytes(TStream& Stream, std::vector<std::uint8_t> Into, std::uint64_t Upto) {
+    // Only a 32-bit process reading a stream of more than 4 GB gets here; the cast below must not wrap.
+    if (Upto > std::numeric_limits<std::size_t>::max())
+        throw EInvalidGraphic(Format("%s: an image of %llu bytes is too large", SConst::SInvalidIcon,
+                                     static_cast<unsigned long long>(Upto)));
     const std::size_t have = Into.size();
     Into.resize(static_cast<std::size_t>(Upto));
     Stream.ReadBuffer(Into.data() + have, static_cast<std::int64_t>(Upto - have));
