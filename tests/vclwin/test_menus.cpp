@@ -248,6 +248,9 @@ TEST(TPopupMenu, FreeNotificationsAndTheClassTable) {
     EXPECT_EQ(item.FindProp("Enabled")->GetOrd(*created), 1) << "a new item is what its defaults say";
     EXPECT_EQ(FindClass("TPopupMenu")->FindProp("AutoPopup")->Default, 1);
     EXPECT_EQ(FindClass("TPopupMenu")->FindProp("OnPopup")->Kind, TPropKind::Method);
+    TPopupMenu read(nullptr);
+    EXPECT_THROW(FindClass("TPopupMenu")->FindProp("Alignment")->SetOrd(read, 7), EReadError)
+        << "an alignment out of range in a form file is refused";
 }
 
 } // namespace

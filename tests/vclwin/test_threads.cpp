@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Pump.h"
+#include "vcl/win/MessageWindow.h"
 #include "vcl/win/Threads.h"
 
 namespace {
@@ -168,6 +169,21 @@ TEST(TThread, SynchronizeRunsOnTheGuiThreadAndCarriesErrorsBack) {
     bool direct = false;
     TThread::Synchronize([&] { direct = true; });
     EXPECT_TRUE(direct) << "on the GUI thread the call simply runs";
+}
+
+TEST(TThread, WaitForOnTheGuiThreadAnswersMessagesSentToIt) {
+    HWND wnd = nullptr;
+    wnd = AllocateHWnd([&](TMessage& m) {
+        if (m.Msg == WM_USER + 3) m.Result = 42;
+        else m.Result = ::DefWindowProcA(wnd, m.Msg, m.WParam, m.LParam);
+    });
+    std::atomic<LRESULT> answer{0};
+    std::unique_ptr<TTestThread> t(New<TTestThread>(false, [&](TTestThread&) {
+        answer = ::SendMessageA(wnd, WM_USER + 3, 0, 0);  // blocks until the GUI thread answers
+    }));
+    t->WaitFor();
+    EXPECT_EQ(answer, 42);
+    DeallocateHWnd(wnd);
 }
 
 } // namespace

@@ -130,7 +130,10 @@ const TClassInfo& TPopupMenu::StaticClass() {
     static const TClassInfo info = TClassBuilder<P>("TPopupMenu", TComponent::StaticClass())
         .Creatable()
         .Enum("Alignment", {"paLeft", "paRight", "paCenter"}, [](const P& p) { return int(p.Alignment()); },
-              [](P& p, std::int64_t v) { p.SetAlignment(TPopupAlignment(v)); }, 0)
+              [](P& p, std::int64_t v) {
+                  if (v < 0 || v > int(paCenter)) throw EReadError("Invalid property value");
+                  p.SetAlignment(TPopupAlignment(v));
+              }, 0)
         .Boolean("AutoPopup", [](const P& p) { return p.AutoPopup(); },
                  [](P& p, std::int64_t v) { p.SetAutoPopup(v != 0); }, true)
         .Event<TNotifyEvent>("OnPopup", [](P& p) -> TNotifyEvent& { return p.OnPopup; })
@@ -209,9 +212,9 @@ void TPopupMenu::Popup(int X, int Y) {
     std::vector<std::uint64_t> serials;
     for (TMenuItem* item : commands) serials.push_back(item->FSerial);
 
-    static constexpr UINT align[] = {TPM_LEFTALIGN, TPM_RIGHTALIGN, TPM_CENTERALIGN};
+    UINT align = FAlignment == paRight ? TPM_RIGHTALIGN : FAlignment == paCenter ? TPM_CENTERALIGN : TPM_LEFTALIGN;
     HWND owner = FWindow.get();
-    int chosen = win::TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | align[int(FAlignment)], X, Y, 0,
+    int chosen = win::TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | align, X, Y, 0,
                                      owner, nullptr);
     // Other messages ran while the menu was open; the menu itself may have gone with them.
     if (!*alive) return;

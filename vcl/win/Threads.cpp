@@ -17,8 +17,19 @@ void WaitForThread(HANDLE Thread) {
         ::WaitForSingleObject(Thread, INFINITE);
         return;
     }
+    // Messages that other threads send (not post) are answered too, so a worker blocked in
+    // SendMessage to one of our windows does not deadlock the wait.
     HANDLE handles[2] = {Thread, Application->SyncEvent()};
-    while (::WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0) Application->CheckSynchronize();
+    for (;;) {
+        DWORD woke = ::MsgWaitForMultipleObjects(2, handles, FALSE, INFINITE, QS_SENDMESSAGE);
+        if (woke == WAIT_OBJECT_0) return;
+        if (woke == WAIT_OBJECT_0 + 1) {
+            Application->CheckSynchronize();
+        } else {
+            MSG msg;
+            ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+    }
 }
 } // namespace
 
