@@ -31,7 +31,23 @@ public:
     std::string ClassName() const;
     bool InheritsFrom(const TClassInfo& Class) const { return ClassType().InheritsFrom(Class); }
     template <class T> bool Is() const { return InheritsFrom(T::StaticClass()); }
+
+    // Runs once the most derived constructor has finished (New calls it): the place for work that
+    // needs the whole object, such as starting a thread's body or a form's OnCreate.
+    virtual void AfterConstruction() {}
 };
+
+// Creates an object and runs its AfterConstruction; the way to create forms and threads.
+template <class T, class... A> T* New(A&&... Args) {
+    T* Object = new T(std::forward<A>(Args)...);
+    try {
+        Object->AfterConstruction();
+    } catch (...) {
+        delete Object;
+        throw;
+    }
+    return Object;
+}
 
 // An event: a handler called only when assigned, and the method name that form files store.
 template <class F> struct TEvent {

@@ -61,6 +61,11 @@ struct TClassInfo {
     const TFieldInfo* FindField(const std::string& FieldName) const;
 };
 
+// windows.h maps RegisterClass to RegisterClassA; in a file that includes it first, this name is
+// ours (the library registers its window classes with RegisterClassExA).
+#ifdef RegisterClass
+#undef RegisterClass
+#endif
 void RegisterClass(const TClassInfo& Info);
 const TClassInfo* FindClass(const std::string& ClassName);  // null when not registered
 const TClassInfo& GetClass(const std::string& ClassName);   // raises EClassNotFound

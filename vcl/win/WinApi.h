@@ -31,6 +31,7 @@ struct TWin32Calls {
     std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> SendMessageA = ::SendMessageA;
     std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> PostMessageA = ::PostMessageA;
     std::function<BOOL(HMENU, UINT, int, int, int, HWND, const RECT*)> TrackPopupMenu = ::TrackPopupMenu;
+    std::function<int(HWND, LPCSTR, LPCSTR, UINT)> MessageBoxA = ::MessageBoxA;  // the standard error report
     // kernel
     std::function<DWORD(DWORD, BOOL)> SleepEx = ::SleepEx;
     std::function<DWORD()> GetTickCount = ::GetTickCount;
@@ -78,6 +79,7 @@ WIN_FORWARD(GetWindowRect)
 WIN_FORWARD(SendMessageA)
 WIN_FORWARD(PostMessageA)
 WIN_FORWARD(TrackPopupMenu)
+WIN_FORWARD(MessageBoxA)
 WIN_FORWARD(SleepEx)
 WIN_FORWARD(GetTickCount)
 WIN_FORWARD(GetModuleFileNameA)

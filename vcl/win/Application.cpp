@@ -1,0 +1,245 @@
+#include "vcl/win/Application.h"
+
+#include <memory>
+
+#include "vcl/win/Forms.h"
+#include "vcl/win/WinApi.h"
+#include "vcl/win/WindowClass.h"
+
+namespace {
+// Wakes the GUI thread to run the calls that workers queued with Synchronize.
+constexpr UINT WM_VCL_SYNCHRONIZE = WM_USER + 0x100;
+
+std::string ModuleTitle() {
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string name = path;
+    if (auto slash = name.find_last_of("\\/"); slash != std::string::npos) name.erase(0, slash + 1);
+    if (auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
+// The library's process-wide objects. The window classes come first so that they outlive the
+// application's windows; the application goes before the screen, which its forms leave.
+struct TGlobals {
+    TGlobals() {
+        win::UtilWindowClass();
+        win::ApplicationWindowClass();
+        win::FormWindowClass();
+        Screen = std::make_unique<TScreen>(nullptr);
+        App = std::make_unique<TApplication>(nullptr);
+    }
+    ~TGlobals() {
+        App.reset();
+        Screen.reset();
+    }
+    std::unique_ptr<TScreen> Screen;
+    std::unique_ptr<TApplication> App;
+};
+TGlobals& Globals() {
+    static TGlobals globals;
+    return globals;
+}
+} // namespace
+
+TApplication* GetApplication() { return Globals().App.get(); }
+TScreen* GetScreen() { return Globals().Screen.get(); }
+
+const TClassInfo& TApplication::StaticClass() {
+    static const TClassInfo info = TClassBuilder<TApplication>("TApplication", TComponent::StaticClass()).Build();
+    return info;
+}
+
+TApplication::TApplication(TComponent* AOwner)
+    : TComponent(AOwner), FMainThreadID(::GetCurrentThreadId()), FTitle(ModuleTitle()) {
+    FSyncEvent.reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!FSyncEvent) throw EOutOfResources("Cannot create the synchronization event");
+    // A zero-sized captioned popup in the middle of the screen: invisible itself, but while it is
+    // shown it is the application's taskbar button, with the title as its text.
+    int x = ::GetSystemMetrics(SM_CXSCREEN) / 2, y = ::GetSystemMetrics(SM_CYSCREEN) / 2;
+    FHandle = win::ApplicationWindowClass().Create(
+        0, FTitle.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
+        nullptr, [this](TMessage& m) { WndProc(m); });
+}
+
+TApplication::~TApplication() {
+    Destroying();
+    CloseSynchronize();
+    // The forms' windows are owned by the application's window: they go first, while it exists.
+    DestroyComponents();
+    win::TWindowClass::Destroy(FHandle);
+}
+
+void TApplication::SetTitle(const std::string& Value) {
+    FTitle = Value;
+    ::SetWindowTextA(FHandle, FTitle.c_str());
+}
+
+void TApplication::SetMainForm(TCustomForm* Value) {
+    if (FMainForm) FMainForm->RemoveFreeNotification(this);
+    FMainForm = Value;
+    if (FMainForm) FMainForm->FreeNotification(this);
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+}
+
+void TApplication::Run() {
+    if (FMainForm && FShowMainForm) FMainForm->Show();
+    while (!Terminated()) HandleMessage();
+    FTerminated = true;
+    // Nobody pumps messages from here on: workers waiting in Synchronize are told so.
+    CloseSynchronize();
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    if (::GetCurrentThreadId() == FMainThreadID) ::PostQuitMessage(0);
+    else ::PostThreadMessageA(FMainThreadID, WM_QUIT, 0, 0);
+}
+
+bool TApplication::ProcessMessage() {
+    MSG msg;
+    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (msg.message == WM_QUIT) {
+        FTerminated = true;
+        return true;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+    return true;
+}
+
+void TApplication::ProcessMessages() {
+    while (ProcessMessage()) {
+    }
+}
+
+void TApplication::HandleMessage() {
+    if (!ProcessMessage()) ::WaitMessage();
+}
+
+void TApplication::Minimize() {
+    if (::IsIconic(FHandle)) return;
+    ::ShowOwnedPopups(FHandle, FALSE);  // the forms go with the button
+    ::ShowWindow(FHandle, SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+    if (!::IsIconic(FHandle)) return;
+    ::ShowWindow(FHandle, SW_RESTORE);
+    ::ShowOwnedPopups(FHandle, TRUE);
+}
+
+void TApplication::HandleException(TObject* Sender) noexcept {
+    std::exception_ptr error = std::current_exception();
+    if (!error) return;
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            if (OnException) OnException(Sender, e);
+            else ShowException(e);
+        } catch (...) {
+            Exception unknown("Unknown exception");
+            if (OnException) OnException(Sender, unknown);
+            else ShowException(unknown);
+        }
+    } catch (...) {
+        // The handler itself failed; there is nobody left to tell, and this must not throw.
+    }
+}
+
+void TApplication::ShowException(const std::exception& E) {
+    std::string text = E.what();
+    if (!text.empty() && text.back() > '.') text += '.';
+    HWND owner = ::GetActiveWindow();
+    win::MessageBoxA(owner ? owner : FHandle, text.c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_VCL_SYNCHRONIZE:
+        CheckSynchronize();
+        return;
+    case WM_CLOSE:  // from the taskbar button's menu
+        if (FMainForm) FMainForm->Close();
+        else Terminate();
+        return;
+    case WM_SYSCOMMAND:
+        switch (Message.WParam & 0xFFF0) {
+        case SC_MINIMIZE: Minimize(); return;
+        case SC_RESTORE: Restore(); return;
+        }
+        break;
+    case WM_SETFOCUS:  // the button was clicked: the main form takes the focus
+        if (FMainForm && FMainForm->Visible() && ::IsWindowEnabled(FMainForm->Handle())) {
+            ::SetFocus(FMainForm->Handle());
+            return;
+        }
+        break;
+    }
+    Message.Result = ::DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
+}
+
+// ---- Synchronize
+
+void TApplication::Synchronize(TSyncRequest& Request) {
+    {
+        std::lock_guard g(FSyncLock);
+        if (FSyncClosed || Terminated()) throw EThread("Synchronize refused: the application is shutting down");
+        FSyncQueue.push_back(&Request);
+        ::SetEvent(FSyncEvent.get());
+    }
+    std::unique_lock lock(FSyncLock);
+    if (!::PostMessageA(FHandle, WM_VCL_SYNCHRONIZE, 0, 0)) {
+        // The GUI thread may still have taken it, woken by an earlier post or by WaitFor.
+        for (auto it = FSyncQueue.begin(); it != FSyncQueue.end(); ++it)
+            if (*it == &Request) {
+                FSyncQueue.erase(it);
+                throw EThread("Synchronize refused: the application's window cannot be reached");
+            }
+    }
+    FSyncDone.wait(lock, [&] { return Request.Done; });
+}
+
+void TApplication::CheckSynchronize() {
+    if (::GetCurrentThreadId() != FMainThreadID) return;
+    for (;;) {
+        TSyncRequest* request;
+        {
+            std::lock_guard g(FSyncLock);
+            if (FSyncQueue.empty()) {
+                ::ResetEvent(FSyncEvent.get());
+                return;
+            }
+            request = FSyncQueue.front();
+            FSyncQueue.pop_front();
+        }
+        try {
+            request->Call();
+        } catch (...) {
+            request->Error = std::current_exception();  // carried back to the worker
+        }
+        {
+            std::lock_guard g(FSyncLock);
+            request->Done = true;
+        }
+        FSyncDone.notify_all();
+    }
+}
+
+void TApplication::CloseSynchronize() {
+    {
+        std::lock_guard g(FSyncLock);
+        FSyncClosed = true;
+        for (TSyncRequest* r : FSyncQueue) {
+            r->Error = std::make_exception_ptr(EThread("Synchronize refused: the application is shutting down"));
+            r->Done = true;
+        }
+        FSyncQueue.clear();
+    }
+    FSyncDone.notify_all();
+}

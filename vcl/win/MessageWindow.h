@@ -1,0 +1,29 @@
+// Hidden windows bound to a C++ callable, and the message record their procedures are handed.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+
+#include "vcl/win/Handles.h"
+
+struct TMessage {
+    UINT Msg;
+    WPARAM WParam;
+    LPARAM LParam;
+    LRESULT Result;
+};
+
+using TWndMethod = std::function<void(TMessage&)>;
+
+// A hidden top-level window (it hears shell broadcasts, which message-only windows do not) whose
+// procedure hands every message that arrives once AllocateHWnd has returned to WndProc, with
+// Result 0, and returns Result (the creation messages get DefWindowProcA). WndProc answers every
+// message, so it passes those it does not handle to DefWindowProcA. An exception leaving WndProc is
+// handed to Application->HandleException. Call DeallocateHWnd on the thread that allocated.
+HWND AllocateHWnd(TWndMethod WndProc);
+void DeallocateHWnd(HWND Wnd);
+
+namespace win {
+inline void CloseAllocatedWindow(HWND h) { ::DeallocateHWnd(h); }
+using unique_allocated_hwnd = unique_handle<HWND, CloseAllocatedWindow>;
+} // namespace win

@@ -1,0 +1,124 @@
+#include "vcl/win/Threads.h"
+
+#include <process.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "vcl/win/Application.h"
+
+namespace {
+bool OnGuiThread() { return ::GetCurrentThreadId() == Application->MainThreadID(); }
+
+// Waits for a thread's end; on the GUI thread it keeps running what workers synchronize, since the
+// thread being waited for may itself be waiting in Synchronize.
+void WaitForThread(HANDLE Thread) {
+    if (!OnGuiThread()) {
+        ::WaitForSingleObject(Thread, INFINITE);
+        return;
+    }
+    // Messages that other threads send (not post) are answered too, so a worker blocked in
+    // SendMessage to one of our windows does not deadlock the wait.
+    HANDLE handles[2] = {Thread, Application->SyncEvent()};
+    for (;;) {
+        DWORD woke = ::MsgWaitForMultipleObjects(2, handles, FALSE, INFINITE, QS_SENDMESSAGE);
+        if (woke == WAIT_OBJECT_0) return;
+        if (woke == WAIT_OBJECT_0 + 1) {
+            Application->CheckSynchronize();
+        } else {
+            MSG msg;
+            ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+    }
+}
+} // namespace
+
+TThread::TThread(bool CreateSuspended) : FCreateSuspended(CreateSuspended) {
+    Application->Handle();  // the application (and so the GUI thread) is settled before any worker runs
+    unsigned id = 0;
+    auto handle = ::_beginthreadex(nullptr, 0, &ThreadProc, this, 0, &id);
+    if (!handle) throw EThread(Format("Thread creation error: %s", std::strerror(errno)));
+    FHandle.reset(reinterpret_cast<HANDLE>(handle));
+    FThreadID = id;
+}
+
+TThread::~TThread() {
+    if (!FHandle || ::GetCurrentThreadId() == FThreadID) return;  // freeing itself, or never made
+    if (!FFinished) {
+        // A thread still held is let go, sees Terminated and skips its body.
+        Terminate();
+        std::lock_guard g(FLock);
+        FSuspendCount = 0;
+        FResumed.notify_all();
+    }
+    WaitForThread(FHandle.get());
+}
+
+void TThread::AfterConstruction() {
+    if (!FCreateSuspended) Resume();  // lifts the hold that kept the body from a half-built object
+}
+
+void TThread::Resume() {
+    std::lock_guard g(FLock);
+    if (FSuspendCount > 0 && --FSuspendCount == 0) FResumed.notify_all();
+}
+
+void TThread::Suspend() {
+    std::unique_lock lock(FLock);
+    if (!FStarted) {
+        ++FSuspendCount;
+        return;
+    }
+    if (::GetCurrentThreadId() != FThreadID) throw EThread("Cannot suspend a running thread from another thread");
+    ++FSuspendCount;
+    FResumed.wait(lock, [&] { return FSuspendCount == 0; });
+}
+
+bool TThread::Suspended() const {
+    std::lock_guard g(FLock);
+    return FSuspendCount > 0;
+}
+
+std::exception_ptr TThread::FatalException() const { return FFinished ? FFatalException : nullptr; }
+
+int TThread::WaitFor() {
+    if (FFreeOnTerminate) throw EThread("Cannot wait for a thread that frees itself");
+    if (::GetCurrentThreadId() == FThreadID) throw EThread("A thread cannot wait for itself");
+    if (Suspended()) throw EThread("Cannot wait for a suspended thread");
+    WaitForThread(FHandle.get());
+    return FReturnValue;
+}
+
+void TThread::Synchronize(const std::function<void()>& Call) {
+    if (OnGuiThread()) {
+        Call();
+        return;
+    }
+    TApplication::TSyncRequest request;
+    request.Call = Call;
+    Application->Synchronize(request);
+    if (request.Error) std::rethrow_exception(request.Error);
+}
+
+void TThread::WaitStart() {
+    std::unique_lock lock(FLock);
+    FResumed.wait(lock, [&] { return FSuspendCount == 0; });
+    FStarted = true;
+}
+
+unsigned __stdcall TThread::ThreadProc(void* Self) {
+    auto* thread = static_cast<TThread*>(Self);
+    thread->WaitStart();
+    if (!thread->Terminated()) {
+        try {
+            thread->Execute();
+        } catch (...) {
+            thread->FFatalException = std::current_exception();  // nothing crosses the thread's edge
+        }
+    }
+    bool freeSelf = thread->FFreeOnTerminate;
+    int result = thread->FReturnValue;
+    thread->FFinished = true;
+    if (freeSelf) delete thread;  // the object that nobody owns goes with its thread
+    return static_cast<unsigned>(result);
+}

@@ -1,0 +1,144 @@
+#include "vcl/win/WindowClass.h"
+
+#include "vcl/SysUtils.h"
+#include "vcl/win/Application.h"
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace win {
+
+HINSTANCE LibraryInstance() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
+
+namespace {
+// What GWLP_USERDATA points at. Method is a shared pointer so that unbinding (or freeing the window)
+// from inside the callable does not destroy the callable while it runs.
+struct TBinding {
+    TWindowClass* Class;
+    std::shared_ptr<TWndMethod> Method;
+    bool* Freed = nullptr;  // tells Create that a failed creation already freed this binding
+};
+
+TBinding* BindingOf(HWND Wnd) { return reinterpret_cast<TBinding*>(::GetWindowLongPtrA(Wnd, GWLP_USERDATA)); }
+
+void Dispatch(const std::shared_ptr<TWndMethod>& Method, TMessage& Message) {
+    try {
+        (*Method)(Message);
+    } catch (...) {
+        // Nothing may unwind through user32.
+        GetApplication()->HandleException(nullptr);
+    }
+}
+} // namespace
+
+LRESULT CALLBACK BoundWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (Msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(LParam);
+        ::SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    TBinding* binding = BindingOf(Wnd);
+    LRESULT result;
+    if (std::shared_ptr<TWndMethod> method = binding ? binding->Method : nullptr) {
+        TMessage message{Msg, WParam, LParam, 0};
+        Dispatch(method, message);
+        result = message.Result;
+    } else {
+        result = ::DefWindowProcA(Wnd, Msg, WParam, LParam);
+    }
+    if (Msg == WM_NCDESTROY && binding) {
+        ::SetWindowLongPtrA(Wnd, GWLP_USERDATA, 0);
+        if (binding->Freed) *binding->Freed = true;
+        binding->Class->Released();
+        delete binding;
+    }
+    return result;
+}
+
+TWindowClass::TWindowClass(std::string BaseName, UINT Style, HICON Icon, HCURSOR Cursor, HBRUSH Background) {
+    FName = Format("%s.%08lX", BaseName, static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(LibraryInstance())));
+    FInfo.cbSize = sizeof(FInfo);
+    FInfo.style = Style;
+    FInfo.lpfnWndProc = BoundWndProc;
+    FInfo.hInstance = LibraryInstance();
+    FInfo.hIcon = Icon;
+    FInfo.hCursor = Cursor;
+    FInfo.hbrBackground = Background;
+    FInfo.lpszClassName = FName.c_str();
+}
+
+TWindowClass::~TWindowClass() {
+    // The module is unloading; a class left registered would point into unmapped code.
+    if (FAtom) ::UnregisterClassA(FName.c_str(), LibraryInstance());
+}
+
+bool TWindowClass::Registered() const {
+    std::lock_guard g(FLock);
+    return FAtom != 0;
+}
+
+void TWindowClass::Acquire() {
+    std::lock_guard g(FLock);
+    if (!FAtom) {
+        FAtom = ::RegisterClassExA(&FInfo);
+        if (!FAtom) throw EOSError(Format("Cannot register window class %s (error %lu)", FName, ::GetLastError()));
+    }
+    ++FWindows;
+}
+
+void TWindowClass::Released() {
+    std::lock_guard g(FLock);
+    --FWindows;
+}
+
+void TWindowClass::UnregisterIfUnused() {
+    std::lock_guard g(FLock);
+    if (FWindows == 0 && FAtom && ::UnregisterClassA(FName.c_str(), LibraryInstance())) FAtom = 0;
+}
+
+HWND TWindowClass::Create(DWORD ExStyle, const char* Caption, DWORD Style, int X, int Y, int W, int H,
+                          HWND Owner, TWndMethod Method) {
+    Acquire();
+    bool freed = false;
+    // Bound from WM_NCCREATE, but the callable hears messages only once CreateWindowExA has
+    // returned: before that its owner does not know the handle to pass to DefWindowProcA.
+    auto* binding = new TBinding{this, nullptr, &freed};
+    HWND wnd = ::CreateWindowExA(ExStyle, FName.c_str(), Caption, Style, X, Y, W, H, Owner, nullptr,
+                                 LibraryInstance(), binding);
+    if (wnd) {
+        binding->Freed = nullptr;
+        binding->Method = std::make_shared<TWndMethod>(std::move(Method));
+        return wnd;
+    }
+    DWORD error = ::GetLastError();
+    if (!freed) {  // creation failed before WM_NCCREATE bound it
+        delete binding;
+        Released();
+    }
+    UnregisterIfUnused();
+    throw EOSError(Format("Cannot create a window of class %s (error %lu)", FName, error));
+}
+
+TWindowClass& UtilWindowClass() {
+    static TWindowClass cls("TPUtilWindow", 0, nullptr, nullptr, nullptr);
+    return cls;
+}
+TWindowClass& ApplicationWindowClass() {
+    static TWindowClass cls("TApplication", 0, ::LoadIconA(nullptr, IDI_APPLICATION), nullptr, nullptr);
+    return cls;
+}
+TWindowClass& FormWindowClass() {
+    static TWindowClass cls("TForm", CS_DBLCLKS, ::LoadIconA(nullptr, IDI_APPLICATION),
+                            ::LoadCursorA(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    return cls;
+}
+
+void TWindowClass::Destroy(HWND Wnd) {
+    if (!Wnd || !::IsWindow(Wnd)) return;
+    TBinding* binding = BindingOf(Wnd);
+    if (!binding || ::GetClassLongPtrA(Wnd, GCW_ATOM) != binding->Class->FAtom) return;  // not one of ours
+    TWindowClass* cls = binding->Class;
+    binding->Method.reset();  // messages sent while it goes reach DefWindowProcA, not the owner
+    ::DestroyWindow(Wnd);
+    cls->UnregisterIfUnused();
+}
+
+} // namespace win

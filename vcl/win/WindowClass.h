@@ -1,0 +1,55 @@
+// The class library's window classes and the procedure that binds a window to its C++ callable.
+// Internal to vcl/win: AllocateHWnd, the application and forms build on it.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "vcl/win/MessageWindow.h"
+
+namespace win {
+
+// The module the class library lives in: its window classes are registered for it.
+HINSTANCE LibraryInstance();
+
+// A window class whose name is unique to this module (the module handle is part of it), since the
+// library can be loaded more than once over a process's life. It is registered while windows of it
+// live and unregistered when the last one has gone, and at the latest when the module unloads.
+class TWindowClass {
+public:
+    TWindowClass(std::string BaseName, UINT Style, HICON Icon, HCURSOR Cursor, HBRUSH Background);
+    TWindowClass(const TWindowClass&) = delete;
+    TWindowClass& operator=(const TWindowClass&) = delete;
+    ~TWindowClass();
+
+    const std::string& Name() const { return FName; }
+    bool Registered() const;
+
+    // Creates a window of this class bound to Method (which hears messages from the moment this
+    // returns); raises EOSError.
+    HWND Create(DWORD ExStyle, const char* Caption, DWORD Style, int X, int Y, int W, int H, HWND Owner,
+                TWndMethod Method);
+    // Unbinds the callable, destroys the window and unregisters the class after its last window.
+    static void Destroy(HWND Wnd);
+
+private:
+    friend LRESULT CALLBACK BoundWndProc(HWND, UINT, WPARAM, LPARAM);
+    void Acquire();
+    void Released();
+    void UnregisterIfUnused();
+
+    std::string FName;
+    WNDCLASSEXA FInfo{};
+    mutable std::mutex FLock;
+    int FWindows = 0;
+    ATOM FAtom = 0;
+};
+
+// The library's classes, made before the application object so that they outlive it.
+TWindowClass& UtilWindowClass();
+TWindowClass& ApplicationWindowClass();
+TWindowClass& FormWindowClass();
+
+} // namespace win
