@@ -3,8 +3,6 @@
 // Also shows that an idle component costs nothing: no thread and nothing arriving at its window.
 #include <windows.h>
 
-#include <tlhelp32.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,16 +17,6 @@ public:
     using TLumivor::TLumivor;
     using TLumivor::Timer;
 };
-
-int ThreadCount() {
-    win::unique_kernel_handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    THREADENTRY32 e{};
-    e.dwSize = sizeof e;
-    int n = 0;
-    for (BOOL ok = Thread32First(snap.get(), &e); ok; ok = Thread32Next(snap.get(), &e))
-        if (e.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-    return n;
-}
 
 template <class F> double Seconds(int N, F&& Work) {
     auto t0 = std::chrono::steady_clock::now();

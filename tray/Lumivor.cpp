@@ -1,5 +1,6 @@
 #include "tray/Lumivor.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -31,7 +32,10 @@ struct TAnimationLink {
     TLumivor* FTrayIcon;
     HWND Window;
     WPARAM Generation;
-    std::atomic<bool> StepPending{false};  // one step in flight at most, however short the interval
+    // One step in flight at most: the thread waits until the component has run it (or let go of
+    // the thread), so however short the interval, the component's queue is never flooded.
+    bool StepPending = false;
+    std::condition_variable StepDone;
 };
 
 // The animation's pace: sleeps for the interval, then asks the component's window for a step.
@@ -52,7 +56,7 @@ protected:
             }
             win::SleepEx(Interval(), FALSE);
             if (StopTest()) continue;
-            RequestStep();
+            RequestStepAndWait();
         }
     }
 
@@ -66,12 +70,12 @@ private:
         std::lock_guard g(FLink->Lock);
         return FLink->FTrayIcon ? FLink->FTrayIcon->Interval() : 0;
     }
-    void RequestStep() {
-        std::lock_guard g(FLink->Lock);
+    void RequestStepAndWait() {
+        std::unique_lock lock(FLink->Lock);
         if (!FLink->FTrayIcon || !FLink->FTrayIcon->GetAnimated()) return;
-        if (FLink->StepPending.exchange(true)) return;
-        if (!win::PostMessageA(FLink->Window, CM_ANIMATIONSTEP, FLink->Generation, 0))
-            FLink->StepPending = false;
+        if (!win::PostMessageA(FLink->Window, CM_ANIMATIONSTEP, FLink->Generation, 0)) return;
+        FLink->StepPending = true;
+        FLink->StepDone.wait(lock, [this] { return !FLink->StepPending || !FLink->FTrayIcon; });
     }
 
     std::shared_ptr<TAnimationLink> FLink;
@@ -306,6 +310,7 @@ void TLumivor::StopTimerThread() {
     if (FAnimationLink) {
         std::lock_guard g(FAnimationLink->Lock);
         FAnimationLink->FTrayIcon = nullptr;
+        FAnimationLink->StepDone.notify_all();
     }
     FAnimationLink.reset();
     if (TTimerThread* thread = std::exchange(FTimerThread, nullptr)) {
@@ -320,8 +325,12 @@ void TLumivor::ResumeHeldAnimation() {
 }
 
 void TLumivor::AnimationStep(WPARAM Generation) {
-    if (Generation != FAnimationGeneration) return;
-    if (FAnimationLink) FAnimationLink->StepPending = false;
+    if (Generation != FAnimationGeneration || !FAnimationLink) return;
+    {
+        std::lock_guard g(FAnimationLink->Lock);
+        FAnimationLink->StepPending = false;
+        FAnimationLink->StepDone.notify_all();
+    }
     Timer();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <tlhelp32.h>
+
 #include "tests/support/IconBytes.h"
 #include "vcl/win/Application.h"
 
@@ -38,8 +40,9 @@ TErrorCatcher::TErrorCatcher() {
 TErrorCatcher::~TErrorCatcher() { Application->OnException.Clear(); }
 
 void PumpPending() {
+    // Bounded: animations at interval 0 keep the queue from ever running dry.
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    for (int n = 0; n < 64 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -59,4 +62,14 @@ std::unique_ptr<TIcon> ColourIcon(std::uint32_t Argb) { return testing_icons::So
 
 LRESULT SendTrayMessage(TLumivor& Tray, UINT MouseMessage) {
     return SendMessageA(Tray.WindowHandle(), WM_TRAYNOTIFY, 0, MouseMessage);
+}
+
+int ThreadCount() {
+    win::unique_kernel_handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    THREADENTRY32 e{};
+    e.dwSize = sizeof e;
+    int n = 0;
+    for (BOOL ok = Thread32First(snap.get(), &e); ok; ok = Thread32Next(snap.get(), &e))
+        if (e.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+    return n;
 }

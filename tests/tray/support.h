@@ -54,8 +54,11 @@ public:
 
 // Runs the thread's messages until Done holds or the deadline passes; true when it held.
 bool PumpUntil(const std::function<bool()>& Done, DWORD TimeoutMs = 5000);
-// Runs the messages already waiting, without waiting for more.
+// Runs some of the messages waiting, without waiting for more.
 void PumpPending();
+
+// Threads of this process now.
+int ThreadCount();
 
 // A loaded icon of one colour (0xAARRGGBB).
 std::unique_ptr<TIcon> ColourIcon(std::uint32_t Argb);

@@ -1,21 +1,9 @@
 // The animation: a thread that paces, frame steps run by the component's own thread.
 #include <gtest/gtest.h>
 
-#include <tlhelp32.h>
-
 #include "tests/tray/support.h"
 
 namespace {
-
-int ThreadCount() {
-    win::unique_kernel_handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    THREADENTRY32 e{};
-    e.dwSize = sizeof e;
-    int n = 0;
-    for (BOOL ok = Thread32First(snap.get(), &e); ok; ok = Thread32Next(snap.get(), &e))
-        if (e.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-    return n;
-}
 
 struct AnimationFixture : ::testing::Test {
     TShellRecorder Shell;
@@ -92,7 +80,7 @@ TEST_F(Animation, ShrinkingOrEmptyingTheListWhileItPlays) {
     Tray.SetInterval(20);
     Tray.SetAnimated(true);
     ASSERT_TRUE(PumpUntil([&] { return Tray.FrameIndex() == 2; }));
-    Tray.SetInterval(60000);  // no further step while the list shrinks
+    Tray.SetInterval(1000);  // no further step while the list shrinks
     PumpUntil([] { return false; }, 50);
     Tray.Icons()->Delete(0);
     Tray.Icons()->Delete(0);
@@ -115,7 +103,7 @@ TEST_F(Animation, FramesAdvanceUnseenWhileInactive) {
     int before = Tray.FrameIndex();
     ASSERT_TRUE(PumpUntil([&] { return Tray.FrameIndex() != before; }));
     EXPECT_EQ(Shell.Ops(), "");
-    Tray.SetInterval(60000);
+    Tray.SetInterval(1000);
     PumpUntil([] { return false; }, 50);
     Tray.Show();
     EXPECT_EQ(Shown(), Tray.FrameIndex());
@@ -166,8 +154,13 @@ TEST_F(Animation, StressOfStepsAgainstChangesAndDestruction) {
     Tray.SetInterval(0);
     Tray.SetAnimated(true);
     std::vector<std::unique_ptr<TLumivor>> others;
+    auto frameSum = [&] {
+        int sum = Tray.FrameIndex();
+        for (auto& o : others) sum += o->FrameIndex();
+        return sum;
+    };
     int steps = 0;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; steps < 2000 && i < 40000; ++i) {
         switch (i % 6) {
         case 0: Tray.SetIcon(i % 12 ? a.get() : b.get()); break;
         case 1: Tray.SetHint(Format("hint %d", i)); break;
@@ -177,6 +170,7 @@ TEST_F(Animation, StressOfStepsAgainstChangesAndDestruction) {
             auto t = std::make_unique<TLumivor>(nullptr);
             TZolvaIconList l;
             l.Add(b.get());
+            l.Add(a.get());
             t->SetIconList(&l);
             t->SetInterval(0);
             t->SetAnimated(true);
@@ -186,11 +180,11 @@ TEST_F(Animation, StressOfStepsAgainstChangesAndDestruction) {
         }
         case 5: if (!Tray.GetAnimated()) Tray.SetAnimated(true); break;
         }
-        int before = Tray.FrameIndex();
+        int before = frameSum();
         PumpPending();
-        if (Tray.FrameIndex() != before) ++steps;
+        if (frameSum() != before) ++steps;
     }
-    EXPECT_GT(steps, 100);  // the steps really ran between the changes
+    EXPECT_GE(steps, 2000);  // the steps really ran between the changes
     others.clear();
     Tray.SetAnimated(false);
     EXPECT_TRUE(ThreadsBack());

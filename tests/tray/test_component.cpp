@@ -28,7 +28,9 @@ TEST_F(TrayLifecycle, CreatedInCodeShowsNothingUntilAnIconArrives) {
 
 TEST_F(TrayLifecycle, ChangesReachTheShellOnlyWhenTheyAlterWhatItShows) {
     TLumivor tray(nullptr);
-    tray.SetHint("tip");
+    tray.SetHint("tip");  // nothing to show yet: the attempt only removes
+    EXPECT_EQ(Shell.Ops(), "DELETE");
+    Shell.Clear();
     tray.SetIcon(Red.get());
     EXPECT_EQ(Shell.Ops(), "DELETE ADD");  // with a tip, the add alone
     struct Case { const char* What; std::function<void()> Change; const char* Ops; };

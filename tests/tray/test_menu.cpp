@@ -128,7 +128,7 @@ TEST_F(TrayMenu, ErrorsInsideTheMenuStillRefocusAndReachTheApplication) {
 
 TEST(ApplicationHiding, HideTakesTheMainFormAndTheTaskbarButtonAwayAndShowBringsThemBack) {
     TShellRecorder shell;
-    TForm* main = Application->MainForm();
+    TCustomForm* main = Application->MainForm();
     if (!main) main = Application->CreateForm<TForm>();
     main->Show();
     TLumivor tray(nullptr);

@@ -26,7 +26,7 @@ struct MouseFixture : ::testing::Test {
         Tray.OnMouseMove = [this](TObject*, TShiftState k, int x, int y) { Log.push_back(Format("move %d %d,%d", int(k.Value()), x, y)); };
         Tray.OnDblClick = [this](TObject* s) { EXPECT_EQ(s, &Tray); Log.push_back("dblclick"); };
     }
-    std::string Run(std::initializer_list<UINT> Messages) {
+    std::string Run(const std::vector<UINT>& Messages) {
         Log.clear();
         for (UINT m : Messages) SendTrayMessage(Tray, m);
         std::string out;
@@ -38,7 +38,7 @@ struct MouseFixture : ::testing::Test {
 using MouseEvents = MouseFixture;
 
 TEST_F(MouseEvents, EachCallbackGivesItsEventsInOrder) {
-    struct Case { const char* What; std::initializer_list<UINT> Messages; const char* Events; };
+    struct Case { const char* What; std::vector<UINT> Messages; const char* Events; };
     std::vector<Case> cases = {
         {"left click", {WM_LBUTTONDOWN, WM_LBUTTONUP}, "down L 8 100,200; click L 8 100,200; up L 8 100,200"},
         {"release without press", {WM_LBUTTONUP}, "up L 8 100,200"},
@@ -93,7 +93,7 @@ TEST_F(MouseEvents, HandlerErrorsReachTheApplicationAndSkipTheRestOfTheRow) {
     EXPECT_EQ(Run({WM_LBUTTONDOWN, WM_LBUTTONUP}), "up L 8 100,200");  // the press was never recorded
     Tray.OnMouseDown.Clear();
     Tray.OnClick = [](TObject*, TMouseButton, TShiftState, int, int) { throw EInvalidOperation("click failed"); };
-    EXPECT_EQ(Run({WM_LBUTTONDOWN, WM_LBUTTONUP}), "up L 8 100,200");  // no up after the failed click
+    EXPECT_EQ(Run({WM_LBUTTONDOWN, WM_LBUTTONUP}), "");  // no up after the failed click
     ASSERT_EQ(errors.Messages.size(), 2u);
     EXPECT_EQ(errors.Messages[0], "down failed");
     EXPECT_EQ(errors.Messages[1], "click failed");

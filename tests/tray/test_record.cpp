@@ -98,9 +98,7 @@ TEST(ShellRecord, OlderShellGetsTheShortRecordAndNoIconGivesMinusOne) {
             (std::string(LUMIVOR_VERSION_FIXTURES) + "/v5.0.0.0.dll").c_str(), h, n, p);
     });
     TLumivor tray(nullptr);
-    TZolvaIconList frames;
-    frames.AddIcon(nullptr);  // an animation frame that is no icon at all
-    tray.SetIconList(&frames);
+    tray.Icons()->AddIcon(nullptr);  // an animation frame that is no icon at all
     tray.SetAnimated(true);
     ASSERT_EQ(tray.GetActiveIcon(), nullptr);
     tray.UpdateNotifyData();

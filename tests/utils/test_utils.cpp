@@ -50,15 +50,13 @@ TEST(Replace, NewTextHoldingOldTextEndsAndReplacesEachOriginalOnce) {
 
 #ifdef _WIN32
 // Closes the program the shell started for a document, so nothing outlives the test.
-void CloseWindowsOf(DWORD pid) {
-    struct Ctx { DWORD Pid; } ctx{pid};
-    EnumWindows([](HWND w, LPARAM p) -> BOOL {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner == reinterpret_cast<Ctx*>(p)->Pid) PostMessageA(w, WM_CLOSE, 0, 0);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&ctx));
+BOOL CALLBACK CloseIfOwnedBy(HWND w, LPARAM pid) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == static_cast<DWORD>(pid)) PostMessageA(w, WM_CLOSE, 0, 0);
+    return TRUE;
 }
+void CloseWindowsOf(DWORD pid) { EnumWindows(CloseIfOwnedBy, static_cast<LPARAM>(pid)); }
 
 TEST(FileShellOpen, ReportsFailureOnlyWhenTheShellCannotOpen) {
     char dir[MAX_PATH];
