@@ -127,7 +127,8 @@ e2e_wait_no_window tooltips_class32
 e2e_log "tip shown at $tl,$tt ${tw}x$th and gone when the mouse left"
 
 # --- a second icon goes left of the first; its colour cycles through NIM_MODIFY
-e2e_start probe.exe --log "$(e2e_winpath "$B")" --cycle FF0000,0000FF,FFFF00 --interval 400 --timeout 60
+LONGTIP="Lumivor probe, the second icon, cycling its colours"
+e2e_start probe.exe --log "$(e2e_winpath "$B")" --tip "$LONGTIP" --cycle FF0000,0000FF,FFFF00 --interval 400 --timeout 60
 e2e_wait_log "$B" 'ADD ok FF0000' 10 >/dev/null
 e2e_wait_slot_color 10-cycle-red 1 FF0000
 e2e_wait_slot_color 11-cycle-blue 1 0000FF
@@ -137,6 +138,16 @@ shot=$(e2e_screenshot 14-two-icons)
 [ "$(e2e_region_share "$shot" $(e2e_slot_icon 0) $GREEN)" -ge 90 ] || e2e_fail "the first icon left slot 0"
 e2e_wait_log "$B" 'ICON FFFF00 ok' 1 >/dev/null
 e2e_log "cycle seen in slot 1: red, blue, yellow, red"
+
+# --- each icon has its own tip: the much longer text gives a much wider tooltip, by slot 1
+e2e_hover_slot 1
+tip2=$(e2e_wait_window tooltips_class32)
+read -r tl2 tt2 tw2 th2 <<<"$(e2e_rect "$tip2")"
+[ "$tw2" -gt $((tw * 2)) ] || e2e_fail "tip of slot 1 is ${tw2} px wide, the shorter one of slot 0 was $tw"
+e2e_screenshot 14b-second-tip >/dev/null
+e2e_move 400 300
+e2e_wait_no_window tooltips_class32
+e2e_log "second tip ${tw2} px wide against ${tw} px"
 
 # --- Quit removes the icon; the other one moves into its slot
 choose "$A" 0 3 1 'MENU 9 quit'
