@@ -1,0 +1,265 @@
+// A tray icon in raw Win32, nothing else: the end-to-end rig is proven on it before the component
+// is tested with the same harness. Every callback and menu choice goes to the log, one flushed line
+// each, so the shell scripts can wait on it.
+//
+//   probe.exe --log FILE [--color RRGGBB] [--tip TEXT] [--cycle C1,C2,... --interval MS] [--timeout S]
+//
+// Log lines (LF-terminated, for the Unix side): "<tick> <event> <args>", e.g. "1234 WM_LBUTTONUP 790 590".
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// The record we hand the shell is the 488-byte 32-bit layout (up to dwInfoFlags; no guidItem).
+static_assert(NOTIFYICONDATAA_V2_SIZE == 488, "the shell record is the 32-bit 488-byte layout");
+
+namespace {
+
+constexpr UINT kCallbackMessage = 45156;  // WM_USER + 44132, as the component uses
+constexpr UINT kIconId = 1;
+constexpr UINT_PTR kCycleTimer = 1;
+constexpr UINT_PTR kTimeoutTimer = 2;
+enum : UINT { kMenuHide = 1, kMenuShow = 2, kMenuHello = 3, kMenuQuit = 9 };
+
+FILE* gLog = nullptr;
+HWND gMain = nullptr;
+HICON gIcon = nullptr;
+std::vector<COLORREF> gCycle;
+size_t gCycleAt = 0;
+
+void Log(const char* Format, ...) {
+    if (!gLog) return;
+    std::fprintf(gLog, "%lu ", static_cast<unsigned long>(GetTickCount()));
+    va_list Args;
+    va_start(Args, Format);
+    std::vfprintf(gLog, Format, Args);
+    va_end(Args);
+    std::fputc('\n', gLog);
+    std::fflush(gLog);  // the harness polls the file while we run
+}
+
+bool ParseColor(const char* Text, COLORREF& Out) {
+    char* End = nullptr;
+    unsigned long V = std::strtoul(Text, &End, 16);
+    if (End == Text || *End != '\0' || std::strlen(Text) != 6) return false;
+    Out = RGB((V >> 16) & 0xFF, (V >> 8) & 0xFF, V & 0xFF);
+    return true;
+}
+
+// A 16x16 icon of one opaque colour: 32-bit colour bitmap with full alpha, all-zero AND mask.
+HICON MakeSolidIcon(COLORREF Color) {
+    DWORD Pixels[16 * 16];
+    DWORD Bgra = 0xFF000000u | (GetRValue(Color) << 16) | (GetGValue(Color) << 8) | GetBValue(Color);
+    for (DWORD& P : Pixels) P = Bgra;
+    BYTE MaskBits[16 * 2] = {};  // 1 bpp rows are word aligned: 2 bytes a row
+    HBITMAP ColorBmp = CreateBitmap(16, 16, 1, 32, Pixels);
+    HBITMAP MaskBmp = CreateBitmap(16, 16, 1, 1, MaskBits);
+    ICONINFO Info{};
+    Info.fIcon = TRUE;
+    Info.hbmColor = ColorBmp;
+    Info.hbmMask = MaskBmp;
+    HICON Icon = CreateIconIndirect(&Info);
+    DeleteObject(ColorBmp);  // the icon holds its own copies
+    DeleteObject(MaskBmp);
+    return Icon;
+}
+
+NOTIFYICONDATAA Record(HWND Wnd) {
+    NOTIFYICONDATAA Nid{};
+    Nid.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    Nid.hWnd = Wnd;
+    Nid.uID = kIconId;
+    return Nid;
+}
+
+// The shell gets the new icon first; the old one is destroyed after it has let go of it.
+void SetIconColor(HWND Wnd, COLORREF Color) {
+    HICON Fresh = MakeSolidIcon(Color);
+    NOTIFYICONDATAA Nid = Record(Wnd);
+    Nid.uFlags = NIF_ICON;
+    Nid.hIcon = Fresh;
+    BOOL Ok = Shell_NotifyIconA(NIM_MODIFY, &Nid);
+    Log("ICON %02X%02X%02X %s", GetRValue(Color), GetGValue(Color), GetBValue(Color), Ok ? "ok" : "failed");
+    if (gIcon) DestroyIcon(gIcon);
+    gIcon = Fresh;
+}
+
+const char* MouseName(UINT Msg) {
+    switch (Msg) {
+    case WM_MOUSEMOVE: return "WM_MOUSEMOVE";
+    case WM_LBUTTONDOWN: return "WM_LBUTTONDOWN";
+    case WM_LBUTTONUP: return "WM_LBUTTONUP";
+    case WM_LBUTTONDBLCLK: return "WM_LBUTTONDBLCLK";
+    case WM_RBUTTONDOWN: return "WM_RBUTTONDOWN";
+    case WM_RBUTTONUP: return "WM_RBUTTONUP";
+    case WM_RBUTTONDBLCLK: return "WM_RBUTTONDBLCLK";
+    case WM_MBUTTONDOWN: return "WM_MBUTTONDOWN";
+    case WM_MBUTTONUP: return "WM_MBUTTONUP";
+    case WM_MBUTTONDBLCLK: return "WM_MBUTTONDBLCLK";
+    default: return nullptr;
+    }
+}
+
+void ShowMainWindow(bool Show) {
+    ShowWindow(gMain, Show ? SW_SHOW : SW_HIDE);
+    Log("MAIN %s", IsWindowVisible(gMain) ? "visible" : "hidden");
+}
+
+void RunMenu(HWND Wnd) {
+    HMENU Menu = CreatePopupMenu();
+    AppendMenuA(Menu, MF_STRING, kMenuHide, "Hide window");
+    AppendMenuA(Menu, MF_STRING, kMenuShow, "Show window");
+    AppendMenuA(Menu, MF_STRING, kMenuHello, "Hello");
+    AppendMenuA(Menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(Menu, MF_STRING, kMenuQuit, "Quit");
+    POINT At{};
+    GetCursorPos(&At);
+    // Without the foreground the menu would not close on a click elsewhere; the WM_NULL afterwards
+    // lets the next click on the icon open it again.
+    SetForegroundWindow(Wnd);
+    Log("MENU open %ld %ld", At.x, At.y);
+    UINT Chosen = TrackPopupMenu(Menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_BOTTOMALIGN | TPM_RIGHTALIGN,
+                                 At.x, At.y, 0, Wnd, nullptr);
+    PostMessageA(Wnd, WM_NULL, 0, 0);
+    DestroyMenu(Menu);
+    switch (Chosen) {
+    case kMenuHide: Log("MENU %u hide", Chosen); ShowMainWindow(false); break;
+    case kMenuShow: Log("MENU %u show", Chosen); ShowMainWindow(true); break;
+    case kMenuHello: Log("MENU %u hello", Chosen); break;
+    case kMenuQuit: Log("MENU %u quit", Chosen); PostQuitMessage(0); break;
+    default: Log("MENU 0 none"); break;
+    }
+}
+
+LRESULT CALLBACK HiddenProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (Msg == kCallbackMessage) {
+        UINT Mouse = static_cast<UINT>(LParam);
+        POINT At{};
+        GetCursorPos(&At);
+        if (const char* Name = MouseName(Mouse))
+            Log("%s %ld %ld", Name, At.x, At.y);
+        else
+            Log("0x%04X %ld %ld", Mouse, At.x, At.y);
+        if (Mouse == WM_RBUTTONUP) RunMenu(Wnd);
+        return 0;
+    }
+    if (Msg == WM_TIMER && WParam == kCycleTimer) {
+        gCycleAt = (gCycleAt + 1) % gCycle.size();
+        SetIconColor(Wnd, gCycle[gCycleAt]);
+        return 0;
+    }
+    if (Msg == WM_TIMER && WParam == kTimeoutTimer) {
+        Log("TIMEOUT");
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(Wnd, Msg, WParam, LParam);
+}
+
+LRESULT CALLBACK MainProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (Msg == WM_CLOSE) {
+        Log("MAIN close");
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(Wnd, Msg, WParam, LParam);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* LogPath = nullptr;
+    const char* Tip = "Lumivor probe";
+    COLORREF Color = RGB(0xFF, 0x00, 0x00);
+    UINT Interval = 500;
+    UINT TimeoutSeconds = 60;
+    for (int I = 1; I < argc; ++I) {
+        std::string A = argv[I];
+        const char* V = I + 1 < argc ? argv[I + 1] : nullptr;
+        bool Ok = V != nullptr;
+        if (A == "--log" && V) LogPath = V;
+        else if (A == "--tip" && V) Tip = V;
+        else if (A == "--color" && V) Ok = ParseColor(V, Color);
+        else if (A == "--interval" && V) Interval = static_cast<UINT>(std::atoi(V));
+        else if (A == "--timeout" && V) TimeoutSeconds = static_cast<UINT>(std::atoi(V));
+        else if (A == "--cycle" && V) {
+            std::string List = V;
+            for (size_t From = 0; Ok && From <= List.size();) {
+                size_t Comma = List.find(',', From);
+                if (Comma == std::string::npos) Comma = List.size();
+                COLORREF C;
+                Ok = ParseColor(List.substr(From, Comma - From).c_str(), C);
+                if (Ok) gCycle.push_back(C);
+                From = Comma + 1;
+            }
+        } else Ok = false;
+        if (!Ok) {
+            std::fprintf(stderr, "probe: bad argument %s\n", argv[I]);
+            return 2;
+        }
+        ++I;
+    }
+    if (LogPath && !(gLog = std::fopen(LogPath, "wb"))) {
+        std::fprintf(stderr, "probe: cannot write %s\n", LogPath);
+        return 2;
+    }
+    if (!gCycle.empty()) Color = gCycle[0];
+
+    HINSTANCE Inst = GetModuleHandleA(nullptr);
+    WNDCLASSA Hidden{};
+    Hidden.lpfnWndProc = HiddenProc;
+    Hidden.hInstance = Inst;
+    Hidden.lpszClassName = "LumivorProbeHidden";
+    WNDCLASSA Main{};
+    Main.lpfnWndProc = MainProc;
+    Main.hInstance = Inst;
+    Main.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    Main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    Main.lpszClassName = "LumivorProbeMain";
+    if (!RegisterClassA(&Hidden) || !RegisterClassA(&Main)) return 1;
+
+    // The callback window is a hidden top-level window (so it hears shell broadcasts) and has no
+    // taskbar button; the main window is the one whose button the menu hides and shows.
+    HWND Wnd = CreateWindowExA(0, Hidden.lpszClassName, "Lumivor probe callback", WS_POPUP, 0, 0, 0, 0,
+                               nullptr, nullptr, Inst, nullptr);
+    gMain = CreateWindowExA(0, Main.lpszClassName, "Lumivor probe", WS_OVERLAPPEDWINDOW, 40, 40, 260, 140,
+                            nullptr, nullptr, Inst, nullptr);
+    if (!Wnd || !gMain) return 1;
+    ShowWindow(gMain, SW_SHOWNORMAL);
+    UpdateWindow(gMain);
+
+    gIcon = MakeSolidIcon(Color);
+    NOTIFYICONDATAA Nid = Record(Wnd);
+    Nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    Nid.uCallbackMessage = kCallbackMessage;
+    Nid.hIcon = gIcon;
+    lstrcpynA(Nid.szTip, Tip, sizeof(Nid.szTip));
+    if (!Shell_NotifyIconA(NIM_ADD, &Nid)) {
+        Log("ADD failed");
+        return 1;
+    }
+    Log("ADD ok %02X%02X%02X", GetRValue(Color), GetGValue(Color), GetBValue(Color));
+
+    if (gCycle.size() > 1) SetTimer(Wnd, kCycleTimer, Interval, nullptr);
+    SetTimer(Wnd, kTimeoutTimer, TimeoutSeconds * 1000, nullptr);
+
+    MSG Msg;
+    while (GetMessageA(&Msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&Msg);
+        DispatchMessageA(&Msg);
+    }
+
+    NOTIFYICONDATAA Del = Record(Wnd);
+    Shell_NotifyIconA(NIM_DELETE, &Del);
+    DestroyIcon(gIcon);
+    DestroyWindow(gMain);
+    DestroyWindow(Wnd);
+    Log("EXIT");
+    if (gLog) std::fclose(gLog);
+    return 0;
+}

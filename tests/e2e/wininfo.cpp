@@ -1,0 +1,72 @@
+// Lists the top-level windows of the desktop it runs on, one line each, so the harness can ask
+// Wine itself whether a menu, a tooltip or a balloon is up:
+//
+//   wininfo.exe OUTFILE [X Y]
+//   <kind> <hwnd> <pid> <id> <visible 0|1> <class> <style> <exstyle> <left> <top> <right> <bottom> <title>
+//
+// kind is "top" for a top-level window and "task" for a child of the taskbar (Wine's explorer
+// draws each taskbar button as an owner-drawn child window whose control id is the application
+// window's handle). With a point, one more line "at <hwnd> <class>" names the window that
+// WindowFromPoint finds there, that is the one a click at that point would reach.
+//
+// The file is written under a temporary name and renamed, so a reader never sees half of it.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void Line(FILE* Out, const char* Kind, HWND Wnd) {
+    char Class[256] = "";
+    char Title[256] = "";
+    GetClassNameA(Wnd, Class, sizeof(Class));
+    GetWindowTextA(Wnd, Title, sizeof(Title));
+    RECT R{};
+    GetWindowRect(Wnd, &R);
+    DWORD Pid = 0;
+    GetWindowThreadProcessId(Wnd, &Pid);
+    std::fprintf(Out, "%s %p %lu %08lX %d %s 0x%08lX 0x%08lX %ld %ld %ld %ld %s\n", Kind, static_cast<void*>(Wnd),
+                 static_cast<unsigned long>(Pid),
+                 static_cast<unsigned long>(GetWindowLongPtrA(Wnd, GWLP_ID)),                  IsWindowVisible(Wnd) ? 1 : 0, Class, static_cast<unsigned long>(GetWindowLongA(Wnd, GWL_STYLE)),
+                 static_cast<unsigned long>(GetWindowLongA(Wnd, GWL_EXSTYLE)), R.left, R.top, R.right, R.bottom,
+                 Title);
+}
+
+BOOL CALLBACK DumpTask(HWND Wnd, LPARAM Param) {
+    Line(reinterpret_cast<FILE*>(Param), "task", Wnd);
+    return TRUE;
+}
+
+BOOL CALLBACK DumpTop(HWND Wnd, LPARAM Param) {
+    FILE* Out = reinterpret_cast<FILE*>(Param);
+    Line(Out, "top", Wnd);
+    char Class[64] = "";
+    GetClassNameA(Wnd, Class, sizeof(Class));
+    if (std::strcmp(Class, "Shell_TrayWnd") == 0) EnumChildWindows(Wnd, DumpTask, Param);
+    return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: wininfo OUTFILE [X Y]\n");
+        return 2;
+    }
+    std::string Temp = std::string(argv[1]) + ".part";
+    FILE* Out = std::fopen(Temp.c_str(), "wb");
+    if (!Out) return 1;
+    EnumWindows(DumpTop, reinterpret_cast<LPARAM>(Out));
+    if (argc == 4) {
+        POINT At{std::atoi(argv[2]), std::atoi(argv[3])};
+        HWND Wnd = WindowFromPoint(At);
+        char Class[256] = "";
+        if (Wnd) GetClassNameA(Wnd, Class, sizeof(Class));
+        std::fprintf(Out, "at %p %s\n", static_cast<void*>(Wnd), Class);
+    }
+    std::fclose(Out);
+    return MoveFileExA(Temp.c_str(), argv[1], MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
+}
