@@ -359,10 +359,17 @@ void TLumivor::WndProc(TMessage& Message) {
 }
 
 void TLumivor::DispatchMouse(LPARAM Message) {
+    // P (the cursor) and K (the modifier keys) are read when each callback is handled.
     POINT p{};
     auto read = [&p] {
         win::GetCursorPos(&p);
         return CurrentShiftState();
+    };
+    // A press is recorded after its MouseDown, so a handler that fails leaves no click to come.
+    auto press = [&](TMouseButton Button, TShiftStateItem Flag, bool Record) {
+        TShiftState shift = read() + Flag;
+        MouseDown(Button, shift, p.x, p.y);
+        if (Record) FButtonsDown.Include(Button);
     };
     auto release = [&](TMouseButton Button, TShiftStateItem Flag) {
         TShiftState shift = read() + Flag;
@@ -381,46 +388,22 @@ void TLumivor::DispatchMouse(LPARAM Message) {
             MouseMove(shift, p.x, p.y);
         }
         break;
-    case WM_LBUTTONDOWN: {
-        TShiftState shift = read() + ssLeft;
-        MouseDown(mbLeft, shift, p.x, p.y);
-        FButtonsDown.Include(mbLeft);
-        break;
-    }
+    case WM_LBUTTONDOWN: press(mbLeft, ssLeft, true); break;
     case WM_LBUTTONUP: release(mbLeft, ssLeft); break;
-    case WM_LBUTTONDBLCLK: {
+    case WM_LBUTTONDBLCLK:
         DblClick();
-        TShiftState shift = read() + ssDouble;
-        MouseDown(mbLeft, shift, p.x, p.y);
+        press(mbLeft, ssDouble, false);
         break;
-    }
-    case WM_RBUTTONDOWN: {
-        TShiftState shift = read() + ssRight;
-        MouseDown(mbRight, shift, p.x, p.y);
-        FButtonsDown.Include(mbRight);
-        break;
-    }
+    case WM_RBUTTONDOWN: press(mbRight, ssRight, true); break;
     case WM_RBUTTONUP: release(mbRight, ssRight); break;
-    case WM_RBUTTONDBLCLK: {
-        TShiftState shift = read() + ssDouble;
-        MouseDown(mbRight, shift, p.x, p.y);
-        break;
-    }
-    case WM_MBUTTONDOWN: {
-        TShiftState shift = read() + ssMiddle;
-        MouseDown(mbMiddle, shift, p.x, p.y);
-        break;
-    }
-    case WM_MBUTTONUP: {
+    case WM_RBUTTONDBLCLK: press(mbRight, ssDouble, false); break;
+    case WM_MBUTTONDOWN: press(mbMiddle, ssMiddle, false); break;
+    case WM_MBUTTONUP: {  // the middle button never gives a click
         TShiftState shift = read() + ssMiddle;
         MouseUp(mbMiddle, shift, p.x, p.y);
         break;
     }
-    case WM_MBUTTONDBLCLK: {
-        TShiftState shift = read() + ssDouble;
-        MouseDown(mbMiddle, shift, p.x, p.y);
-        break;
-    }
+    case WM_MBUTTONDBLCLK: press(mbMiddle, ssDouble, false); break;
     default: break;  // not a mouse message: ignored, Result stays 0
     }
 }
