@@ -58,7 +58,26 @@ BOOL CALLBACK CloseIfOwnedBy(HWND w, LPARAM pid) {
 }
 void CloseWindowsOf(DWORD pid) { EnumWindows(CloseIfOwnedBy, static_cast<LPARAM>(pid)); }
 
+// Windows maps .txt to its text editor; a Wine prefix made without the browser component lacks that
+// one line, so the test puts it back while it runs.
+class TTextAssociation {
+public:
+    TTextAssociation() {
+        char value[64] = {};
+        LONG size = sizeof value;
+        if (RegQueryValueA(HKEY_CLASSES_ROOT, ".txt", value, &size) == ERROR_SUCCESS && value[0]) return;
+        FAdded = RegSetValueA(HKEY_CLASSES_ROOT, ".txt", REG_SZ, "txtfile", 7) == ERROR_SUCCESS;
+    }
+    ~TTextAssociation() {
+        if (FAdded) RegDeleteKeyA(HKEY_CLASSES_ROOT, ".txt");
+    }
+
+private:
+    bool FAdded = false;
+};
+
 TEST(FileShellOpen, ReportsFailureOnlyWhenTheShellCannotOpen) {
+    TTextAssociation association;
     char dir[MAX_PATH];
     GetTempPathA(MAX_PATH, dir);
     std::string doc = std::string(dir) + "lumivor-open-me.txt";
