@@ -41,8 +41,9 @@ struct TAnimationLink {
 // The animation's pace: sleeps for the interval, then asks the component's window for a step.
 class TTimerThread : public TThread {
 public:
+    // Made on the GUI thread, which is where the application object must come into being.
     TTimerThread(std::shared_ptr<TAnimationLink> Link, bool CreateSuspended)
-        : TThread(CreateSuspended), FLink(std::move(Link)) {
+        : TThread(CreateSuspended), FLink(std::move(Link)), FApplication(GetApplication()) {
         // The object frees itself when Execute returns; the component only refers to it.
         SetFreeOnTerminate(true);
     }
@@ -62,7 +63,7 @@ protected:
 
 private:
     bool StopTest() {
-        if (Terminated() || Application->Terminated()) return true;
+        if (Terminated() || FApplication->Terminated()) return true;
         std::lock_guard g(FLink->Lock);
         return FLink->FTrayIcon == nullptr;
     }
@@ -79,6 +80,7 @@ private:
     }
 
     std::shared_ptr<TAnimationLink> FLink;
+    TApplication* FApplication;
 };
 
 // ---- routines of the unit
