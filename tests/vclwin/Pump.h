@@ -4,10 +4,12 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "vcl/win/Application.h"
+#include "vcl/win/MessageWindow.h"
 
 // Handles messages until Cond holds or TimeoutMs has passed; true when it held.
 inline bool PumpUntil(const std::function<bool()>& Cond, DWORD TimeoutMs = 10000) {
@@ -18,6 +20,25 @@ inline bool PumpUntil(const std::function<bool()>& Cond, DWORD TimeoutMs = 10000
         if (::GetTickCount() - start > TimeoutMs) return false;
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
+}
+
+// Runs Call on the GUI thread from inside the message loop of whatever waits there.
+inline void PostCall(std::function<void()> Call) {
+    struct TPosted {
+        HWND Wnd;
+        std::function<void()> Call;
+    };
+    auto* posted = new TPosted{nullptr, std::move(Call)};
+    posted->Wnd = AllocateHWnd([posted](TMessage& m) {
+        if (m.Msg != WM_USER + 7) {
+            m.Result = ::DefWindowProcA(posted->Wnd, m.Msg, m.WParam, m.LParam);
+            return;
+        }
+        std::unique_ptr<TPosted> owned(posted);
+        DeallocateHWnd(owned->Wnd);
+        owned->Call();
+    });
+    ::PostMessageA(posted->Wnd, WM_USER + 7, 0, 0);
 }
 
 // Collects what the application's error handler is given, for the scope of a test.

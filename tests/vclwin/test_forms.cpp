@@ -19,25 +19,6 @@ public:
     bool* Destroyed = nullptr;
 };
 
-// Runs Call on the GUI thread from inside the message loop of whatever waits there.
-void PostCall(std::function<void()> Call) {
-    struct TPosted {
-        HWND Wnd;
-        std::function<void()> Call;
-    };
-    auto* posted = new TPosted{nullptr, std::move(Call)};
-    posted->Wnd = AllocateHWnd([posted](TMessage& m) {
-        if (m.Msg != WM_USER + 7) {
-            m.Result = ::DefWindowProcA(posted->Wnd, m.Msg, m.WParam, m.LParam);
-            return;
-        }
-        std::unique_ptr<TPosted> owned(posted);
-        DeallocateHWnd(owned->Wnd);
-        owned->Call();
-    });
-    ::PostMessageA(posted->Wnd, WM_USER + 7, 0, 0);
-}
-
 TEST(TForm, OnCreateRunsOnTheWholeForm) {
     std::unique_ptr<TProbeForm> f(New<TProbeForm>(nullptr));
     EXPECT_EQ(f->SeenOnCreate, "hello");

@@ -5,6 +5,7 @@
 #include "vcl/win/Application.h"
 #include "vcl/win/Forms.h"
 #include "vcl/win/Threads.h"
+#include "Pump.h"
 
 namespace {
 
@@ -18,25 +19,6 @@ protected:
 private:
     std::function<void()> FBody;
 };
-
-// Runs Call from inside the application's message loop.
-void PostCall(std::function<void()> Call) {
-    struct TPosted {
-        HWND Wnd;
-        std::function<void()> Call;
-    };
-    auto* posted = new TPosted{nullptr, std::move(Call)};
-    posted->Wnd = AllocateHWnd([posted](TMessage& m) {
-        if (m.Msg != WM_USER + 7) {
-            m.Result = ::DefWindowProcA(posted->Wnd, m.Msg, m.WParam, m.LParam);
-            return;
-        }
-        std::unique_ptr<TPosted> owned(posted);
-        DeallocateHWnd(owned->Wnd);
-        owned->Call();
-    });
-    ::PostMessageA(posted->Wnd, WM_USER + 7, 0, 0);
-}
 
 std::string ErrorOf(const TThread& T) {
     try {
