@@ -179,7 +179,8 @@ e2e_wait_no_window tooltips_class32
 e2e_log "tip at $tl,$tt ${tw}x$th, text $inkw px wide as \"$TIP\" ($want px)"
 
 # --- Exit ends the program and takes its icon away. A second program keeps the desktop (and its tray)
-# alive; its icon, left of the demo's, moves into slot 0.
+# alive; its icon, left of the demo's, moves into slot 0. (Explorer also drops the icons of a program
+# that dies: that the icon goes is checked here, that the component deletes it is for the unit tests.)
 e2e_start probe.exe --log "$(e2e_winpath "$KEEPER")" --color $GREEN --tip keeper --timeout 60
 e2e_wait_log "$KEEPER" "ADD ok $GREEN" 10 >/dev/null
 e2e_wait_slot_color 18-keeper 1 $GREEN
