@@ -17,7 +17,8 @@ namespace {
 // One line per event, flushed at once so a watcher sees it while the program runs.
 class TEventLog {
 public:
-    void Open(const std::string& FileName) { FFile.reset(std::fopen(FileName.c_str(), "w")); }
+    // Binary mode: the lines end in LF alone, as the Unix tools that watch the file expect.
+    void Open(const std::string& FileName) { FFile.reset(std::fopen(FileName.c_str(), "wb")); }
     void Line(const std::string& Text) {
         if (!FFile) return;
         std::fprintf(FFile.get(), "%s\n", Text.c_str());

@@ -198,11 +198,14 @@ e2e_color_near() {
     [ ${d#-} -le "$tol" ] || return 1
   done
 }
-# e2e_region_share PNG X Y W H COLOR: percent of the region's pixels near COLOR.
+# e2e_region_share PNG X Y W H COLOR: percent of the region's pixels near COLOR (within the tolerance
+# in every channel, as e2e_color_near). Measured on the difference from a plane of COLOR, so pixels
+# that already were black or white count for what they are.
 e2e_region_share() {
-  local fuzz=$((E2E_TOLERANCE * 100 / 255))
-  convert "$1" -crop "${4}x${5}+$((E2E_DX + $2))+$((E2E_DY + $3))" +repage -fill black -fuzz "$fuzz%" \
-    -opaque "#$6" -fill white +opaque black -format '%[fx:100*(1-mean)]' info: 2>/dev/null |
+  local tol; tol=$(awk "BEGIN { print $E2E_TOLERANCE * 100 / 255 }")
+  convert "$1" -crop "${4}x${5}+$((E2E_DX + $2))+$((E2E_DY + $3))" +repage -alpha off \
+    \( +clone -fill "#$6" -colorize 100 \) -compose difference -composite -separate \
+    -evaluate-sequence max -threshold "$tol%" -format '%[fx:100*(1-mean)]' info: 2>/dev/null |
     awk '{ printf "%d\n", $1 + 0.5 }'
 }
 # e2e_region_diff PNG1 PNG2 X Y W H: number of pixels that differ (beyond the tolerance) in the region.

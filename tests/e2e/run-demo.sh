@@ -17,9 +17,12 @@ fi
 e2e_start "$exe" "${args[@]}"
 e2e_desktop
 
-# Painted: slot 0 no longer shows the taskbar's plain white.
+# Painted: the taskbar is drawn (its plain white in slot 1) and slot 0 no longer shows that white.
+# Before the desktop's first paint the whole screen is black.
 read -r ix iy iw ih <<<"$(e2e_slot_icon 0)"
-e2e_poll 30 'shot=$(e2e_screenshot tray); [ "$(e2e_region_share "$shot" $ix $iy $iw $ih FFFFFF)" -lt 50 ]' ||
+read -r jx jy jw jh <<<"$(e2e_slot_icon 1)"
+e2e_poll 30 'shot=$(e2e_screenshot tray); [ "$(e2e_region_share "$shot" $jx $jy $jw $jh FFFFFF)" -ge 99 ] &&
+  [ "$(e2e_region_share "$shot" $ix $iy $iw $ih FFFFFF)" -lt 50 ]' ||
   e2e_fail "no tray icon painted in slot 0 within 30s"
 out=$(dirname "$E2E_BIN")/demo.png
 convert "$shot" -crop "${E2E_DESKTOP_W}x$E2E_DESKTOP_H+$E2E_DX+$E2E_DY" +repage "$out" || e2e_fail "cannot write $out"

@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# The demo application on the real tray of Wine's desktop: clicks, the context menu and its default
+# item, the icon animation, hiding the application, the tip, and Exit; checked in the demo's event log,
+# in Wine's window list and in screenshot pixels.
+#   test_demo.sh BINDIR   (BINDIR holds demo.exe, probe.exe and wininfo.exe)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_init demo "${1:?usage: test_demo.sh BINDIR}"
+
+LOG=$E2E_WORK/demo.log KEEPER=$E2E_WORK/keeper.log
+WINLOG=$(e2e_winpath "$LOG")
+TITLE="Lumivor demo" TIP="Lumivor demo" # the hint's short part, before the "|"
+PINK=FF80C0 RED=FF0000 BLUE=0000FF TEAL=008080 GREEN=00C000 WHITE=FFFFFF
+# The menu: Show (default), Start animation, Stop animation, Hide application, Show application, -, Exit.
+SHOW=0 START=1 STOP=2 HIDE=3 SHOWAPP=4 EXIT=5 ITEMS=6 SEPARATORS=1
+read -r cx cy <<<"$(e2e_slot_center 0)"
+read -r ix iy _ _ <<<"$(e2e_slot_icon 0)"
+# Wine draws its default GUI font from its own Tahoma; text widths are measured against it.
+FONTS=$(dirname "$(command -v wine)")/../share/wine/fonts
+
+# The demo's icons have a black 1-px frame: their colour is judged inside it.
+wait_icon() { e2e_wait_region "$1" $((ix + 2)) $((iy + 2)) 12 12 "$2" 90; }
+# The log lines after MARK, their first words joined by spaces ("OnMouseDown OnClick OnMouseUp").
+events_since() { e2e_log_lines "$LOG" "$1" . | awk '{ printf "%s%s", sep, $1; sep = " " }'; }
+# Width in pixels of the dark text in a region of a screenshot.
+ink_width() {
+  convert "$1" -crop "${4}x${5}+$((E2E_DX + $2))+$((E2E_DY + $3))" +repage -colorspace gray -threshold 50% \
+    -trim -format '%w %X' info: 2>/dev/null
+}
+# Width of TEXT drawn unsmoothed in Tahoma at the 11-pixel size of Wine's default font.
+text_width() {
+  convert -density 72 -pointsize 11 -font "$FONTS/tahoma.ttf" +antialias label:"$1" -trim -format '%w' info:
+}
+form_visible() { # the main form's visibility flag in Wine's window list
+  e2e_windows | awk -v t=" $TITLE" '$1 == "top" && $6 ~ /^TForm\./ && substr($0, length($0) - length(t) + 1) == t { print $5 }'
+}
+open_menu() { # right click: the popup is open while the click is still being handled
+  local m; m=$(e2e_log_mark "$LOG")
+  e2e_click_slot 0 3
+  e2e_wait_log "$LOG" 'OnMouseDown mbRight' 5 "$m" >/dev/null
+  e2e_wait_window '#32768'
+}
+choose() { # INDEX SEPARATORS_ABOVE EXPECTED_LOG_REGEX
+  local m menu x y; m=$(e2e_log_mark "$LOG")
+  menu=$(open_menu)
+  read -r x y <<<"$(e2e_menu_item "$menu" "$1" "$2")"
+  # The icon's tip can still lie over the lowest items for a moment after the pointer left it.
+  e2e_move "$x" "$y"
+  e2e_wait_window_at "$x" "$y" '#32768'
+  e2e_click "$x" "$y"
+  e2e_wait_log "$LOG" "$3" 5 "$m" >/dev/null
+  e2e_wait_log "$LOG" 'OnMouseUp mbRight' 5 "$m" >/dev/null
+}
+button_drawn() { # NAME: the taskbar button is shown in the window list and drawn, its title in black
+  local name=$1 button shot bl bt bw bh
+  button=$(e2e_wait_taskbar_button "$TITLE" shown)
+  read -r bl bt bw bh <<<"$(e2e_rect "$button")"
+  e2e_poll 5 'shot=$(e2e_screenshot "$name"); [ "$(e2e_region_share "$shot" $((bl + 2)) $((bt + 2)) $((bw - 4)) $((bh - 4)) 000000)" -ge 2 ]' ||
+    e2e_fail "the taskbar button at $bl,$bt is in the window list but not drawn"
+  [ "$(form_visible)" = 1 ] || e2e_fail "the taskbar button is back but the main form is not visible"
+  echo "$bl $bt $bw $bh"
+}
+hidden() { # NAME BUTTON_RECT: no taskbar button, the taskbar bare where it was, the main form hidden
+  local bl bt bw bh; read -r bl bt bw bh <<<"$2"
+  e2e_wait_taskbar_button "$TITLE" hidden
+  e2e_wait_region "$1" $((bl + 2)) $((bt + 2)) $((bw - 4)) $((bh - 4)) $WHITE 99
+  [ "$(form_visible)" = 0 ] || e2e_fail "the application is hidden but its main form is still visible"
+}
+
+# --- the demo starts with its pink icon in the rightmost slot, its main form and taskbar button
+e2e_start demo.exe --log "$WINLOG"
+e2e_wait_log "$LOG" '^started$' 20 >/dev/null
+e2e_desktop
+wait_icon 01-icon $PINK
+brect=$(button_drawn 02-started)
+e2e_log "demo started: icon in slot 0, taskbar button at $brect"
+
+# --- left click: pressed, clicked at the click point, released
+m=$(e2e_log_mark "$LOG")
+e2e_click_slot 0 1
+e2e_wait_log "$LOG" 'OnMouseUp mbLeft' 5 "$m" >/dev/null
+got=$(e2e_log_lines "$LOG" "$m" .)
+want="OnMouseDown mbLeft [ssLeft] $cx,$cy
+OnClick mbLeft [ssLeft] $cx,$cy
+OnMouseUp mbLeft [ssLeft] $cx,$cy"
+[ "$got" = "$want" ] || e2e_fail "left click at $cx,$cy gave:"$'\n'"$got"
+e2e_log "left click: $(events_since "$m")"
+
+# --- right click opens the menu at the cursor, its first item "Show" bold as the default
+before=$(e2e_screenshot 03-before-menu)
+m=$(e2e_log_mark "$LOG")
+menu=$(open_menu)
+read -r ml mt mw mh <<<"$(e2e_rect "$menu")"
+[ "$ml" -le "$cx" ] && [ $((ml + mw)) -ge "$cx" ] && [ $((mt + mh)) -le $((E2E_DESKTOP_H - E2E_TASKBAR_H)) ] &&
+  [ $((mt + mh)) -ge $((E2E_DESKTOP_H - E2E_TASKBAR_H - 12)) ] || e2e_fail "menu at $ml,$mt ${mw}x$mh is not by the cursor at $cx,$cy"
+[ "$mh" -eq $((2 * E2E_MENU_BORDER + ITEMS * E2E_MENU_ITEM_H + SEPARATORS * E2E_MENU_SEP_H)) ] ||
+  e2e_fail "menu is $mh px high, not $ITEMS items and $SEPARATORS separator"
+shot=$(e2e_screenshot 04-menu)
+diff=$(e2e_region_diff "$before" "$shot" $ml $mt $mw $mh)
+[ "$diff" -gt $((mw * mh / 2)) ] || e2e_fail "the menu's area barely changed on screen ($diff pixels)"
+# Item 4 reads "Show application": its first word in the regular weight starts where item 0's text
+# does. Over that word the two rows are the same unless item 0 is drawn bold, as the default item is.
+row() { echo $((ml + E2E_MENU_BORDER)) $((mt + E2E_MENU_BORDER + E2E_MENU_ITEM_H * $1)) $((mw - 2 * E2E_MENU_BORDER)) $E2E_MENU_ITEM_H; }
+read -r rx r0 rw rh <<<"$(row $SHOW)"
+read -r _ r4 _ _ <<<"$(row $SHOWAPP)"
+read -r _ tx <<<"$(ink_width "$shot" $rx $r4 $rw $rh)"
+ww=$(($(text_width Show) + 2))
+convert "$shot" -crop "${ww}x$rh+$((E2E_DX + rx + ${tx#+}))+$((E2E_DY + r0))" +repage "$E2E_WORK/row0.png" &&
+  convert "$shot" -crop "${ww}x$rh+$((E2E_DX + rx + ${tx#+}))+$((E2E_DY + r4))" +repage "$E2E_WORK/row4.png" || e2e_fail "cannot crop the menu rows"
+bold=$(compare -metric AE "$E2E_WORK/row0.png" "$E2E_WORK/row4.png" null: 2>&1)
+[ "$((${bold%.*}))" -ge 20 ] || e2e_fail "item 0 is not drawn bold: its word differs from item 4's \"Show\" in $bold pixels"
+read -r w0 _ <<<"$(ink_width "$shot" $rx $r0 $rw $rh)"
+[ "$w0" -lt $(($(text_width Show) + 8)) ] || e2e_fail "item 0's text is $w0 px wide, more than the word \"Show\""
+[ -z "$(e2e_log_lines "$LOG" "$m" 'OnClick')" ] || e2e_fail "the right click that opened the menu also gave OnClick"
+e2e_log "menu at $ml,$mt ${mw}x$mh, item 0 bold ($bold pixels unlike the regular \"Show\")"
+
+# --- a click elsewhere closes it: the window goes, nothing is chosen, no click event
+e2e_click 400 450 1
+e2e_wait_no_window '#32768'
+e2e_wait_log "$LOG" 'OnMouseUp mbRight' 5 "$m" >/dev/null
+[ "$(events_since "$m")" = "OnMouseDown OnMouseUp" ] || e2e_fail "the dismissed menu gave: $(e2e_log_lines "$LOG" "$m" .)"
+e2e_poll 5 'shot=$(e2e_screenshot 05-menu-closed); [ "$(e2e_region_diff "$before" "$shot" $ml $mt $mw $mh)" -lt 20 ]' ||
+  e2e_fail "the menu's area did not return to what it was"
+e2e_log "menu closed by a click elsewhere, nothing chosen"
+
+# --- Start animation: the icon runs through its three frames; Stop animation: back to the pink icon
+choose $START 0 '^menu Start animation$'
+wait_icon 06-frame-red $RED
+wait_icon 07-frame-blue $BLUE
+wait_icon 08-frame-teal $TEAL
+wait_icon 09-frame-red-again $RED
+choose $STOP 0 '^menu Stop animation$'
+wait_icon 10-stopped $PINK
+# Stopped for good: for a second (over two frame intervals) every screenshot still shows the pink icon.
+if e2e_poll 1 'shot=$(e2e_screenshot 11-still-stopped); [ "$(e2e_region_share "$shot" $((ix + 2)) $((iy + 2)) 12 12 $PINK)" -lt 90 ]'; then
+  e2e_fail "the icon changed after the animation was stopped: see $shot"
+fi
+e2e_log "animation: red, blue, teal, red; stopped on the pink icon"
+
+# --- Hide application takes the button and the form away; a double click runs the default "Show"
+choose $HIDE 0 '^menu Hide application$'
+hidden 12-hidden "$brect"
+m=$(e2e_log_mark "$LOG")
+e2e_double_click_slot 0 1
+e2e_wait_log "$LOG" '^menu Show$' 5 "$m" >/dev/null
+e2e_poll 5 '[ "$(e2e_log_lines "$LOG" "$m" OnMouseUp | wc -l)" -eq 2 ]' ||
+  e2e_fail "double click gave:"$'\n'"$(e2e_log_lines "$LOG" "$m" .)"
+[ "$(events_since "$m")" = "OnMouseDown OnClick OnMouseUp menu OnMouseDown OnMouseUp" ] &&
+  [ -n "$(e2e_log_lines "$LOG" "$m" "^OnMouseDown mbLeft \[ssDouble\] $cx,$cy\$")" ] ||
+  e2e_fail "double click gave:"$'\n'"$(e2e_log_lines "$LOG" "$m" .)"
+brect=$(button_drawn 13-shown-by-double-click)
+e2e_log "double click: $(events_since "$m"); the application is back"
+
+# --- and once more, brought back by "Show application"
+choose $HIDE 0 '^menu Hide application$'
+hidden 14-hidden-again "$brect"
+choose $SHOWAPP 0 '^menu Show application$'
+brect=$(button_drawn 15-shown-by-menu)
+e2e_log "hidden and shown from the menu, taskbar button followed"
+
+# --- hovering shows the hint's short part as the tip, just above the icon
+e2e_move 400 450
+e2e_wait_no_window tooltips_class32
+before=$(e2e_screenshot 16-before-tip)
+e2e_hover_slot 0
+tip=$(e2e_wait_window tooltips_class32)
+style=$(awk '{ print $7 }' <<<"$tip")
+(((style & 0x40) == 0)) || e2e_fail "the hover tip has the balloon style: $tip"
+read -r tl tt tw th <<<"$(e2e_rect "$tip")"
+[ $((tt + th)) -le $((E2E_DESKTOP_H - E2E_TASKBAR_H)) ] && [ $((tt + th)) -ge $((E2E_DESKTOP_H - E2E_TASKBAR_H - 30)) ] &&
+  [ $((tl + tw)) -ge $((cx - 20)) ] && [ "$tl" -le "$cx" ] || e2e_fail "tip at $tl,$tt ${tw}x$th is not by the icon"
+e2e_poll 2 'shot=$(e2e_screenshot 17-tip); [ "$(e2e_region_diff "$before" "$shot" $tl $tt $tw $th)" -gt $((tw * th / 2)) ]' ||
+  e2e_fail "the tip's area did not change on screen"
+read -r inkw _ <<<"$(ink_width "$shot" $((tl + 2)) $((tt + 2)) $((tw - 4)) $((th - 4)))"
+want=$(text_width "$TIP")
+[ "${inkw:-0}" -ge $((want - 4)) ] && [ "${inkw:-0}" -le $((want + 4)) ] ||
+  e2e_fail "the tip's text is ${inkw:-no} px wide, \"$TIP\" is $want px (the whole hint would be $(text_width 'Lumivor demo|Right-click the icon for its menu') px)"
+e2e_move 400 450
+e2e_wait_no_window tooltips_class32
+e2e_log "tip at $tl,$tt ${tw}x$th, text $inkw px wide as \"$TIP\" ($want px)"
+
+# --- Exit ends the program and takes its icon away. A second program keeps the desktop (and its tray)
+# alive; its icon, left of the demo's, moves into slot 0. (Explorer also drops the icons of a program
+# that dies: that the icon goes is checked here, that the component deletes it is for the unit tests.)
+e2e_start probe.exe --log "$(e2e_winpath "$KEEPER")" --color $GREEN --tip keeper --timeout 60
+e2e_wait_log "$KEEPER" "ADD ok $GREEN" 10 >/dev/null
+e2e_wait_slot_color 18-keeper 1 $GREEN
+demo_running() {
+  local c
+  for c in /proc/[0-9]*/cmdline; do
+    [[ $(tr '\0' '\n' <"$c" 2>/dev/null | head -1) == *demo.exe ]] && grep -qaF -- "$WINLOG" "$c" 2>/dev/null && return 0
+  done
+  return 1
+}
+demo_running || e2e_fail "cannot find the demo's process"
+choose $EXIT $SEPARATORS '^menu Exit$'
+e2e_poll 10 '! demo_running' || e2e_fail "the demo is still running after Exit"
+e2e_wait_slot_color 19-exited 0 $GREEN
+e2e_wait_region 20-slot1-empty $(e2e_slot_icon 1) $WHITE 99
+[ -z "$(e2e_windows | awk -v t=" $TITLE" '$1 == "top" && substr($0, length($0) - length(t) + 1) == t')" ] ||
+  e2e_fail "windows titled '$TITLE' are left after Exit"
+e2e_log "Exit: process gone, its icon gone from the tray"
+e2e_pass
