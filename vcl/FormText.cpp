@@ -349,9 +349,7 @@ private:
             Expect(']');
             flags |= ffChildPos;
         }
-        FOut.WritePrefix(flags, pos);
-        FOut.WriteStr(cls);
-        FOut.WriteStr(name);
+        FOut.WriteComponentHeader(flags, pos, cls, name);
         Body();
         --FDepth;
     }

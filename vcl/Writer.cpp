@@ -16,10 +16,16 @@ template <class T> void PutLE(std::uint8_t* b, T Value) {
 
 void TWriter::WriteSignature() { WriteBytes(FormSignature, 4); }
 
-void TWriter::WritePrefix(std::uint8_t Flags, std::int64_t ChildPos) {
-    if (Flags == 0) return;
-    WriteValue(static_cast<TValueType>(0xF0 | Flags));
-    if (Flags & ffChildPos) WriteInteger(ChildPos);
+void TWriter::WriteComponentHeader(std::uint8_t Flags, std::int64_t ChildPos, const std::string& ClassName,
+                                   const std::string& Name) {
+    // A class name of 240 characters or more starts with a length byte that reads as a flags
+    // prefix; an explicit prefix, empty or not, keeps it a name.
+    if (Flags != 0 || ClassName.size() >= 0xF0) {
+        WriteValue(static_cast<TValueType>(0xF0 | Flags));
+        if (Flags & ffChildPos) WriteInteger(ChildPos);
+    }
+    WriteStr(ClassName);
+    WriteStr(Name);
 }
 
 void TWriter::WriteValue(TValueType Value) {
@@ -157,9 +163,7 @@ void TWriter::WriteDescendent(TComponent* Root, TComponent* Ancestor) {
 }
 
 void TWriter::WriteComponent(TComponent* Component, TComponent* Ancestor) {
-    WritePrefix(Ancestor ? ffInherited : 0, 0);
-    WriteStr(Component->ClassName());
-    WriteStr(Component->Name());
+    WriteComponentHeader(Ancestor ? ffInherited : 0, 0, Component->ClassName(), Component->Name());
     WriteProperties(Component, Ancestor, "", 0);
     WriteListEnd();
     Component->GetChildren([&](TComponent* Child) {

@@ -21,7 +21,8 @@ public:
 
     // ---- value primitives
     void WriteSignature();
-    void WritePrefix(std::uint8_t Flags, std::int64_t ChildPos);
+    void WriteComponentHeader(std::uint8_t Flags, std::int64_t ChildPos, const std::string& ClassName,
+                              const std::string& Name);
     void WriteValue(TValueType Value);
     void WriteStr(const std::string& Value);  // a short string without a value code
     void WriteInteger(std::int64_t Value);    // vaInt8, vaInt16, vaInt32 or vaInt64, the smallest

@@ -122,6 +122,17 @@ struct BadCase {
     const char* Message;
 };
 
+// A length byte of 240 or more would read as a flags prefix, so such class names get an empty one.
+TEST(FormText, ClassNamesAsLongAsAFlagsPrefixSurviveBothDirections) {
+    for (std::size_t length : {239u, 240u, 244u, 255u}) {
+        std::string cls = "T" + std::string(length - 1, 'a');
+        std::string text = "object X1: " + cls + "\r\n  Tag = 1\r\nend\r\n";
+        std::string binary = ToBinary(text);
+        EXPECT_EQ(ToText(binary), text) << length;
+        EXPECT_EQ(binary[4] == '\xF0', length >= 240) << length;
+    }
+}
+
 TEST(FormText, MalformedBinaryNamesTheFaultAndOffset) {
     std::string deep = "TPF0\x01T\x01" "A\x01P";
     for (int i = 0; i < 5000; ++i) deep += '\x01';
