@@ -309,3 +309,23 @@ e2e_menu_item() {
   read -r l t w h <<<"$(e2e_rect "$1")"
   echo "$((l + w / 2)) $((t + E2E_MENU_BORDER + E2E_MENU_ITEM_H * $2 + E2E_MENU_SEP_H * ${3:-0} + E2E_MENU_ITEM_H / 2))"
 }
+
+# Rests the pointer on slot N until the icon's tip shows, checks that it is a plain tooltip (not a
+# balloon) just above the icon whose area changed on screen, and prints "LEFT TOP WIDTH HEIGHT SHOT"
+# (SHOT: the screenshot named AFTER, taken with the tip shown).
+e2e_hover_tip() {
+  local n=$1 before_name=$2 after_name=$3 cx before tip style tl tt tw th shot
+  cx=$(e2e_slot_center "$n" | awk '{ print $1 }')
+  e2e_wait_no_window tooltips_class32
+  before=$(e2e_screenshot "$before_name")
+  e2e_hover_slot "$n"
+  tip=$(e2e_wait_window tooltips_class32)
+  style=$(awk '{ print $7 }' <<<"$tip")
+  (((style & 0x40) == 0)) || e2e_fail "the hover tip has the balloon style: $tip"
+  read -r tl tt tw th <<<"$(e2e_rect "$tip")"
+  [ $((tt + th)) -le $((E2E_DESKTOP_H - E2E_TASKBAR_H)) ] && [ $((tt + th)) -ge $((E2E_DESKTOP_H - E2E_TASKBAR_H - 30)) ] &&
+    [ $((tl + tw)) -ge $((cx - 20)) ] && [ "$tl" -le "$cx" ] || e2e_fail "tip at $tl,$tt ${tw}x$th is not by the icon"
+  e2e_poll 2 'shot=$(e2e_screenshot "$after_name"); [ "$(e2e_region_diff "$before" "$shot" $tl $tt $tw $th)" -gt $((tw * th / 2)) ]' ||
+    e2e_fail "the tip's area did not change on screen"
+  echo "$tl $tt $tw $th $shot"
+}

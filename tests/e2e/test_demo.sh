@@ -159,17 +159,7 @@ e2e_log "hidden and shown from the menu, taskbar button followed"
 
 # --- hovering shows the hint's short part as the tip, just above the icon
 e2e_move 400 450
-e2e_wait_no_window tooltips_class32
-before=$(e2e_screenshot 16-before-tip)
-e2e_hover_slot 0
-tip=$(e2e_wait_window tooltips_class32)
-style=$(awk '{ print $7 }' <<<"$tip")
-(((style & 0x40) == 0)) || e2e_fail "the hover tip has the balloon style: $tip"
-read -r tl tt tw th <<<"$(e2e_rect "$tip")"
-[ $((tt + th)) -le $((E2E_DESKTOP_H - E2E_TASKBAR_H)) ] && [ $((tt + th)) -ge $((E2E_DESKTOP_H - E2E_TASKBAR_H - 30)) ] &&
-  [ $((tl + tw)) -ge $((cx - 20)) ] && [ "$tl" -le "$cx" ] || e2e_fail "tip at $tl,$tt ${tw}x$th is not by the icon"
-e2e_poll 2 'shot=$(e2e_screenshot 17-tip); [ "$(e2e_region_diff "$before" "$shot" $tl $tt $tw $th)" -gt $((tw * th / 2)) ]' ||
-  e2e_fail "the tip's area did not change on screen"
+read -r tl tt tw th shot <<<"$(e2e_hover_tip 0 16-before-tip 17-tip)"
 read -r inkw _ <<<"$(ink_width "$shot" $((tl + 2)) $((tt + 2)) $((tw - 4)) $((th - 4)))"
 want=$(text_width "$TIP")
 [ "${inkw:-0}" -ge $((want - 4)) ] && [ "${inkw:-0}" -le $((want + 4)) ] ||

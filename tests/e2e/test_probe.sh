@@ -107,18 +107,7 @@ e2e_log "double click: $(buttons_since "$A" "$m")"
 
 # --- hovering shows the tip: a plain tooltip (not the balloon style) just above the icon
 e2e_move 400 300
-e2e_wait_no_window tooltips_class32
-before=$(e2e_screenshot 08-before-tip)
-e2e_hover_slot 0
-tip=$(e2e_wait_window tooltips_class32)
-style=$(awk '{ print $7 }' <<<"$tip")
-(((style & 0x40) == 0)) || e2e_fail "the hover tip has the balloon style: $tip"
-read -r tl tt tw th <<<"$(e2e_rect "$tip")"
-[ $((tt + th)) -le $((E2E_DESKTOP_H - E2E_TASKBAR_H)) ] && [ $((tt + th)) -ge $((E2E_DESKTOP_H - E2E_TASKBAR_H - 30)) ] &&
-  [ $((tl + tw)) -ge $((cx - 20)) ] && [ "$tl" -le "$cx" ] || e2e_fail "tip at $tl,$tt ${tw}x$th is not by the icon"
-shot=$(e2e_screenshot 09-tip)
-[ "$(e2e_region_diff "$before" "$shot" $tl $tt $tw $th)" -gt $((tw * th / 2)) ] ||
-  e2e_fail "the tip's area did not change on screen"
+read -r tl tt tw th shot <<<"$(e2e_hover_tip 0 08-before-tip 09-tip)"
 # The tip's text is drawn in it: dark pixels on the light tooltip background.
 [ "$(e2e_region_share "$shot" $((tl + 3)) $((tt + 3)) $((tw - 6)) $((th - 6)) 000000)" -ge 3 ] ||
   e2e_fail "no text in the tip"
