@@ -3,6 +3,8 @@
 // Also shows that an idle component costs nothing: no thread and nothing arriving at its window.
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +48,38 @@ bool IdleCostsNothing() {
     return extra == 0 && !anything;
 }
 
+std::size_t WorkingSet() {
+    PROCESS_MEMORY_COUNTERS c{};
+    c.cb = sizeof c;
+    GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c);
+    return c.WorkingSetSize;
+}
+
+// Animating components made and destroyed: what stays behind per component, after a warm-up that
+// lets the heap and the window classes settle. The shell is left out: this is the component's own.
+void LifecycleMemory() {
+    win::TScopedCall shell(win::Calls().Shell_NotifyIconA, [](DWORD, PNOTIFYICONDATAA) -> BOOL { return TRUE; });
+    auto icon = ColourIcon(0xFF00A0FF);
+    auto cycle = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            TLumivor tray(nullptr);
+            tray.SetIcon(icon.get());
+            tray.Icons()->Add(icon.get());
+            tray.SetInterval(1);
+            tray.SetAnimated(true);
+            PumpPending();
+        }
+        PumpUntil([] { return false; }, 200);  // the stopped threads end
+    };
+    cycle(200);
+    std::size_t before = WorkingSet();
+    const int n = 1000;
+    cycle(n);
+    long long grown = static_cast<long long>(WorkingSet()) - static_cast<long long>(before);
+    std::printf("lifecycle memory: working set %+lld KB after %d animating components made and destroyed"
+                " (%.1f bytes each)\n", grown / 1024, n, static_cast<double>(grown) / n);
+}
+
 } // namespace
 
 int main() {
@@ -73,5 +107,6 @@ int main() {
     std::printf("frame step / floor (NIM_MODIFY + version probe): %.2f (median of 7 rounds of %d)\n",
                 Median(ratios), n);
     tray.SetAnimated(false);
+    LifecycleMemory();
     return IdleCostsNothing() ? 0 : 1;
 }
