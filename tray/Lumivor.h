@@ -158,7 +158,7 @@ private:
     void AnimationStep(WPARAM Generation);
     BOOL Notify(DWORD Operation);
 
-    win::unique_handle<HWND, DeallocateHWnd> FWindowHandle;
+    win::unique_allocated_hwnd FWindowHandle;
     bool FActive = true;
     bool FIconAdded = false;
     TMouseButtons FButtonsDown;

@@ -12,7 +12,7 @@ TShellRecorder::TShellRecorder()
           TShellCall call{Op, {}};
           std::memcpy(&call.Data, Data, sizeof call.Data);
           Calls.push_back(call);
-          return AnswerFor ? AnswerFor(Op) : Answer;
+          return Answer;
       }) {}
 
 std::string TShellRecorder::Ops() const {

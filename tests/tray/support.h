@@ -21,7 +21,6 @@ public:
     TShellRecorder();
     std::vector<TShellCall> Calls;
     BOOL Answer = TRUE;
-    std::function<BOOL(DWORD)> AnswerFor;  // overrides Answer when set
     // "DELETE ADD MODIFY": the operations since the last Clear.
     std::string Ops() const;
     void Clear() { Calls.clear(); }
