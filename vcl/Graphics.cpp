@@ -67,7 +67,9 @@ void TIcon::SetImage(std::vector<std::uint8_t> Image, int Width, int Height) {
     FWidth = Width;
     FHeight = Height;
 #ifdef _WIN32
-    FHandle.reset();  // made from the old image
+    // The handle was made from the old image. It goes only after the holders have heard of the
+    // change, so a tray icon hands the shell the new icon before the old one is destroyed.
+    auto old = std::move(FHandle);
 #endif
     Changed();
 }

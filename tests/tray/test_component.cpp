@@ -55,6 +55,23 @@ TEST_F(TrayLifecycle, ChangesReachTheShellOnlyWhenTheyAlterWhatItShows) {
     EXPECT_TRUE(tray.Active());
 }
 
+TEST_F(TrayLifecycle, TheShellGetsTheNewIconBeforeTheOldOneIsDestroyed) {
+    TLumivor tray(nullptr);
+    tray.SetIcon(Red.get());
+    HICON old = Shell.Last().Data.hIcon;
+    ICONINFO info{};
+    bool oldAliveAtModify = false;
+    win::TScopedCall probe(win::Calls().Shell_NotifyIconA, [&](DWORD Op, PNOTIFYICONDATAA) -> BOOL {
+        if (Op == NIM_MODIFY) oldAliveAtModify = GetIconInfo(old, &info) != FALSE;
+        return TRUE;
+    });
+    tray.SetIcon(Blue.get());
+    EXPECT_TRUE(oldAliveAtModify);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    EXPECT_FALSE(GetIconInfo(old, &info));  // and destroyed after it
+}
+
 TEST_F(TrayLifecycle, RefusedAddWaitsAndTriesAgainAtTheNextChange) {
     Shell.Answer = FALSE;
     TLumivor tray(nullptr);
