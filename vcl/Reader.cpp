@@ -178,29 +178,20 @@ std::string TReader::ReadIdent() {
     }
 }
 
-long double TReader::ReadFloat() {
-    std::uint8_t b[10];
-    ReadBytes(b, 10);
-    long double v = 0;
-    std::memcpy(&v, b, 10);
+namespace {
+// A floating-point payload stored as the x86 machine's own bytes (Bytes of them: extended is 10).
+template <class T, std::size_t Bytes = sizeof(T)> T ReadMachineFloat(TReader& Reader) {
+    std::uint8_t b[Bytes];
+    Reader.ReadBytes(b, Bytes);
+    T v{};
+    std::memcpy(&v, b, Bytes);
     return v;
 }
+} // namespace
 
-float TReader::ReadSingle() {
-    std::uint8_t b[4];
-    ReadBytes(b, 4);
-    float v;
-    std::memcpy(&v, b, 4);
-    return v;
-}
-
-double TReader::ReadDouble() {
-    std::uint8_t b[8];
-    ReadBytes(b, 8);
-    double v;
-    std::memcpy(&v, b, 8);
-    return v;
-}
+long double TReader::ReadFloat() { return ReadMachineFloat<long double, 10>(*this); }
+float TReader::ReadSingle() { return ReadMachineFloat<float>(*this); }
+double TReader::ReadDouble() { return ReadMachineFloat<double>(*this); }
 
 std::int64_t TReader::ReadCurrency() {
     std::uint8_t b[8];
