@@ -93,6 +93,8 @@ int TThread::WaitFor() {
     return FReturnValue;
 }
 
+void TThread::WaitForHandle(HANDLE Thread) { WaitForThread(Thread); }
+
 void TThread::Synchronize(const std::function<void()>& Call) {
     if (OnGuiThread()) {
         Call();
