@@ -63,11 +63,11 @@ HINSTANCE LoadResourceModule(const std::string& ModuleFileName) {
     base += '.';
     char language[16] = "";
     if (!win::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, language, sizeof language)) return nullptr;
-    std::string abbrev = language;
-    for (const std::string& suffix : {abbrev, abbrev.substr(0, 2)}) {
-        if (suffix.empty()) continue;
+    const std::string abbrev = language;
+    std::vector<std::string> suffixes{abbrev};
+    if (abbrev.size() > 2) suffixes.push_back(abbrev.substr(0, 2));
+    for (const std::string& suffix : suffixes)
         if (HINSTANCE h = ::LoadLibraryExA((base + suffix).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) return h;
-    }
     return nullptr;
 }
 
