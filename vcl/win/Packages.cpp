@@ -64,6 +64,7 @@ HINSTANCE LoadResourceModule(const std::string& ModuleFileName) {
     char language[16] = "";
     if (!win::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, language, sizeof language)) return nullptr;
     const std::string abbrev = language;
+    if (abbrev.empty()) return nullptr;
     std::vector<std::string> suffixes{abbrev};
     if (abbrev.size() > 2) suffixes.push_back(abbrev.substr(0, 2));
     for (const std::string& suffix : suffixes)
