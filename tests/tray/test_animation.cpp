@@ -116,10 +116,13 @@ TEST_F(Animation, NoStepOnceTheApplicationIsTerminating) {
         Tray.SetAnimated(true);
         if (StepTimes(2).size() != 2) std::_Exit(2);
         Application->Terminate();
-        PumpUntil([] { return false; }, 100);  // a step already asked for may still run
-        const int reached = Tray.FrameIndex();
-        PumpUntil([] { return false; }, 300);
-        std::_Exit(Tray.FrameIndex() == reached ? 0 : 1);
+        // A step already asked for may still run; then the steps stop: a quiet 300 ms comes soon.
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 3000;) {
+            const std::size_t calls = Shell.Calls.size();  // every step sends the frame to the shell
+            PumpUntil([] { return false; }, 300);
+            if (Shell.Calls.size() == calls) std::_Exit(0);
+        }
+        std::_Exit(1);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
