@@ -151,6 +151,76 @@ bool DragMessage(TMessage& Message) {
     }
 }
 
+// ---- hints: the short hint of a control with ShowHint, shown when the mouse rests on it
+
+constexpr UINT_PTR HintShowTimer = 0xB101, HintHideTimer = 0xB102;
+constexpr UINT HintPauseMs = 500, HintPollMs = 100, HintHidePauseMs = 2500;
+
+struct THinting {
+    TControl* Control = nullptr;  // the control under the mouse that has a hint to show
+    HWND Window = nullptr;        // the window whose timers run for it
+    DWORD ShownAt = 0;
+    std::unique_ptr<THintWindow> Shown;
+};
+THinting Hinting;
+
+void HideHint() {
+    if (Hinting.Window && ::IsWindow(Hinting.Window)) {
+        win::KillTimer(Hinting.Window, HintShowTimer);
+        win::KillTimer(Hinting.Window, HintHideTimer);
+    }
+    Hinting.Shown.reset();
+}
+
+void ForgetHint() {
+    HideHint();
+    Hinting.Control = nullptr;
+    Hinting.Window = nullptr;
+}
+
+// The control of this library that is under the cursor now.
+TControl* ControlUnderCursor() {
+    POINT p{};
+    win::GetCursorPos(&p);
+    TControl* c = TWinControl::FindControl(win::WindowFromPoint(p));
+    while (auto* w = dynamic_cast<TWinControl*>(c)) {
+        TControl* child = w->ControlAtPos(w->ScreenToClient({p.x, p.y}), true);
+        if (!child || dynamic_cast<TWinControl*>(child)) break;
+        c = child;
+    }
+    return c;
+}
+
+// The mouse moved over Control in the window Wnd.
+void HintMouseMove(TControl* Control, HWND Wnd) {
+    if (Control == Hinting.Control) return;
+    ForgetHint();
+    if (!Control || !Control->ShowHint() || GetShortHint(Control->Hint()).empty()) return;
+    Hinting.Control = Control;
+    Hinting.Window = Wnd;
+    win::SetTimer(Wnd, HintShowTimer, HintPauseMs, nullptr);
+}
+
+void HintTimer(UINT_PTR Id) {
+    TControl* control = Hinting.Control;
+    if (!control || ControlUnderCursor() != control) return ForgetHint();
+    if (Id == HintShowTimer) {
+        win::KillTimer(Hinting.Window, HintShowTimer);
+        auto hint = std::make_unique<THintWindow>(nullptr);
+        const std::string text = GetShortHint(control->Hint());
+        TRect r = hint->CalcHintRect(300, text, nullptr);
+        POINT p{};
+        win::GetCursorPos(&p);
+        const int y = p.y + win::GetSystemMetrics(SM_CYCURSOR) / 2 + 4;
+        hint->ActivateHint(Bounds(p.x, y, r.Width(), r.Height()), text);
+        Hinting.Shown = std::move(hint);
+        Hinting.ShownAt = win::GetTickCount();
+        win::SetTimer(Hinting.Window, HintHideTimer, HintPollMs, nullptr);
+    } else if (win::GetTickCount() - Hinting.ShownAt >= HintHidePauseMs) {
+        HideHint();  // shown long enough; the next control the mouse reaches may show its own
+    }
+}
+
 } // namespace
 
 HCURSOR CursorHandle(TCursor Cursor) {
@@ -241,6 +311,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TControl::~TControl() {
+    if (Hinting.Control == this) ForgetHint();
     if (Drag.Control == this) FinishDrag(false, {});
     if (Drag.Target == this) Drag.Target = nullptr;
     FControlCanvas.reset();
@@ -836,14 +907,29 @@ void TWinControl::WndProc(TMessage& Message) {
         break;
     case WM_NCDESTROY:
         // The system destroyed the window (with its parent): the owner lets go of the handle.
+        if (Hinting.Window == Message.Wnd) ForgetHint();
         WindowControls().erase(Message.Wnd);
         if (FHandle.get() == Message.Wnd) {
             FText = GetText();
             FHandle.release();
         }
         break;
+    case WM_TIMER:
+        if (Message.WParam == HintShowTimer || Message.WParam == HintHideTimer) {
+            HintTimer(Message.WParam);
+            return;
+        }
+        break;
     default:
         if (IsMouseMessage(Message.Msg)) {
+            if (dynamic_cast<THintWindow*>(this)) {
+                // A hint window shows hints; it has none of its own.
+            } else if (Message.Msg == WM_MOUSEMOVE) {
+                TControl* hit = ControlAtPos({GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)}, true);
+                HintMouseMove(hit && !dynamic_cast<TWinControl*>(hit) ? hit : this, Message.Wnd);
+            } else {
+                HideHint();  // a click ends the hint
+            }
             if (DragMessage(Message)) return;
             if (RouteMouseToChild(Message)) return;
             return HandleMouse(Message);
