@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 
@@ -543,8 +544,43 @@ bool TControl::Dragging() const { return Drag.Control == this; }
 // ---- TWinControl
 
 const TClassInfo& TWinControl::StaticClass() {
-    static const TClassInfo info = TClassBuilder<TWinControl>("TWinControl", TControl::StaticClass()).Build();
+    using W = TWinControl;
+    static const TClassInfo info =
+        TClassBuilder<W>("TWinControl", TControl::StaticClass())
+            .Integer("TabOrder", [](const W& w) { return w.TabOrder(); }, [](W& w, std::int64_t v) { w.SetTabOrder(int(v)); },
+                     -1)
+            .Boolean("TabStop", [](const W& w) { return w.TabStop(); }, [](W& w, std::int64_t v) { w.SetTabStop(v != 0); },
+                     false)
+            .Build();
     return info;
+}
+
+void TWinControl::SetTabOrder(int Value) {
+    FTabOrder = Value;
+    if (Parent()) Parent()->ApplyTabOrder();
+}
+
+void TWinControl::SetTabStop(bool Value) {
+    FTabStop = Value;
+    if (!HandleAllocated()) return;
+    LONG style = win::GetWindowLongA(Handle(), GWL_STYLE);
+    win::SetWindowLongA(Handle(), GWL_STYLE, Value ? style | WS_TABSTOP : style & ~LONG(WS_TABSTOP));
+}
+
+// The children's windows in tab order (the system's order of siblings is what Tab follows).
+void TWinControl::ApplyTabOrder() {
+    if (!HandleAllocated() || ComponentState().Contains(csLoading)) return;
+    std::vector<TWinControl*> order;
+    for (TControl* c : FControls)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated()) order.push_back(w);
+    std::stable_sort(order.begin(), order.end(), [](TWinControl* a, TWinControl* b) {
+        return (a->FTabOrder < 0 ? INT_MAX : a->FTabOrder) < (b->FTabOrder < 0 ? INT_MAX : b->FTabOrder);
+    });
+    HWND after = HWND_TOP;
+    for (TWinControl* w : order) {
+        win::SetWindowPos(w->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = w->Handle();
+    }
 }
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
@@ -621,6 +657,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
         Params.Style = WS_POPUP;
     }
     if (Visible() && Parent()) Params.Style |= WS_VISIBLE;
+    if (FTabStop) Params.Style |= WS_TABSTOP;
     if (!Enabled()) Params.Style |= WS_DISABLED;
 }
 
@@ -707,6 +744,7 @@ void TWinControl::AlignControls() {
 void TWinControl::Loaded() {
     TControl::Loaded();
     AlignControls();
+    ApplyTabOrder();
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
