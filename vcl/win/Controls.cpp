@@ -224,7 +224,31 @@ void HintTimer(UINT_PTR Id) {
 
 } // namespace
 
+namespace {
+void CloseCursorHandle(HCURSOR h) { ::DestroyCursor(h); }
+using unique_hcursor = win::unique_handle<HCURSOR, CloseCursorHandle>;
+
+// The drag cursor: an arrow with a sheet below it, white with a black outline.
+unique_hcursor MakeDragCursor() {
+    constexpr int side = 32, stride = side / 8;
+    std::vector<BYTE> andMask(side * stride, 0xFF), xorMask(side * stride, 0);
+    auto put = [&](int x, int y, bool white) {
+        andMask[y * stride + x / 8] &= BYTE(~(0x80 >> (x % 8)));
+        if (white) xorMask[y * stride + x / 8] |= BYTE(0x80 >> (x % 8));
+    };
+    for (int y = 0; y <= 12; ++y)
+        for (int x = 0; x <= y; ++x) put(x, y, !(x == 0 || x == y || y == 12));
+    for (int y = 16; y <= 26; ++y)
+        for (int x = 10; x <= 20; ++x) put(x, y, !(x == 10 || x == 20 || y == 16 || y == 26));
+    return unique_hcursor(win::CreateCursor(win::LibraryInstance(), 0, 0, side, side, andMask.data(), xorMask.data()));
+}
+} // namespace
+
 HCURSOR CursorHandle(TCursor Cursor) {
+    if (Cursor == crDrag || Cursor == crMultiDrag) {
+        static const unique_hcursor drag = MakeDragCursor();
+        if (drag) return drag.get();
+    }
     for (const TCursorName& c : CursorNames)
         if (c.Cursor == Cursor) return c.System ? win::LoadCursorA(nullptr, c.System) : nullptr;
     return win::LoadCursorA(nullptr, IDC_ARROW);
@@ -313,7 +337,11 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 
 TControl::~TControl() {
     if (Hinting.Control == this) ForgetHint();
-    if (Drag.Control == this) FinishDrag(false, {});
+    if (Drag.Control == this) {
+        // Nobody hears of a drag whose control is going; the mouse is let go.
+        if (win::GetCapture() == Drag.Capture) win::ReleaseCapture();
+        Drag = TDragging{};
+    }
     if (Drag.Target == this) Drag.Target = nullptr;
     FControlCanvas.reset();
     if (FParent) FParent->RemoveControl(this);
