@@ -27,6 +27,10 @@ struct TPropInfo {
     // Integer: the range of the property's own type; a value read from outside must lie in it.
     std::int64_t MinValue = INT64_MIN, MaxValue = INT64_MAX;
     std::function<bool(const TPersistent&)> Stored;  // unset: always stored
+    // Integer kind: names that stand for values in form files (clBtnFace, crHandPoint); both unset
+    // for plain numbers. A value with a name is written by its name.
+    std::function<bool(const std::string& Ident, std::int64_t& Value)> IdentToInt;
+    std::function<bool(std::int64_t Value, std::string& Ident)> IntToIdent;
 
     std::function<std::int64_t(const TPersistent&)> GetOrd;  // Integer, Boolean, Enum, Set
     std::function<void(TPersistent&, std::int64_t)> SetOrd;
@@ -191,6 +195,13 @@ public:
     // the designer can register a property editor for; forms read and write it by its kind.
     TClassBuilder& OfType(const TClassInfo& Type) {
         FInfo.Props.back().PropClass = &Type;
+        return *this;
+    }
+    // Names for the values of the Integer property just added.
+    TClassBuilder& Idents(std::function<bool(const std::string&, std::int64_t&)> ToInt,
+                          std::function<bool(std::int64_t, std::string&)> ToIdent) {
+        FInfo.Props.back().IdentToInt = std::move(ToInt);
+        FInfo.Props.back().IntToIdent = std::move(ToIdent);
         return *this;
     }
     TClassBuilder& Stored(std::function<bool(const C&)> Fn) {
