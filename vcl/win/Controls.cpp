@@ -3,8 +3,10 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "vcl/win/Application.h"
 #include "vcl/win/WinApi.h"
@@ -22,10 +24,9 @@ const bool Registered = [] {
 
 // The controls behind the library's windows, for finding a drop target and reflecting
 // notifications; touched on the GUI thread only.
-std::map<HWND, TWinControl*>& WindowControls() {
-    static std::map<HWND, TWinControl*> map;
-    return map;
-}
+// Made when the module loads, so it outlives the application's forms, which use it as they go.
+std::map<HWND, TWinControl*> WindowControlMap;
+std::map<HWND, TWinControl*>& WindowControls() { return WindowControlMap; }
 
 struct TCursorName {
     TCursor Cursor;
@@ -151,9 +152,131 @@ bool DragMessage(TMessage& Message) {
     }
 }
 
+// ---- the control under the mouse, told when the mouse comes and goes
+
+struct TMouseOver {
+    TControl* Control = nullptr;
+    HWND Window = nullptr;
+};
+TMouseOver MouseOver;
+
+} // namespace
+
+// Reaches the protected hooks of any control.
+struct TMouseTracking {
+    static void Enter(TControl* C) { C->MouseEnter(); }
+    static void Leave(TControl* C) { C->MouseLeave(); }
+};
+
+namespace {
+
+void MouseOverChanged(TControl* Control, HWND Wnd) {
+    if (Control == MouseOver.Control) return;
+    if (TControl* old = std::exchange(MouseOver.Control, nullptr)) TMouseTracking::Leave(old);
+    MouseOver = {Control, Wnd};
+    if (!Control) return;
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Wnd, 0};
+    win::TrackMouseEvent(&track);  // WM_MOUSELEAVE tells when it leaves the window
+    TMouseTracking::Enter(Control);
+}
+
+// ---- hints: the short hint of a control with ShowHint, shown when the mouse rests on it
+
+constexpr UINT_PTR HintShowTimer = 0xB101, HintHideTimer = 0xB102;
+constexpr UINT HintPauseMs = 500, HintPollMs = 100, HintHidePauseMs = 2500;
+
+struct THinting {
+    TControl* Control = nullptr;  // the control under the mouse that has a hint to show
+    HWND Window = nullptr;        // the window whose timers run for it
+    DWORD ShownAt = 0;
+    THintWindow* Shown = nullptr;  // owned by the application, so it goes before the library does
+};
+THinting Hinting;
+
+void HideHint() {
+    if (Hinting.Window && ::IsWindow(Hinting.Window)) {
+        win::KillTimer(Hinting.Window, HintShowTimer);
+        win::KillTimer(Hinting.Window, HintHideTimer);
+    }
+    delete std::exchange(Hinting.Shown, nullptr);
+}
+
+void ForgetHint() {
+    HideHint();
+    Hinting.Control = nullptr;
+    Hinting.Window = nullptr;
+}
+
+// The control of this library that is under the cursor now.
+TControl* ControlUnderCursor() {
+    POINT p{};
+    win::GetCursorPos(&p);
+    TControl* c = TWinControl::FindControl(win::WindowFromPoint(p));
+    while (auto* w = dynamic_cast<TWinControl*>(c)) {
+        TControl* child = w->ControlAtPos(w->ScreenToClient({p.x, p.y}), true);
+        if (!child || dynamic_cast<TWinControl*>(child)) break;
+        c = child;
+    }
+    return c;
+}
+
+// The mouse moved over Control in the window Wnd.
+void HintMouseMove(TControl* Control, HWND Wnd) {
+    if (Control == Hinting.Control) return;
+    ForgetHint();
+    if (!Control || !Control->ShowHint() || GetShortHint(Control->Hint()).empty()) return;
+    Hinting.Control = Control;
+    Hinting.Window = Wnd;
+    win::SetTimer(Wnd, HintShowTimer, HintPauseMs, nullptr);
+}
+
+void HintTimer(UINT_PTR Id) {
+    TControl* control = Hinting.Control;
+    if (!control || ControlUnderCursor() != control) return ForgetHint();
+    if (Id == HintShowTimer) {
+        win::KillTimer(Hinting.Window, HintShowTimer);
+        auto hint = std::make_unique<THintWindow>(Application);
+        const std::string text = GetShortHint(control->Hint());
+        TRect r = hint->CalcHintRect(300, text, nullptr);
+        POINT p{};
+        win::GetCursorPos(&p);
+        const int y = p.y + win::GetSystemMetrics(SM_CYCURSOR) / 2 + 4;
+        hint->ActivateHint(Bounds(p.x, y, r.Width(), r.Height()), text);
+        Hinting.Shown = hint.release();
+        Hinting.ShownAt = win::GetTickCount();
+        win::SetTimer(Hinting.Window, HintHideTimer, HintPollMs, nullptr);
+    } else if (win::GetTickCount() - Hinting.ShownAt >= HintHidePauseMs) {
+        HideHint();  // shown long enough; the next control the mouse reaches may show its own
+    }
+}
+
+} // namespace
+
+namespace {
+void CloseCursorHandle(HCURSOR h) { ::DestroyCursor(h); }
+using unique_hcursor = win::unique_handle<HCURSOR, CloseCursorHandle>;
+
+// The drag cursor: an arrow with a sheet below it, white with a black outline.
+unique_hcursor MakeDragCursor() {
+    constexpr int side = 32, stride = side / 8;
+    std::vector<BYTE> andMask(side * stride, 0xFF), xorMask(side * stride, 0);
+    auto put = [&](int x, int y, bool white) {
+        andMask[y * stride + x / 8] &= BYTE(~(0x80 >> (x % 8)));
+        if (white) xorMask[y * stride + x / 8] |= BYTE(0x80 >> (x % 8));
+    };
+    for (int y = 0; y <= 12; ++y)
+        for (int x = 0; x <= y; ++x) put(x, y, !(x == 0 || x == y || y == 12));
+    for (int y = 16; y <= 26; ++y)
+        for (int x = 10; x <= 20; ++x) put(x, y, !(x == 10 || x == 20 || y == 16 || y == 26));
+    return unique_hcursor(win::CreateCursor(win::LibraryInstance(), 0, 0, side, side, andMask.data(), xorMask.data()));
+}
 } // namespace
 
 HCURSOR CursorHandle(TCursor Cursor) {
+    if (Cursor == crDrag || Cursor == crMultiDrag) {
+        static const unique_hcursor drag = MakeDragCursor();
+        if (drag) return drag.get();
+    }
     for (const TCursorName& c : CursorNames)
         if (c.Cursor == Cursor) return c.System ? win::LoadCursorA(nullptr, c.System) : nullptr;
     return win::LoadCursorA(nullptr, IDC_ARROW);
@@ -241,7 +364,14 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TControl::~TControl() {
-    if (Drag.Control == this) FinishDrag(false, {});
+    if (Hinting.Shown == this) Hinting.Shown = nullptr;
+    if (Hinting.Control == this) ForgetHint();
+    if (MouseOver.Control == this) MouseOver = {};
+    if (Drag.Control == this) {
+        // Nobody hears of a drag whose control is going; the mouse is let go.
+        if (win::GetCapture() == Drag.Capture) win::ReleaseCapture();
+        Drag = TDragging{};
+    }
     if (Drag.Target == this) Drag.Target = nullptr;
     FControlCanvas.reset();
     if (FParent) FParent->RemoveControl(this);
@@ -270,6 +400,13 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     FHeight = AHeight;
     BoundsChanged();
     Invalidate();
+    if (FAlign != alNone && FParent) FParent->AlignControls();
+}
+
+void TControl::SetAlign(TAlign Value) {
+    if (Value == FAlign) return;
+    FAlign = Value;
+    if (FParent) FParent->AlignControls();
 }
 
 void TControl::UpdateBoundsRect(const TRect& R) {
@@ -361,11 +498,7 @@ void TControl::SetParentFont(bool Value) {
 
 void TControl::ParentFontChanged() {
     if (!FParentFont || !FParent) return;
-    FFollowingParent = true;
-    struct TReset {
-        bool& Flag;
-        ~TReset() { Flag = false; }
-    } reset{FFollowingParent};
+    TFlagScope busy(FFollowingParent);
     FFont.Assign(FParent->Font());
 }
 
@@ -403,7 +536,7 @@ void TControl::HandleMouse(TMessage& Message) {
         bool clicked = b == mbLeft && FClicked;
         if (b == mbLeft) FClicked = false;
         MouseUp(b, shift, x, y);
-        if (clicked && ClientRect().Contains({x, y})) Click();
+        if (clicked && ClickOnMouseUp() && ClientRect().Contains({x, y})) Click();
     };
     switch (Message.Msg) {
     case WM_LBUTTONDOWN: down(mbLeft, false); break;
@@ -469,8 +602,43 @@ bool TControl::Dragging() const { return Drag.Control == this; }
 // ---- TWinControl
 
 const TClassInfo& TWinControl::StaticClass() {
-    static const TClassInfo info = TClassBuilder<TWinControl>("TWinControl", TControl::StaticClass()).Build();
+    using W = TWinControl;
+    static const TClassInfo info =
+        TClassBuilder<W>("TWinControl", TControl::StaticClass())
+            .Integer("TabOrder", [](const W& w) { return w.TabOrder(); }, [](W& w, std::int64_t v) { w.SetTabOrder(int(v)); },
+                     -1)
+            .Boolean("TabStop", [](const W& w) { return w.TabStop(); }, [](W& w, std::int64_t v) { w.SetTabStop(v != 0); },
+                     false)
+            .Build();
     return info;
+}
+
+void TWinControl::SetTabOrder(int Value) {
+    FTabOrder = Value;
+    if (Parent()) Parent()->ApplyTabOrder();
+}
+
+void TWinControl::SetTabStop(bool Value) {
+    FTabStop = Value;
+    if (!HandleAllocated()) return;
+    LONG style = win::GetWindowLongA(Handle(), GWL_STYLE);
+    win::SetWindowLongA(Handle(), GWL_STYLE, Value ? style | WS_TABSTOP : style & ~LONG(WS_TABSTOP));
+}
+
+// The children's windows in tab order (the system's order of siblings is what Tab follows).
+void TWinControl::ApplyTabOrder() {
+    if (!HandleAllocated() || ComponentState().Contains(csLoading)) return;
+    std::vector<TWinControl*> order;
+    for (TControl* c : FControls)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated()) order.push_back(w);
+    std::stable_sort(order.begin(), order.end(), [](TWinControl* a, TWinControl* b) {
+        return (a->FTabOrder < 0 ? INT_MAX : a->FTabOrder) < (b->FTabOrder < 0 ? INT_MAX : b->FTabOrder);
+    });
+    HWND after = HWND_TOP;
+    for (TWinControl* w : order) {
+        win::SetWindowPos(w->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = w->Handle();
+    }
 }
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
@@ -499,6 +667,7 @@ void TWinControl::InsertControl(TControl* Control) {
     } else {
         Control->Invalidate();
     }
+    if (Control->Align() != alNone) AlignControls();
 }
 
 void TWinControl::RemoveControl(TControl* Control) {
@@ -546,6 +715,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
         Params.Style = WS_POPUP;
     }
     if (Visible() && Parent()) Params.Style |= WS_VISIBLE;
+    if (FTabStop) Params.Style |= WS_TABSTOP;
     if (!Enabled()) Params.Style |= WS_DISABLED;
 }
 
@@ -555,11 +725,7 @@ void TWinControl::CreateWnd() {
     if ((params.Style & WS_CHILD) && !params.WndParent)
         throw EInvalidOperation(Format("Control '%s' has no parent window", Name()));
     FWindowClass = params.WindowClass;
-    FCreating = true;
-    struct TDone {
-        bool& Flag;
-        ~TDone() { Flag = false; }
-    } done{FCreating};
+    TFlagScope busy(FCreating);
     HWND wnd = params.WindowClass->CreateBound(params.ExStyle, params.Caption.c_str(), params.Style, params.X,
                                                params.Y, params.Width, params.Height, params.WndParent, params.Id,
                                                [this](TMessage& m) { MainWndProc(m); });
@@ -599,7 +765,44 @@ void TWinControl::UpdateBounds() {
         ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
     const bool changed = r.left != FLeft || r.top != FTop || r.right - r.left != FWidth || r.bottom - r.top != FHeight;
     UpdateBoundsRect(ToTRect(r));
-    if (changed) TControl::BoundsChanged();
+    if (changed) BoundsChanged();
+}
+
+void TWinControl::AlignControls() {
+    if (FAligning || ComponentState().Contains(csLoading)) return;  // Loaded aligns once all is read
+    TFlagScope busy(FAligning);
+    TRect area = GetClientRect();
+    for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
+        for (TControl* c : FControls) {
+            if (c->Align() != a || !c->Visible()) continue;
+            switch (a) {
+            case alTop:
+                c->SetBounds(area.Left, area.Top, area.Width(), c->Height());
+                area.Top += c->Height();
+                break;
+            case alBottom:
+                c->SetBounds(area.Left, area.Bottom - c->Height(), area.Width(), c->Height());
+                area.Bottom -= c->Height();
+                break;
+            case alLeft:
+                c->SetBounds(area.Left, area.Top, c->Width(), area.Height());
+                area.Left += c->Width();
+                break;
+            case alRight:
+                c->SetBounds(area.Right - c->Width(), area.Top, c->Width(), area.Height());
+                area.Right -= c->Width();
+                break;
+            case alClient: c->SetBoundsRect(area); break;
+            case alNone: break;
+            }
+        }
+    }
+}
+
+void TWinControl::Loaded() {
+    TControl::Loaded();
+    AlignControls();
+    ApplyTabOrder();
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -608,7 +811,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     UpdateBounds();
 }
 
-void TWinControl::BoundsChanged() {}
+void TWinControl::BoundsChanged() { AlignControls(); }
 
 TRect TWinControl::GetClientRect() const {
     if (!FHandle) return TControl::GetClientRect();
@@ -626,6 +829,8 @@ void TWinControl::Update() {
 }
 
 void TWinControl::SetFocus() { ::SetFocus(Handle()); }
+
+bool TWinControl::DialogKey(WORD Key) { return Parent() && Parent()->DialogKey(Key); }
 bool TWinControl::Focused() const { return FHandle && ::GetFocus() == FHandle.get(); }
 
 void TWinControl::TextChanged() {
@@ -737,6 +942,9 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_WINDOWPOSCHANGED:
         if (!FCreating) UpdateBounds();
         break;
+    case WM_SIZE:
+        if (!FCreating) AlignControls();  // the client area can change with the frame alone
+        break;
     case WM_ERASEBKGND:
         if (!OwnPainted()) break;
         {
@@ -786,20 +994,44 @@ void TWinControl::WndProc(TMessage& Message) {
             }
         }
         break;
+    case WM_KEYDOWN:
+        if ((Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) && DialogKey(WORD(Message.WParam))) return;
+        break;
     case WM_CANCELMODE:
         if (Drag.Control && Drag.Capture == Message.Wnd) FinishDrag(false, {});
         FMouseControl = nullptr;
         break;
     case WM_NCDESTROY:
         // The system destroyed the window (with its parent): the owner lets go of the handle.
+        if (Hinting.Window == Message.Wnd) ForgetHint();
+        if (MouseOver.Window == Message.Wnd) MouseOver = {};
         WindowControls().erase(Message.Wnd);
         if (FHandle.get() == Message.Wnd) {
             FText = GetText();
             FHandle.release();
         }
         break;
+    case WM_MOUSELEAVE:
+        if (MouseOver.Window == Message.Wnd) MouseOverChanged(nullptr, nullptr);
+        break;
+    case WM_TIMER:
+        if (Message.WParam == HintShowTimer || Message.WParam == HintHideTimer) {
+            HintTimer(Message.WParam);
+            return;
+        }
+        break;
     default:
         if (IsMouseMessage(Message.Msg)) {
+            if (dynamic_cast<THintWindow*>(this)) {
+                // A hint window shows hints; it has none of its own.
+            } else if (Message.Msg == WM_MOUSEMOVE) {
+                TControl* hit = ControlAtPos({GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)}, true);
+                if (!hit || dynamic_cast<TWinControl*>(hit)) hit = this;
+                MouseOverChanged(hit, Message.Wnd);
+                HintMouseMove(hit, Message.Wnd);
+            } else {
+                HideHint();  // a click ends the hint
+            }
             if (DragMessage(Message)) return;
             if (RouteMouseToChild(Message)) return;
             return HandleMouse(Message);

@@ -57,6 +57,8 @@ struct TWin32Calls {
     std::function<HBITMAP(HINSTANCE, LPCSTR)> LoadBitmapA = ::LoadBitmapA;
     std::function<HCURSOR(HINSTANCE, LPCSTR)> LoadCursorA = ::LoadCursorA;
     std::function<HCURSOR(HCURSOR)> SetCursor = ::SetCursor;
+    std::function<BOOL(LPTRACKMOUSEEVENT)> TrackMouseEvent = ::TrackMouseEvent;
+    std::function<HCURSOR(HINSTANCE, int, int, int, int, const void*, const void*)> CreateCursor = ::CreateCursor;
     std::function<BOOL(LPRECT, int, int)> OffsetRect = ::OffsetRect;
     std::function<int(int)> GetSystemMetrics = ::GetSystemMetrics;
     std::function<DWORD(int)> GetSysColor = ::GetSysColor;
@@ -104,6 +106,7 @@ struct TWin32Calls {
     std::function<int(HDC, HBITMAP, UINT, UINT, const void*, const BITMAPINFO*, UINT)> SetDIBits = ::SetDIBits;
     // common dialogs
     std::function<BOOL(LPOPENFILENAMEA)> GetOpenFileNameA = ::GetOpenFileNameA;
+    std::function<DWORD()> CommDlgExtendedError = ::CommDlgExtendedError;
     // kernel
     std::function<DWORD(DWORD, BOOL)> SleepEx = ::SleepEx;
     std::function<DWORD()> GetTickCount = ::GetTickCount;
@@ -178,6 +181,8 @@ WIN_FORWARD(SetWindowRgn)
 WIN_FORWARD(LoadBitmapA)
 WIN_FORWARD(LoadCursorA)
 WIN_FORWARD(SetCursor)
+WIN_FORWARD(TrackMouseEvent)
+WIN_FORWARD(CreateCursor)
 WIN_FORWARD(OffsetRect)
 WIN_FORWARD(GetSystemMetrics)
 WIN_FORWARD(GetSysColor)
@@ -221,6 +226,7 @@ WIN_FORWARD(FrameRect)
 WIN_FORWARD(DrawIconEx)
 WIN_FORWARD(SetDIBits)
 WIN_FORWARD(GetOpenFileNameA)
+WIN_FORWARD(CommDlgExtendedError)
 WIN_FORWARD(SleepEx)
 WIN_FORWARD(GetTickCount)
 WIN_FORWARD(WaitForSingleObject)
