@@ -150,10 +150,6 @@ const TClassInfo& TLumivor::StaticClass() {
     return info;
 }
 
-namespace {
-const bool LumivorRegistered = (RegisterClass(TLumivor::StaticClass()), true);
-}
-
 // ---- life
 
 TLumivor::TLumivor(TComponent* AOwner) : TComponent(AOwner) {

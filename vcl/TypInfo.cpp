@@ -1,5 +1,7 @@
 #include "vcl/TypInfo.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -39,9 +41,10 @@ const TFieldInfo* TClassInfo::FindField(const std::string& FieldName) const {
 }
 
 namespace {
+// Names are upper-cased: lookups ignore case. Each name keeps its live registrations in order.
 struct Registry {
     std::mutex Lock;
-    std::map<std::string, const TClassInfo*> Classes;  // upper-cased names: lookups ignore case
+    std::map<std::string, std::vector<const TClassInfo*>> Classes;
 };
 Registry& TheRegistry() {
     static Registry r;
@@ -52,22 +55,53 @@ std::string Upper(std::string s) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
 }
-} // namespace
-
-void RegisterClass(const TClassInfo& Info) {
+void Withdraw(const TClassInfo& Info) {
     Registry& r = TheRegistry();
     std::lock_guard g(r.Lock);
-    r.Classes[Upper(Info.Name)] = &Info;
+    auto it = r.Classes.find(Upper(Info.Name));
+    if (it == r.Classes.end()) return;
+    std::vector<const TClassInfo*>& live = it->second;
+    if (auto last = std::find(live.rbegin(), live.rend(), &Info); last != live.rend()) live.erase(std::next(last).base());
+    if (live.empty()) r.Classes.erase(it);
 }
+
+// A permanent registration is made once however often it is asked for; a token's always adds one,
+// so that withdrawing it leaves any other registration of the same class in place.
+void Add(const TClassInfo& Info, bool Permanent) {
+    Registry& r = TheRegistry();
+    std::lock_guard g(r.Lock);
+    std::vector<const TClassInfo*>& live = r.Classes[Upper(Info.Name)];
+    if (Permanent && std::find(live.begin(), live.end(), &Info) != live.end()) return;
+    live.push_back(&Info);
+}
+} // namespace
+
+void RegisterClass(const TClassInfo& Info) { Add(Info, true); }
 
 const TClassInfo* FindClass(const std::string& ClassName) {
     Registry& r = TheRegistry();
     std::lock_guard g(r.Lock);
     auto it = r.Classes.find(Upper(ClassName));
-    return it == r.Classes.end() ? nullptr : it->second;
+    return it == r.Classes.end() ? nullptr : it->second.back();
 }
 
 const TClassInfo& GetClass(const std::string& ClassName) {
     if (const TClassInfo* c = FindClass(ClassName)) return *c;
     throw EClassNotFound(Format("Class %s not found", ClassName));
+}
+
+std::vector<const TClassInfo*> RegisteredClasses() {
+    Registry& r = TheRegistry();
+    std::lock_guard g(r.Lock);
+    std::vector<const TClassInfo*> out;
+    for (const auto& [name, live] : r.Classes) out.insert(out.end(), live.begin(), live.end());
+    return out;
+}
+
+TClassRegistration::TClassRegistration(std::vector<const TClassInfo*> Classes) : FClasses(std::move(Classes)) {
+    for (const TClassInfo* c : FClasses) Add(*c, false);
+}
+
+TClassRegistration::~TClassRegistration() {
+    for (auto it = FClasses.rbegin(); it != FClasses.rend(); ++it) Withdraw(**it);
 }

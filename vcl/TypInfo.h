@@ -70,9 +70,26 @@ struct TClassInfo {
 #ifdef RegisterClass
 #undef RegisterClass
 #endif
+// The class registry, by name (ignoring case), that the form reader creates components from.
+// RegisterClass is for classes that live as long as the process (the class library's own, a
+// program's); a module that can be unloaded registers through a TClassRegistration that its
+// shut-down destroys. When two live registrations share a name, the later one is found.
 void RegisterClass(const TClassInfo& Info);
 const TClassInfo* FindClass(const std::string& ClassName);  // null when not registered
 const TClassInfo& GetClass(const std::string& ClassName);   // raises EClassNotFound
+std::vector<const TClassInfo*> RegisteredClasses();         // every live registration
+
+// Registers classes for its own lifetime and withdraws them when destroyed.
+class TClassRegistration {
+public:
+    explicit TClassRegistration(std::vector<const TClassInfo*> Classes);
+    TClassRegistration(const TClassRegistration&) = delete;
+    TClassRegistration& operator=(const TClassRegistration&) = delete;
+    ~TClassRegistration();
+
+private:
+    std::vector<const TClassInfo*> FClasses;
+};
 
 // Builds a class's entry with typed accessors: C is the class, the lambdas take C.
 template <class C> class TClassBuilder {

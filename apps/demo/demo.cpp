@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "package/LumivorPkg.h"
 #include "tray/Lumivor.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/Forms.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--log") Log.Open(argv[i + 1]);
     try {
+        TLinkedUnits units(LumivorUnitTable());  // the package's units are linked in, not loaded
         Application->Initialize();
         Application->SetTitle("Lumivor demo");
         TMainForm* form = Application->CreateForm<TMainForm>();

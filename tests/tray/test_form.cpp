@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "package/LumivorPkg.h"
 #include "tests/tray/support.h"
 #include "vcl/FormText.h"
 #include "vcl/Reader.h"
@@ -28,6 +29,7 @@ const TClassInfo& TTrayForm::StaticClass() {
 // Writes a form whose one tray icon Arrange has set up, and reads it into a fresh form while the
 // shell calls of the reading are recorded.
 struct FormFixture : ::testing::Test {
+    TLinkedUnits Units{LumivorUnitTable()};  // registers TLumivor for the reader
     std::unique_ptr<TIcon> Red = ColourIcon(0xFFFF0000), Blue = ColourIcon(0xFF0000FF);
     TMemoryStream Form;
 

@@ -1,6 +1,7 @@
 #include "vcl/win/ResourceStream.h"
 
 #include "vcl/Reader.h"
+#include "vcl/win/Packages.h"
 
 TResourceStream::TResourceStream(HINSTANCE Instance, const std::string& Name, LPCSTR Type)
     : TResourceStream(Locate(Instance, Name, Type)) {}
@@ -15,7 +16,9 @@ TResourceStream::TBlock TResourceStream::Locate(HINSTANCE Instance, const std::s
 }
 
 void ReadComponentRes(const std::string& ResName, TComponent* Root, HINSTANCE Instance) {
-    if (!Instance) Instance = ::GetModuleHandleA(nullptr);
-    TResourceStream stream(Instance, ResName, MAKEINTRESOURCEA(10));  // RT_RCDATA
+    LPCSTR type = MAKEINTRESOURCEA(10);  // RT_RCDATA
+    if (!Instance) Instance = FindResourceModule(ResName, type);
+    if (!Instance) Instance = ::GetModuleHandleA(nullptr);  // reports it missing there
+    TResourceStream stream(Instance, ResName, type);
     ReadComponentFromStream(stream, Root);
 }

@@ -22,5 +22,5 @@ private:
 };
 
 // Reads the binary form stored as the RCDATA resource ResName into Root; Instance null means the
-// program's own module.
+// first module that holds it, as FindResourceModule searches them.
 void ReadComponentRes(const std::string& ResName, TComponent* Root, HINSTANCE Instance = nullptr);

@@ -106,6 +106,8 @@ struct TWin32Calls {
     std::function<DWORD(DWORD, BOOL)> SleepEx = ::SleepEx;
     std::function<DWORD()> GetTickCount = ::GetTickCount;
     std::function<DWORD(HMODULE, LPSTR, DWORD)> GetModuleFileNameA = ::GetModuleFileNameA;
+    std::function<BOOL(HMODULE)> FreeLibrary = ::FreeLibrary;
+    std::function<int(LCID, LCTYPE, LPSTR, int)> GetLocaleInfoA = ::GetLocaleInfoA;  // finds resource modules
 };
 
 TWin32Calls& Calls();
@@ -217,6 +219,8 @@ WIN_FORWARD(GetOpenFileNameA)
 WIN_FORWARD(SleepEx)
 WIN_FORWARD(GetTickCount)
 WIN_FORWARD(GetModuleFileNameA)
+WIN_FORWARD(FreeLibrary)
+WIN_FORWARD(GetLocaleInfoA)
 #undef WIN_FORWARD
 
 } // namespace win

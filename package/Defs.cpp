@@ -1,0 +1,2 @@
+// The unit Defs contributes no code or data.
+#include "package/Defs.h"

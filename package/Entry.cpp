@@ -1,0 +1,76 @@
+// The package DLL's entry point and exports.
+//
+// The library entry point only records the module and registers it with the class library. The
+// language resource module is mapped by "Initialize" and released by "Finalize" rather than from
+// the entry point: the entry point runs under the loader lock, where loading or freeing a library
+// can deadlock.
+#include <windows.h>
+
+#include "design/LumivorReg.h"
+#include "package/LumivorPkg.h"
+#include "vcl/win/WinApi.h"
+
+namespace {
+TLibModule Module;  // this package, as the class library knows it
+
+// Registers the module again with its resources taken from ResInstance.
+void SetResourceInstance(HINSTANCE ResInstance) {
+    UnregisterModule(&Module);
+    Module.ResInstance = ResInstance;
+    RegisterModule(&Module);
+}
+
+void AttachResourceModule() {
+    char fileName[261] = "";
+    if (!win::GetModuleFileNameA(Module.Instance, fileName, sizeof fileName)) return;
+    if (HINSTANCE resources = LoadResourceModule(fileName)) SetResourceInstance(resources);
+}
+
+void ReleaseResourceModule() {
+    HINSTANCE resources = Module.ResInstance;
+    if (resources == Module.Instance) return;
+    SetResourceInstance(Module.Instance);
+    win::FreeLibrary(resources);
+}
+} // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID) {
+    try {
+        if (Reason == DLL_PROCESS_ATTACH) {
+            Module.Instance = Instance;
+            Module.ResInstance = Instance;
+            RegisterModule(&Module);
+        } else if (Reason == DLL_PROCESS_DETACH) {
+            UnregisterModule(&Module);
+        }
+    } catch (...) {
+        // The entry point never refuses the load; without the record only resource lookups miss it.
+    }
+    return TRUE;
+}
+
+extern "C" void Initialize() {
+    AttachResourceModule();
+    try {
+        PackageLoad(LumivorUnitTable());
+    } catch (...) {
+        ReleaseResourceModule();
+        throw;
+    }
+}
+
+extern "C" void Finalize() {
+    try {
+        PackageUnload(LumivorUnitTable());
+    } catch (...) {
+        ReleaseResourceModule();
+        throw;
+    }
+    ReleaseResourceModule();
+}
+
+// Exported as "@GetPackageInfoTable" (lumivor.def).
+extern "C" const TPackageInfoTable* GetPackageInfoTable() { return &LumivorUnitTable(); }
+
+// Exported as "@LumivorReg@Register", where RegisterPackage finds a unit's Register.
+extern "C" void LumivorRegRegister() { LumivorReg::Register(); }

@@ -1,0 +1,285 @@
+#include "vcl/win/DesignIntf.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <tuple>
+
+#include "vcl/win/Packages.h"
+
+// ---- TPropertyEditor
+
+TPropertyEditor::TPropertyEditor(IDesigner* Designer, std::vector<TPersistent*> Components, const TPropInfo& Prop)
+    : FComponents(std::move(Components)), FDesigner(Designer), FProp(&Prop) {
+    if (FComponents.empty()) throw EPropertyError("A property editor needs a component");
+}
+
+const TPropertyEditorClass& TPropertyEditor::EditorClass() {
+    static const TPropertyEditorClass Class{
+        "TPropertyEditor", [](IDesigner* D, std::vector<TPersistent*> C, const TPropInfo& P) {
+            return std::make_unique<TPropertyEditor>(D, std::move(C), P);
+        }};
+    return Class;
+}
+
+namespace {
+[[noreturn]] void InvalidValue(const std::string& Value) {
+    throw EPropertyError(Format("Invalid property value \"%s\"", Value));
+}
+
+std::int64_t ParseInteger(const std::string& Value) {
+    if (Value.empty() || Value.size() > 20) InvalidValue(Value);
+    char* end = nullptr;
+    long long v = std::strtoll(Value.c_str(), &end, 10);
+    if (*end) InvalidValue(Value);
+    return v;
+}
+
+std::string SetText(const TPropInfo& Prop, std::int64_t Bits) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < Prop.Names.size(); ++i) {
+        if (!(Bits & (std::int64_t{1} << i))) continue;
+        if (out.size() > 1) out += ',';
+        out += Prop.Names[i];
+    }
+    return out + "]";
+}
+} // namespace
+
+TPropertyAttributes TPropertyEditor::GetAttributes() {
+    TPropertyAttributes a{paMultiSelect, paRevertable};
+    switch (FProp->Kind) {
+    case TPropKind::Boolean:
+    case TPropKind::Enum:
+    case TPropKind::Component: return a + paValueList + paSortList;
+    case TPropKind::Set:
+    case TPropKind::Method: return a + paReadOnly;
+    default: return a;
+    }
+}
+
+std::string TPropertyEditor::GetValue() {
+    const TPersistent& c = *GetComponent();
+    switch (FProp->Kind) {
+    case TPropKind::Integer: return IntToStr(FProp->GetOrd(c));
+    case TPropKind::Boolean: return FProp->GetOrd(c) ? "True" : "False";
+    case TPropKind::Enum: {
+        std::int64_t v = FProp->GetOrd(c);
+        return v >= 0 && v < static_cast<std::int64_t>(FProp->Names.size()) ? FProp->Names[v] : IntToStr(v);
+    }
+    case TPropKind::Set: return SetText(*FProp, FProp->GetOrd(c));
+    case TPropKind::String: return FProp->GetStr(c);
+    case TPropKind::Component: {
+        auto* ref = dynamic_cast<TComponent*>(FProp->GetObj(c));
+        return ref ? ref->Name() : "";
+    }
+    case TPropKind::Class: {
+        TPersistent* o = FProp->GetObj(c);
+        return o ? "(" + o->ClassName() + ")" : "";
+    }
+    case TPropKind::Method: return FProp->GetMethod(c);
+    }
+    return "";
+}
+
+std::vector<std::string> TPropertyEditor::GetValues() {
+    switch (FProp->Kind) {
+    case TPropKind::Boolean: return {"False", "True"};
+    case TPropKind::Enum: return FProp->Names;
+    case TPropKind::Component: {
+        std::vector<std::string> names;
+        auto* first = dynamic_cast<TComponent*>(GetComponent());
+        if (TComponent* root = first ? first->Owner() : nullptr)
+            for (int i = 0; i < root->ComponentCount(); ++i) {
+                TComponent* c = root->Components(i);
+                if (c->InheritsFrom(*FProp->PropClass) && !c->Name().empty()) names.push_back(c->Name());
+            }
+        return names;
+    }
+    default: return {};
+    }
+}
+
+void TPropertyEditor::SetValue(const std::string& Value) {
+    switch (FProp->Kind) {
+    case TPropKind::Integer: return SetOrdValue(ParseInteger(Value));
+    case TPropKind::Boolean:
+        if (SameText(Value, "True")) return SetOrdValue(1);
+        if (SameText(Value, "False")) return SetOrdValue(0);
+        InvalidValue(Value);
+    case TPropKind::Enum:
+        for (std::size_t i = 0; i < FProp->Names.size(); ++i)
+            if (SameText(FProp->Names[i], Value)) return SetOrdValue(static_cast<std::int64_t>(i));
+        InvalidValue(Value);
+    case TPropKind::String: return SetStrValue(Value);
+    case TPropKind::Component: {
+        if (Value.empty()) return SetObjValue(nullptr);
+        auto* first = dynamic_cast<TComponent*>(GetComponent());
+        TComponent* root = first ? first->Owner() : nullptr;
+        TComponent* ref = root ? root->FindComponent(Value) : nullptr;
+        if (!ref || !ref->InheritsFrom(*FProp->PropClass)) InvalidValue(Value);
+        return SetObjValue(ref);
+    }
+    default: throw EPropertyError(Format("Property %s cannot be set from text", FProp->Name));
+    }
+}
+
+void TPropertyEditor::Edit() {}
+
+TPersistent* TPropertyEditor::GetComponent(int Index) const {
+    if (Index < 0 || Index >= PropCount()) throw EListError(Format(SConst::SListIndexError, Index));
+    return FComponents[Index];
+}
+
+std::int64_t TPropertyEditor::GetOrdValue() const {
+    if (FProp->GetOrd) return FProp->GetOrd(*GetComponent());
+    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(GetObjValue()));
+}
+
+void TPropertyEditor::SetOrdValue(std::int64_t Value) {
+    if (!FProp->SetOrd) return SetObjValue(reinterpret_cast<TPersistent*>(static_cast<std::intptr_t>(Value)));
+    for (TPersistent* c : FComponents) FProp->SetOrd(*c, Value);
+    Modified();
+}
+
+TPersistent* TPropertyEditor::GetObjValue() const {
+    if (!FProp->GetObj) throw EPropertyError(Format("Property %s holds no object", FProp->Name));
+    return FProp->GetObj(*GetComponent());
+}
+
+void TPropertyEditor::SetObjValue(TPersistent* Value) {
+    if (!FProp->GetObj) throw EPropertyError(Format("Property %s holds no object", FProp->Name));
+    for (TPersistent* c : FComponents) {
+        if (FProp->SetObj) {
+            FProp->SetObj(*c, Value);
+        } else if (TPersistent* owned = FProp->GetObj(*c); owned && Value && owned != Value) {
+            owned->Assign(Value);
+        } else if (owned && !Value) {
+            throw EPropertyError(Format("Property %s cannot be cleared", FProp->Name));
+        }
+    }
+    Modified();
+}
+
+void TPropertyEditor::SetStrValue(const std::string& Value) {
+    if (!FProp->SetStr) throw EPropertyError(Format("Property %s is no string", FProp->Name));
+    for (TPersistent* c : FComponents) FProp->SetStr(*c, Value);
+    Modified();
+}
+
+void TPropertyEditor::Modified() {
+    if (FDesigner) FDesigner->Modified();
+}
+
+// ---- TClassProperty
+
+TPropertyAttributes TClassProperty::GetAttributes() { return {paMultiSelect, paSubProperties, paReadOnly}; }
+
+std::string TClassProperty::GetValue() {
+    TPersistent* o = GetObjValue();
+    return "(" + (o ? o->ClassName() : GetPropInfo().PropClass->Name) + ")";
+}
+
+// ---- registry
+
+namespace {
+struct TPaletteEntry {
+    std::string Page;
+    const TClassInfo* Class;
+    HMODULE Module;
+};
+
+struct TDesignRegistry {
+    std::mutex Lock;
+    std::vector<TPaletteEntry> Palette;
+    std::vector<TPropertyEditorRegistration> Editors;
+};
+TDesignRegistry& Registry() {
+    static TDesignRegistry r;
+    return r;
+}
+
+// Steps from Class up to Ancestor, or -1 when Class does not derive from it.
+int Distance(const TClassInfo* Class, const TClassInfo& Ancestor) {
+    int steps = 0;
+    for (const TClassInfo* c = Class; c; c = c->Parent, ++steps)
+        if (c == &Ancestor) return steps;
+    return -1;
+}
+
+bool References(const TPropertyEditorRegistration& r, HMODULE Module) {
+    return r.Module == Module || ModuleOfAddress(r.PropertyType) == Module ||
+           (r.ComponentClass && ModuleOfAddress(r.ComponentClass) == Module);
+}
+} // namespace
+
+void RegisterComponents(const std::string& Page, const std::vector<const TClassInfo*>& Classes) {
+    if (Page.empty()) throw EPropertyError("A palette page needs a name");
+    TDesignRegistry& r = Registry();
+    std::lock_guard g(r.Lock);
+    for (const TClassInfo* c : Classes) {
+        if (!c || !c->Create) throw EPropertyError("Only component classes go on the palette");
+        r.Palette.push_back({Page, c, ModuleOfAddress(c)});
+    }
+}
+
+void RegisterPropertyEditor(const TClassInfo& PropertyType, const TClassInfo* ComponentClass,
+                            const std::string& PropertyName, const TPropertyEditorClass& EditorClass) {
+    TDesignRegistry& r = Registry();
+    std::lock_guard g(r.Lock);
+    r.Editors.push_back({&PropertyType, ComponentClass, PropertyName, &EditorClass, ModuleOfAddress(&EditorClass)});
+}
+
+std::vector<TPalettePage> PalettePages() {
+    TDesignRegistry& r = Registry();
+    std::lock_guard g(r.Lock);
+    std::vector<TPalettePage> pages;
+    for (const TPaletteEntry& e : r.Palette) {
+        auto page = std::find_if(pages.begin(), pages.end(), [&](const TPalettePage& p) { return p.Name == e.Page; });
+        if (page == pages.end()) page = pages.insert(pages.end(), {e.Page, {}});
+        page->Classes.push_back(e.Class);
+    }
+    return pages;
+}
+
+std::vector<TPropertyEditorRegistration> PropertyEditorRegistrations() {
+    TDesignRegistry& r = Registry();
+    std::lock_guard g(r.Lock);
+    return r.Editors;
+}
+
+const TPropertyEditorClass* FindPropertyEditor(const TClassInfo& ComponentClass, const TPropInfo& Prop) {
+    if (!Prop.PropClass || Prop.Kind != TPropKind::Class) return nullptr;
+    TDesignRegistry& r = Registry();
+    std::lock_guard g(r.Lock);
+    const TPropertyEditorClass* best = nullptr;
+    std::tuple<bool, int, int> bestRank;
+    for (const TPropertyEditorRegistration& e : r.Editors) {
+        int typeSteps = Distance(Prop.PropClass, *e.PropertyType);
+        int classSteps = e.ComponentClass ? Distance(&ComponentClass, *e.ComponentClass) : 0;
+        if (typeSteps < 0 || classSteps < 0) continue;
+        if (!e.PropertyName.empty() && !SameText(e.PropertyName, Prop.Name)) continue;
+        // Larger is more specific; "any class" ranks below every named class.
+        std::tuple<bool, int, int> rank{!e.PropertyName.empty(), e.ComponentClass ? -classSteps : -1000000, -typeSteps};
+        if (!best || rank >= bestRank) {  // >=: of equals, the later registration wins
+            best = e.EditorClass;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+std::unique_ptr<TPropertyEditor> CreatePropertyEditor(IDesigner* Designer, std::vector<TPersistent*> Components,
+                                                      const TPropInfo& Prop) {
+    if (Components.empty()) throw EPropertyError("A property editor needs a component");
+    const TPropertyEditorClass* editor = FindPropertyEditor(Components.front()->ClassType(), Prop);
+    if (!editor) editor = Prop.Kind == TPropKind::Class ? &TClassProperty::EditorClass() : &TPropertyEditor::EditorClass();
+    return editor->Create(Designer, std::move(Components), Prop);
+}
+
+void WithdrawDesignRegistrations(HMODULE Module) {
+    TDesignRegistry& r = Registry();
+    std::lock_guard g(r.Lock);
+    std::erase_if(r.Palette, [&](const TPaletteEntry& e) { return e.Module == Module; });
+    std::erase_if(r.Editors, [&](const TPropertyEditorRegistration& e) { return References(e, Module); });
+}

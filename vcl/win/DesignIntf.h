@@ -1,0 +1,161 @@
+// The designer interface: property editors, and the registry of palette components and editors
+// that packages fill from their Register routines and a design-time host reads.
+//
+// Every registration remembers the module that holds the registered class (found from the
+// class's address), and UnloadPackage withdraws a module's registrations before unmapping it, so
+// the registry never points into unmapped code.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/Classes.h"
+#include "vcl/Set.h"
+
+VCL_EXCEPTION(EPropertyError, Exception);
+
+// What the inspector offers for a property.
+enum class TPropertyAttribute {
+    paValueList,      // GetValues lists the values to choose from
+    paSubProperties,  // the value has properties of its own to show below it
+    paDialog,         // Edit opens a dialog: the inspector shows a "..." button
+    paMultiSelect,    // shown when several components are selected
+    paAutoUpdate,     // SetValue after every keystroke, not only on Enter
+    paSortList,       // the value list is shown sorted
+    paReadOnly,       // the value text cannot be typed over
+    paRevertable,     // the property can be set back to its inherited value
+};
+using enum TPropertyAttribute;
+using TPropertyAttributes = TSet<TPropertyAttribute>;
+
+// The host side of a property editor: told when an editor has changed the component under design,
+// so the host can mark the form unsaved and refresh its views.
+class IDesigner {
+public:
+    virtual ~IDesigner() = default;
+    virtual void Modified() = 0;
+};
+
+class TPropertyEditor;
+
+// A property editor class as registrations name it: its name and how to make one.
+struct TPropertyEditorClass {
+    using TFactory = std::unique_ptr<TPropertyEditor> (*)(IDesigner* Designer, std::vector<TPersistent*> Components,
+                                                         const TPropInfo& Prop);
+    std::string Name;
+    TFactory Create;
+};
+
+// Declares the editor's class entry, EditorClass(), inside an editor class E derived from
+// TPropertyEditor with E's inherited constructor.
+#define VCL_PROPERTY_EDITOR(E)                                                                          \
+public:                                                                                                 \
+    using TPropertyEditor::TPropertyEditor;                                                             \
+    static const TPropertyEditorClass& EditorClass() {                                                  \
+        static const TPropertyEditorClass Class{                                                        \
+            #E, [](IDesigner* D, std::vector<TPersistent*> C, const TPropInfo& P) -> std::unique_ptr<TPropertyEditor> { \
+                return std::make_unique<E>(D, std::move(C), P);                                         \
+            }};                                                                                         \
+        return Class;                                                                                   \
+    }
+
+// Edits one published property of the selected components (all of one class for this property).
+// The base class edits the plain kinds as text: numbers, Booleans, enumerations, sets (read only),
+// strings, component references (by name, among the components of the first one's owner) and
+// events (the handler's method name, read only).
+class TPropertyEditor {
+public:
+    TPropertyEditor(IDesigner* Designer, std::vector<TPersistent*> Components, const TPropInfo& Prop);
+    virtual ~TPropertyEditor() = default;
+    TPropertyEditor(const TPropertyEditor&) = delete;
+    TPropertyEditor& operator=(const TPropertyEditor&) = delete;
+    static const TPropertyEditorClass& EditorClass();
+
+    virtual TPropertyAttributes GetAttributes();
+    // The value of the first component as the inspector shows it.
+    virtual std::string GetValue();
+    // Sets the value of every component from its text and tells the designer; raises EPropertyError
+    // for a text that is no value of the property.
+    virtual void SetValue(const std::string& Value);
+    // The values offered when GetAttributes holds paValueList.
+    virtual std::vector<std::string> GetValues();
+    // Runs the editor's dialog (paDialog); the base class does nothing.
+    virtual void Edit();
+
+    TPersistent* GetComponent(int Index = 0) const;
+    int PropCount() const { return static_cast<int>(FComponents.size()); }
+    std::string GetName() const { return FProp->Name; }
+    const TPropInfo& GetPropInfo() const { return *FProp; }
+    IDesigner* Designer() const { return FDesigner; }
+
+    // Ordinal value of the first component. For a class-typed property it is the sub-object's
+    // address, as the class library passes objects through ordinal values.
+    std::int64_t GetOrdValue() const;
+    // Sets every component's value and tells the designer. A class-typed property without a setter
+    // of its own takes the object's contents with Assign, as an owned sub-object's setter does.
+    void SetOrdValue(std::int64_t Value);
+    TPersistent* GetObjValue() const;
+    void SetObjValue(TPersistent* Value);
+    void SetStrValue(const std::string& Value);
+
+    // The "form modified" notification: tells the designer, when there is one.
+    void Modified();
+
+private:
+    std::vector<TPersistent*> FComponents;
+    IDesigner* FDesigner;
+    const TPropInfo* FProp;
+};
+
+// The editor of class-typed (sub-object) properties: shows "(TClassName)" and the sub-object's own
+// properties below it. Editors with a dialog derive from it.
+class TClassProperty : public TPropertyEditor {
+    VCL_PROPERTY_EDITOR(TClassProperty)
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+};
+
+// ---- registration (what a package's Register calls)
+
+// Puts Classes on the palette page Page, after those already there.
+void RegisterComponents(const std::string& Page, const std::vector<const TClassInfo*>& Classes);
+// Edits published properties of class type PropertyType (or derived from it), in ComponentClass or
+// a class derived from it (null: any class), named PropertyName (empty: any name), with EditorClass.
+void RegisterPropertyEditor(const TClassInfo& PropertyType, const TClassInfo* ComponentClass,
+                            const std::string& PropertyName, const TPropertyEditorClass& EditorClass);
+
+// ---- queries (what a design-time host reads)
+
+struct TPalettePage {
+    std::string Name;
+    std::vector<const TClassInfo*> Classes;
+};
+// The palette: pages in the order they were first registered, classes in registration order.
+std::vector<TPalettePage> PalettePages();
+
+struct TPropertyEditorRegistration {
+    const TClassInfo* PropertyType;
+    const TClassInfo* ComponentClass;  // null: any
+    std::string PropertyName;          // empty: any
+    const TPropertyEditorClass* EditorClass;
+    HMODULE Module;                    // the module holding the editor class
+};
+// Every property editor registration, in registration order.
+std::vector<TPropertyEditorRegistration> PropertyEditorRegistrations();
+
+// The registered editor for property Prop of ComponentClass, or null when none fits. The most
+// specific fitting registration wins: one naming the property before one for any name, then the
+// one whose component class is nearest to ComponentClass (any class counts as farthest), then the
+// one whose property type is nearest to the property's; of equally specific ones the later wins.
+const TPropertyEditorClass* FindPropertyEditor(const TClassInfo& ComponentClass, const TPropInfo& Prop);
+// The editor for Prop of the Components (all of one class): the registered one, otherwise
+// TClassProperty for class-typed properties and TPropertyEditor for the rest.
+std::unique_ptr<TPropertyEditor> CreatePropertyEditor(IDesigner* Designer, std::vector<TPersistent*> Components,
+                                                      const TPropInfo& Prop);
+
+// Withdraws every palette and editor registration of classes that live in Module; the package
+// loader calls it before it unmaps a package.
+void WithdrawDesignRegistrations(HMODULE Module);

@@ -1,0 +1,126 @@
+// Modules and packages: the list of modules whose resources the class library searches, a package's
+// unit table and its initialization, the package information resource, and the package loader.
+//
+// A package is a DLL that exports "Initialize" and "Finalize" (no arguments, cdecl) and
+// "@GetPackageInfoTable" (returns its TPackageInfoTable), and holds the RCDATA resource
+// "PACKAGEINFO", a text of lines:
+//
+//     package-info 1
+//     flags package                     (words: package, design-only, run-only)
+//     requires vcl 1                    (one line per required package: name and version)
+//     contains Unit1 Unit2 ...          (the units it holds, in stored order)
+//
+// LoadPackage maps it, checks that information and runs "Initialize", whose PackageLoad runs the
+// units' initialization; UnloadPackage runs "Finalize" (PackageUnload), withdraws what its classes
+// registered with the designer and unmaps it.
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "vcl/SysUtils.h"
+
+VCL_EXCEPTION(EPackageError, Exception);
+
+// ---- modules
+
+// A module as the class library knows it. The module owns the record and registers it from its
+// entry point; ResInstance is where its resources are read from: its language resource module when
+// it has one, otherwise the module itself.
+struct TLibModule {
+    HINSTANCE Instance = nullptr;
+    HINSTANCE ResInstance = nullptr;
+};
+void RegisterModule(TLibModule* Module);
+void UnregisterModule(TLibModule* Module);
+std::vector<TLibModule> RegisteredModules();  // latest first
+
+// The language resource library kept beside ModuleFileName for the user's locale: "X.dll" looks for
+// "X.ENU" (the locale's three-letter language abbreviation), then "X.EN". Mapped as data only; the
+// caller frees it with FreeLibrary. Null when there is none: that is no error.
+HINSTANCE LoadResourceModule(const std::string& ModuleFileName);
+
+// The module that holds resource Name of Type: the registered modules, the latest first, each from
+// its resource module first and then from itself; then the program and the class library. Null
+// when none has it.
+HINSTANCE FindResourceModule(const std::string& Name, LPCSTR Type);
+// A bitmap resource from FindResourceModule's module; raises EResNotFound. The caller owns it.
+HBITMAP LoadBitmapResource(const std::string& Name);
+
+// The module whose image holds Address (code or data); null for none.
+HMODULE ModuleOfAddress(const void* Address);
+
+// ---- units
+
+using TUnitProc = void (*)();
+struct TUnitEntry {
+    const char* Name;
+    TUnitProc Initialization;  // null: the unit does nothing at start-up
+    TUnitProc Finalization;    // null: nothing at shut-down
+};
+// What "@GetPackageInfoTable" returns: the units in initialization order.
+struct TPackageInfoTable {
+    std::size_t UnitCount;
+    const TUnitEntry* Units;
+};
+
+// Runs the units' initialization in table order. When one raises, the units already started are
+// finalized in reverse order and the error passes on.
+void PackageLoad(const TPackageInfoTable& Table);
+// Runs the units' finalization in reverse order, every one even when one raises; then raises the
+// first error.
+void PackageUnload(const TPackageInfoTable& Table);
+
+// For a program that links a package's units statically instead of loading the package: runs
+// their initialization for this object's lifetime (make it first thing in main).
+class TLinkedUnits {
+public:
+    explicit TLinkedUnits(const TPackageInfoTable& Table);
+    TLinkedUnits(const TLinkedUnits&) = delete;
+    TLinkedUnits& operator=(const TLinkedUnits&) = delete;
+    ~TLinkedUnits();
+
+private:
+    const TPackageInfoTable& FTable;
+};
+
+// ---- package information
+
+// The class library that packages name as their required package.
+inline constexpr const char* ClassLibraryName = "vcl";
+inline constexpr int ClassLibraryVersion = 1;
+
+struct TRequiredPackage {
+    std::string Name;
+    int Version = 0;
+};
+struct TPackageInfo {
+    bool DesignOnly = false;
+    bool RunOnly = false;
+    std::vector<TRequiredPackage> Requires;
+    std::vector<std::string> Contains;
+};
+// Parses the text of a "PACKAGEINFO" resource; raises EPackageError for anything malformed.
+TPackageInfo ParsePackageInfo(const char* Data, std::size_t Size);
+// Reads and parses Module's "PACKAGEINFO"; raises EPackageError when it is missing or malformed.
+TPackageInfo GetPackageInfo(HMODULE Module);
+
+// ---- the loader
+
+// Loads the package FileName and runs its initialization; loading a loaded package again only
+// counts. Raises EPackageError, leaving nothing loaded, for a file that is no package of this class
+// library: missing or malformed "PACKAGEINFO", another required class library, a unit that a loaded
+// package already holds, missing exports, or an initialization that fails.
+HMODULE LoadPackage(const std::string& FileName);
+// Undoes one LoadPackage; the last one runs the finalization and unmaps the package. Raises
+// EPackageError for a module that is no loaded package, and passes on a finalization error once the
+// package is unloaded.
+void UnloadPackage(HMODULE Module);
+std::vector<HMODULE> LoadedPackages();
+
+// What the designer does after LoadPackage: calls the Register routine of each unit the package
+// contains that has one, in stored order; a package exports unit U's as "@U@Register". Errors of
+// the routines pass to the caller.
+void RegisterPackage(HMODULE Module);
