@@ -270,6 +270,13 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     FHeight = AHeight;
     BoundsChanged();
     Invalidate();
+    if (FAlign != alNone && FParent) FParent->AlignControls();
+}
+
+void TControl::SetAlign(TAlign Value) {
+    if (Value == FAlign) return;
+    FAlign = Value;
+    if (FParent) FParent->AlignControls();
 }
 
 void TControl::UpdateBoundsRect(const TRect& R) {
@@ -361,11 +368,7 @@ void TControl::SetParentFont(bool Value) {
 
 void TControl::ParentFontChanged() {
     if (!FParentFont || !FParent) return;
-    FFollowingParent = true;
-    struct TReset {
-        bool& Flag;
-        ~TReset() { Flag = false; }
-    } reset{FFollowingParent};
+    TFlagScope busy(FFollowingParent);
     FFont.Assign(FParent->Font());
 }
 
@@ -403,7 +406,7 @@ void TControl::HandleMouse(TMessage& Message) {
         bool clicked = b == mbLeft && FClicked;
         if (b == mbLeft) FClicked = false;
         MouseUp(b, shift, x, y);
-        if (clicked && ClientRect().Contains({x, y})) Click();
+        if (clicked && ClickOnMouseUp() && ClientRect().Contains({x, y})) Click();
     };
     switch (Message.Msg) {
     case WM_LBUTTONDOWN: down(mbLeft, false); break;
@@ -499,6 +502,7 @@ void TWinControl::InsertControl(TControl* Control) {
     } else {
         Control->Invalidate();
     }
+    if (Control->Align() != alNone) AlignControls();
 }
 
 void TWinControl::RemoveControl(TControl* Control) {
@@ -555,11 +559,7 @@ void TWinControl::CreateWnd() {
     if ((params.Style & WS_CHILD) && !params.WndParent)
         throw EInvalidOperation(Format("Control '%s' has no parent window", Name()));
     FWindowClass = params.WindowClass;
-    FCreating = true;
-    struct TDone {
-        bool& Flag;
-        ~TDone() { Flag = false; }
-    } done{FCreating};
+    TFlagScope busy(FCreating);
     HWND wnd = params.WindowClass->CreateBound(params.ExStyle, params.Caption.c_str(), params.Style, params.X,
                                                params.Y, params.Width, params.Height, params.WndParent, params.Id,
                                                [this](TMessage& m) { MainWndProc(m); });
@@ -599,7 +599,43 @@ void TWinControl::UpdateBounds() {
         ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
     const bool changed = r.left != FLeft || r.top != FTop || r.right - r.left != FWidth || r.bottom - r.top != FHeight;
     UpdateBoundsRect(ToTRect(r));
-    if (changed) TControl::BoundsChanged();
+    if (changed) BoundsChanged();
+}
+
+void TWinControl::AlignControls() {
+    if (FAligning || ComponentState().Contains(csLoading)) return;  // Loaded aligns once all is read
+    TFlagScope busy(FAligning);
+    TRect area = GetClientRect();
+    for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
+        for (TControl* c : FControls) {
+            if (c->Align() != a || !c->Visible()) continue;
+            switch (a) {
+            case alTop:
+                c->SetBounds(area.Left, area.Top, area.Width(), c->Height());
+                area.Top += c->Height();
+                break;
+            case alBottom:
+                c->SetBounds(area.Left, area.Bottom - c->Height(), area.Width(), c->Height());
+                area.Bottom -= c->Height();
+                break;
+            case alLeft:
+                c->SetBounds(area.Left, area.Top, c->Width(), area.Height());
+                area.Left += c->Width();
+                break;
+            case alRight:
+                c->SetBounds(area.Right - c->Width(), area.Top, c->Width(), area.Height());
+                area.Right -= c->Width();
+                break;
+            case alClient: c->SetBoundsRect(area); break;
+            case alNone: break;
+            }
+        }
+    }
+}
+
+void TWinControl::Loaded() {
+    TControl::Loaded();
+    AlignControls();
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -608,7 +644,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     UpdateBounds();
 }
 
-void TWinControl::BoundsChanged() {}
+void TWinControl::BoundsChanged() { AlignControls(); }
 
 TRect TWinControl::GetClientRect() const {
     if (!FHandle) return TControl::GetClientRect();
@@ -626,6 +662,8 @@ void TWinControl::Update() {
 }
 
 void TWinControl::SetFocus() { ::SetFocus(Handle()); }
+
+bool TWinControl::DialogKey(WORD Key) { return Parent() && Parent()->DialogKey(Key); }
 bool TWinControl::Focused() const { return FHandle && ::GetFocus() == FHandle.get(); }
 
 void TWinControl::TextChanged() {
@@ -737,6 +775,9 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_WINDOWPOSCHANGED:
         if (!FCreating) UpdateBounds();
         break;
+    case WM_SIZE:
+        if (!FCreating) AlignControls();  // the client area can change with the frame alone
+        break;
     case WM_ERASEBKGND:
         if (!OwnPainted()) break;
         {
@@ -785,6 +826,9 @@ void TWinControl::WndProc(TMessage& Message) {
                 return;
             }
         }
+        break;
+    case WM_KEYDOWN:
+        if ((Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) && DialogKey(WORD(Message.WParam))) return;
         break;
     case WM_CANCELMODE:
         if (Drag.Control && Drag.Capture == Message.Wnd) FinishDrag(false, {});
