@@ -62,7 +62,7 @@ void TZolvaIconListProperty::Edit() {
     if (auto* component = dynamic_cast<TComponent*>(GetComponent(0)))
         dialog->SetCaption(component->Name() + "." + GetName());
     dialog->FIconList->Assign(AsIconList(GetOrdValue()));
-    dialog->FModified = false;
+    dialog->ResetModified();
     TModalResult result;
     {
         TCurrentDirectoryKeeper directory;
@@ -121,7 +121,7 @@ void TZolvaIconListDialog::FormCreate(TObject*) {
 
 void TZolvaIconListDialog::FormDestroy(TObject*) {
     if (!FIconList) return;
-    FIconList->OnChange = {};
+    FIconList->OnChange.Clear();
     FIconList.reset();
 }
 

@@ -102,6 +102,8 @@ public:
     bool AutoScrolling() const { return FAutoScroll; }
     bool ScrollRight() const { return FScrollRight; }
     bool Modified() const { return FModified; }
+    // After the copy-in: from here on only the user's changes count.
+    void ResetModified() { FModified = false; }
 
 private:
     friend class TZolvaIconListProperty;

@@ -164,12 +164,9 @@ def form():
     w(2, "object tbAcceleratorGenerator: TToolBar")
     bounds(4, 0, 0, 396, 41)
     w(4, "AutoSize = True")
-    w(4, "ButtonHeight = 35")
-    w(4, "ButtonWidth = 66")
     w(4, "EdgeBorders = [ebTop, ebBottom]")
     w(4, "Indent = 4")
     w(4, "ShowCaptions = True")
-    w(4, "TabOrder = 0")
     for i, (name, caption) in enumerate((("bLoad", "&Load"), ("bDelete", "&Delete"), ("bClear", "&Clear"))):
         w(4, f"object {name}: TSpeedButton")
         bounds(6, 4 + 66 * i, 2, 66, 35)
@@ -187,7 +184,6 @@ def form():
     bounds(4, 0, 41, 396, 59)
     w(4, "BevelInner = bvLowered")
     w(4, "BevelOuter = bvNone")
-    w(4, "TabOrder = 1")
     w(4, "OnDragOver = pHolderDragOver")
     for n in range(8):
         w(4, f"object pHolder{n}: TPanel")
@@ -195,7 +191,6 @@ def form():
         w(6, "BevelInner = bvLowered")
         w(6, "BevelOuter = bvNone")
         w(6, "Color = clBtnFace")  # a placeholder: the first refresh sets every slot's colour
-        w(6, f"TabOrder = {n}")
         w(6, "OnMouseDown = ImageMouseDown")
         w(6, f"object iImage{n}: TImage")
         bounds(8, 4, 4, 32, 32)
@@ -209,11 +204,9 @@ def form():
     w(2, "object Panel1: TPanel")
     bounds(4, 0, 100, 396, 17)
     w(4, "BevelOuter = bvNone")
-    w(4, "TabOrder = 2")
     w(4, "object sbIcons: TScrollBar")
     bounds(6, 0, 0, 396, 17)
     w(6, "LargeChange = 5")
-    w(6, "TabOrder = 0")
     w(6, "OnChange = sbIconsChange")
     w(4, "end")
     w(2, "end")
@@ -221,7 +214,6 @@ def form():
     w(2, "object pHelpers: TPanel")
     bounds(4, 0, 117, 396, 77)
     w(4, "BevelOuter = bvNone")
-    w(4, "TabOrder = 3")
     labels = (("lNumberOfIconsDesc", 9, 12, None, "Number of Icons:  "),
               ("CntLabel", 118, 12, 39, "0"),
               ("lSelectedIconIndexDesc", 9, 28, None, "Selected Icon Index:  "),
@@ -235,6 +227,8 @@ def form():
             w(6, "Height = 13")
             w(6, "Alignment = taRightJustify")
             w(6, "AutoSize = False")
+            # Where the system lacks the dialog font, a wider one can reach under the value.
+            w(6, "Transparent = True")
         w(6, f"Caption = '{caption}'")
         w(4, "end")
     w(4, "object bOk: TButton")
@@ -242,14 +236,12 @@ def form():
     w(6, "Caption = 'OK'")
     w(6, "Default = True")
     w(6, "ModalResult = 1")
-    w(6, "TabOrder = 0")
     w(4, "end")
     w(4, "object bCancel: TButton")
     bounds(6, 316, 34, 77, 24)
     w(6, "Cancel = True")
     w(6, "Caption = 'Cancel'")
     w(6, "ModalResult = 2")
-    w(6, "TabOrder = 1")
     w(4, "end")
     w(2, "end")
 

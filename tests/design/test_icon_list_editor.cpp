@@ -29,6 +29,7 @@ TDialogPtr OpenDialog(int Count) {
     TZolvaIconList list;
     FillList(list, Count);
     d->IconList()->Assign(&list);
+    d->ResetModified();
     d->Show();
     Application->ProcessMessages();
     return d;

@@ -65,19 +65,21 @@ const TClassInfo& TAboutTray::StaticClass() {
     return info;
 }
 
-// Waits, inside the modal loop, for the dialog of class T to be shown, then reports it once.
-template <class T> void WhenShown(void (*Report)(T&)) {
-    static UINT_PTR timer = 0;
-    static void (*report)(T&) = nullptr;
-    report = Report;
-    timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+// Waits, inside the modal loop, for the dialog of class T to be shown, then reports it once. The
+// timer must live until the dialog has closed.
+template <class T> std::unique_ptr<TTimer> WhenShown(void (*Report)(T&)) {
+    auto timer = std::make_unique<TTimer>(nullptr);
+    timer->SetInterval(100);
+    TTimer* t = timer.get();
+    timer->OnTimer = [t, Report](TObject*) {
         for (int i = 0; i < Screen->FormCount(); ++i)
             if (auto* form = dynamic_cast<T*>(Screen->Forms(i)); form && form->Showing()) {
-                ::KillTimer(nullptr, timer);
-                report(*form);
+                t->SetEnabled(false);
+                Report(*form);
                 return;
             }
-    });
+    };
+    return timer;
 }
 
 void ReportIconListDialog(TZolvaIconListDialog& Dialog) {
@@ -123,7 +125,7 @@ int main(int argc, char** argv) {
         tray.SetActive(false);  // the editors are the subject here, not the tray
         auto icons = CreatePropertyEditor(&designer, {&tray}, *tray.ClassType().FindProp("Icons"));
         Log("icons editor " + std::string(icons->GetValue()));
-        WhenShown<TZolvaIconListDialog>(ReportIconListDialog);
+        auto iconsShown = WhenShown<TZolvaIconListDialog>(ReportIconListDialog);
         icons->Edit();
         Log("icons " + ListText(*tray.Icons()));
         Log("icons value " + icons->GetValue());
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
         about.SetActive(false);
         auto aboutEditor = CreatePropertyEditor(&designer, {&about}, *about.ClassType().FindProp("About"));
         Log("about value " + aboutEditor->GetValue());
-        WhenShown<TZolvaAboutDialog>(ReportAboutDialog);
+        auto aboutShown = WhenShown<TZolvaAboutDialog>(ReportAboutDialog);
         aboutEditor->Edit();
         Log("about closed");
     } catch (const std::exception& e) {
