@@ -259,6 +259,19 @@ const TClassInfo& TDlgForm::StaticClass() {
     return info;
 }
 
+// 32x16: the first image red, the second (disabled) blue, on magenta.
+std::unique_ptr<TBitmap> TwoGlyphs() {
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(32, 16);
+    b->Canvas()->Brush()->SetColor(clFuchsia);
+    b->Canvas()->FillRect(Rect(0, 0, 32, 16));
+    b->Canvas()->Brush()->SetColor(clRed);
+    b->Canvas()->FillRect(Rect(4, 4, 12, 12));
+    b->Canvas()->Brush()->SetColor(clBlue);
+    b->Canvas()->FillRect(Rect(20, 4, 28, 12));
+    return b;
+}
+
 std::unique_ptr<TDlgForm> ReadDialog() {
     std::unique_ptr<TDlgForm> form(New<TDlgForm>(nullptr));
     ReadTextForm(DialogText, form.get());
@@ -297,10 +310,20 @@ TEST(DialogControls, ReadFromTheTextFormWithTheirLayout) {
     EXPECT_TRUE(link->ShowHint());
     EXPECT_EQ(link->Font()->Color(), clBlue);
 
+    form->Find<TSpeedButton>("bLoad")->SetGlyph(TwoGlyphs().get());
     form->Show();
     RECT r{};
     ::GetWindowRect(wnd, &r);
     EXPECT_NEAR((r.left + r.right) / 2, ::GetSystemMetrics(SM_CXSCREEN) / 2, 1) << "centred on the screen";
+    // The dialog as the user sees it, kept for people to look at.
+    WindowPixel(wnd, 0, 0);
+    TBitmap shot;
+    shot.SetSize(form->ClientWidth(), form->ClientHeight());
+    HDC dc = ::GetDC(wnd);
+    ::BitBlt(shot.Canvas()->Handle(), 0, 0, shot.Width(), shot.Height(), dc, 0, 0, SRCCOPY);
+    ::ReleaseDC(wnd, dc);
+    shot.SaveToFile("controls-dialog.bmp");
+    EXPECT_EQ(COLORREF(shot.Canvas()->Pixel(10, 41 + 10)), ColorToRGB(clBtnShadow)) << "slot 0's bevel";
     EXPECT_NEAR((r.top + r.bottom) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 1);
 }
 
@@ -414,17 +437,49 @@ TEST(DialogControls, LabelsSizeAndDrawTheirText) {
     EXPECT_EQ(form->Events, std::vector<std::string>{"link"});
 }
 
-// 32x16: the first image red, the second (disabled) blue, on magenta.
-std::unique_ptr<TBitmap> TwoGlyphs() {
-    auto b = std::make_unique<TBitmap>();
-    b->SetSize(32, 16);
-    b->Canvas()->Brush()->SetColor(clFuchsia);
-    b->Canvas()->FillRect(Rect(0, 0, 32, 16));
-    b->Canvas()->Brush()->SetColor(clRed);
-    b->Canvas()->FillRect(Rect(4, 4, 12, 12));
-    b->Canvas()->Brush()->SetColor(clBlue);
-    b->Canvas()->FillRect(Rect(20, 4, 28, 12));
-    return b;
+struct THintSearch {
+    std::string Text;
+    HWND Found = nullptr;
+};
+BOOL CALLBACK MatchHint(HWND Wnd, LPARAM Search) {
+    auto* f = reinterpret_cast<THintSearch*>(Search);
+    char text[64] = {}, cls[64] = {};
+    ::GetWindowTextA(Wnd, text, sizeof text);
+    ::GetClassNameA(Wnd, cls, sizeof cls);
+    if (::IsWindowVisible(Wnd) && (f->Text.empty() || f->Text == text) && std::string(cls).rfind("THintWindow", 0) == 0)
+        f->Found = Wnd;
+    return TRUE;
+}
+// The visible hint window of this thread showing Text (any text when empty), or null.
+HWND ShownHint(const std::string& Text) {
+    THintSearch search{Text};
+    ::EnumThreadWindows(::GetCurrentThreadId(), MatchHint, reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+TEST(DialogControls, RestingMouseShowsTheShortHint) {
+    auto form = ReadDialog();
+    form->Find<TLabel>("lLink")->SetHint("Home|The maker's home page");
+    form->Show();
+    ::SetForegroundWindow(form->Handle());
+    HWND helpers = form->Find<TPanel>("pHelpers")->Handle();
+    auto restOn = [&](TControl* c) {
+        POINT p{c->Left() + 2, c->Top() + 2};
+        ::ClientToScreen(helpers, &p);
+        ::SetCursorPos(p.x, p.y);
+        ::SendMessageA(helpers, WM_MOUSEMOVE, 0, MAKELPARAM(c->Left() + 2, c->Top() + 2));
+    };
+    restOn(form->Find<TLabel>("lLink"));
+    ASSERT_TRUE(PumpUntil([] { return ShownHint("Home") != nullptr; }, 3000)) << "the short hint, after a pause";
+    RECT r{};
+    ::GetWindowRect(ShownHint("Home"), &r);
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    EXPECT_GT(r.top, cursor.y) << "below the cursor";
+    restOn(form->Find<TLabel>("lCount"));
+    EXPECT_TRUE(PumpUntil([] { return ShownHint("Home") == nullptr; }, 3000)) << "gone when the mouse leaves";
+    PumpUntil([] { return false; }, 800);
+    EXPECT_EQ(ShownHint(""), nullptr) << "a control without ShowHint shows none";
 }
 
 TEST(DialogControls, SpeedButtonShowsItsGlyphAboveItsCaptionAndClicks) {
@@ -534,6 +589,25 @@ TEST(DialogControls, DragFromOneSlotImageToAnother) {
     ::SendMessageA(slot0, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
     ::SendMessageA(slot0, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
     EXPECT_EQ(events.back(), "press pHolder0");
+
+    // A control freed while it is dragged lets the mouse go and is heard of no more.
+    ::SendMessageA(slot0, WM_LBUTTONDOWN, MK_LBUTTON, at(image0, 10, 10));
+    ASSERT_TRUE(image0->Dragging());
+    LPARAM over1 = at(image1, 10, 10);
+    delete image0;
+    EXPECT_EQ(::GetCapture(), nullptr);
+    events.clear();
+    ::SendMessageA(slot0, WM_MOUSEMOVE, MK_LBUTTON, over1);
+    ::SendMessageA(slot0, WM_LBUTTONUP, 0, over1);
+    EXPECT_TRUE(events.empty());
+
+    // The drag cursor is a cursor of its own: an outlined arrow over a sheet.
+    TMemoryCanvasDC m(32, 32, RGB(0, 0, 255));
+    ::DrawIconEx(m.DC(), 0, 0, CursorHandle(crDrag), 32, 32, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(m.Pixel(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(m.Pixel(3, 8), RGB(255, 255, 255));
+    EXPECT_EQ(m.Pixel(15, 21), RGB(255, 255, 255));
+    EXPECT_EQ(m.Pixel(25, 5), RGB(0, 0, 255)) << "transparent around it";
 }
 
 TEST(TTimer, TicksWhileEnabledOnARealTimer) {

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 
@@ -151,9 +152,103 @@ bool DragMessage(TMessage& Message) {
     }
 }
 
+// ---- hints: the short hint of a control with ShowHint, shown when the mouse rests on it
+
+constexpr UINT_PTR HintShowTimer = 0xB101, HintHideTimer = 0xB102;
+constexpr UINT HintPauseMs = 500, HintPollMs = 100, HintHidePauseMs = 2500;
+
+struct THinting {
+    TControl* Control = nullptr;  // the control under the mouse that has a hint to show
+    HWND Window = nullptr;        // the window whose timers run for it
+    DWORD ShownAt = 0;
+    std::unique_ptr<THintWindow> Shown;
+};
+THinting Hinting;
+
+void HideHint() {
+    if (Hinting.Window && ::IsWindow(Hinting.Window)) {
+        win::KillTimer(Hinting.Window, HintShowTimer);
+        win::KillTimer(Hinting.Window, HintHideTimer);
+    }
+    Hinting.Shown.reset();
+}
+
+void ForgetHint() {
+    HideHint();
+    Hinting.Control = nullptr;
+    Hinting.Window = nullptr;
+}
+
+// The control of this library that is under the cursor now.
+TControl* ControlUnderCursor() {
+    POINT p{};
+    win::GetCursorPos(&p);
+    TControl* c = TWinControl::FindControl(win::WindowFromPoint(p));
+    while (auto* w = dynamic_cast<TWinControl*>(c)) {
+        TControl* child = w->ControlAtPos(w->ScreenToClient({p.x, p.y}), true);
+        if (!child || dynamic_cast<TWinControl*>(child)) break;
+        c = child;
+    }
+    return c;
+}
+
+// The mouse moved over Control in the window Wnd.
+void HintMouseMove(TControl* Control, HWND Wnd) {
+    if (Control == Hinting.Control) return;
+    ForgetHint();
+    if (!Control || !Control->ShowHint() || GetShortHint(Control->Hint()).empty()) return;
+    Hinting.Control = Control;
+    Hinting.Window = Wnd;
+    win::SetTimer(Wnd, HintShowTimer, HintPauseMs, nullptr);
+}
+
+void HintTimer(UINT_PTR Id) {
+    TControl* control = Hinting.Control;
+    if (!control || ControlUnderCursor() != control) return ForgetHint();
+    if (Id == HintShowTimer) {
+        win::KillTimer(Hinting.Window, HintShowTimer);
+        auto hint = std::make_unique<THintWindow>(nullptr);
+        const std::string text = GetShortHint(control->Hint());
+        TRect r = hint->CalcHintRect(300, text, nullptr);
+        POINT p{};
+        win::GetCursorPos(&p);
+        const int y = p.y + win::GetSystemMetrics(SM_CYCURSOR) / 2 + 4;
+        hint->ActivateHint(Bounds(p.x, y, r.Width(), r.Height()), text);
+        Hinting.Shown = std::move(hint);
+        Hinting.ShownAt = win::GetTickCount();
+        win::SetTimer(Hinting.Window, HintHideTimer, HintPollMs, nullptr);
+    } else if (win::GetTickCount() - Hinting.ShownAt >= HintHidePauseMs) {
+        HideHint();  // shown long enough; the next control the mouse reaches may show its own
+    }
+}
+
+} // namespace
+
+namespace {
+void CloseCursorHandle(HCURSOR h) { ::DestroyCursor(h); }
+using unique_hcursor = win::unique_handle<HCURSOR, CloseCursorHandle>;
+
+// The drag cursor: an arrow with a sheet below it, white with a black outline.
+unique_hcursor MakeDragCursor() {
+    constexpr int side = 32, stride = side / 8;
+    std::vector<BYTE> andMask(side * stride, 0xFF), xorMask(side * stride, 0);
+    auto put = [&](int x, int y, bool white) {
+        andMask[y * stride + x / 8] &= BYTE(~(0x80 >> (x % 8)));
+        if (white) xorMask[y * stride + x / 8] |= BYTE(0x80 >> (x % 8));
+    };
+    for (int y = 0; y <= 12; ++y)
+        for (int x = 0; x <= y; ++x) put(x, y, !(x == 0 || x == y || y == 12));
+    for (int y = 16; y <= 26; ++y)
+        for (int x = 10; x <= 20; ++x) put(x, y, !(x == 10 || x == 20 || y == 16 || y == 26));
+    return unique_hcursor(win::CreateCursor(win::LibraryInstance(), 0, 0, side, side, andMask.data(), xorMask.data()));
+}
 } // namespace
 
 HCURSOR CursorHandle(TCursor Cursor) {
+    if (Cursor == crDrag || Cursor == crMultiDrag) {
+        static const unique_hcursor drag = MakeDragCursor();
+        if (drag) return drag.get();
+    }
     for (const TCursorName& c : CursorNames)
         if (c.Cursor == Cursor) return c.System ? win::LoadCursorA(nullptr, c.System) : nullptr;
     return win::LoadCursorA(nullptr, IDC_ARROW);
@@ -241,7 +336,12 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TControl::~TControl() {
-    if (Drag.Control == this) FinishDrag(false, {});
+    if (Hinting.Control == this) ForgetHint();
+    if (Drag.Control == this) {
+        // Nobody hears of a drag whose control is going; the mouse is let go.
+        if (win::GetCapture() == Drag.Capture) win::ReleaseCapture();
+        Drag = TDragging{};
+    }
     if (Drag.Target == this) Drag.Target = nullptr;
     FControlCanvas.reset();
     if (FParent) FParent->RemoveControl(this);
@@ -472,8 +572,43 @@ bool TControl::Dragging() const { return Drag.Control == this; }
 // ---- TWinControl
 
 const TClassInfo& TWinControl::StaticClass() {
-    static const TClassInfo info = TClassBuilder<TWinControl>("TWinControl", TControl::StaticClass()).Build();
+    using W = TWinControl;
+    static const TClassInfo info =
+        TClassBuilder<W>("TWinControl", TControl::StaticClass())
+            .Integer("TabOrder", [](const W& w) { return w.TabOrder(); }, [](W& w, std::int64_t v) { w.SetTabOrder(int(v)); },
+                     -1)
+            .Boolean("TabStop", [](const W& w) { return w.TabStop(); }, [](W& w, std::int64_t v) { w.SetTabStop(v != 0); },
+                     false)
+            .Build();
     return info;
+}
+
+void TWinControl::SetTabOrder(int Value) {
+    FTabOrder = Value;
+    if (Parent()) Parent()->ApplyTabOrder();
+}
+
+void TWinControl::SetTabStop(bool Value) {
+    FTabStop = Value;
+    if (!HandleAllocated()) return;
+    LONG style = win::GetWindowLongA(Handle(), GWL_STYLE);
+    win::SetWindowLongA(Handle(), GWL_STYLE, Value ? style | WS_TABSTOP : style & ~LONG(WS_TABSTOP));
+}
+
+// The children's windows in tab order (the system's order of siblings is what Tab follows).
+void TWinControl::ApplyTabOrder() {
+    if (!HandleAllocated() || ComponentState().Contains(csLoading)) return;
+    std::vector<TWinControl*> order;
+    for (TControl* c : FControls)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated()) order.push_back(w);
+    std::stable_sort(order.begin(), order.end(), [](TWinControl* a, TWinControl* b) {
+        return (a->FTabOrder < 0 ? INT_MAX : a->FTabOrder) < (b->FTabOrder < 0 ? INT_MAX : b->FTabOrder);
+    });
+    HWND after = HWND_TOP;
+    for (TWinControl* w : order) {
+        win::SetWindowPos(w->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = w->Handle();
+    }
 }
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
@@ -550,6 +685,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
         Params.Style = WS_POPUP;
     }
     if (Visible() && Parent()) Params.Style |= WS_VISIBLE;
+    if (FTabStop) Params.Style |= WS_TABSTOP;
     if (!Enabled()) Params.Style |= WS_DISABLED;
 }
 
@@ -636,6 +772,7 @@ void TWinControl::AlignControls() {
 void TWinControl::Loaded() {
     TControl::Loaded();
     AlignControls();
+    ApplyTabOrder();
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -836,14 +973,29 @@ void TWinControl::WndProc(TMessage& Message) {
         break;
     case WM_NCDESTROY:
         // The system destroyed the window (with its parent): the owner lets go of the handle.
+        if (Hinting.Window == Message.Wnd) ForgetHint();
         WindowControls().erase(Message.Wnd);
         if (FHandle.get() == Message.Wnd) {
             FText = GetText();
             FHandle.release();
         }
         break;
+    case WM_TIMER:
+        if (Message.WParam == HintShowTimer || Message.WParam == HintHideTimer) {
+            HintTimer(Message.WParam);
+            return;
+        }
+        break;
     default:
         if (IsMouseMessage(Message.Msg)) {
+            if (dynamic_cast<THintWindow*>(this)) {
+                // A hint window shows hints; it has none of its own.
+            } else if (Message.Msg == WM_MOUSEMOVE) {
+                TControl* hit = ControlAtPos({GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)}, true);
+                HintMouseMove(hit && !dynamic_cast<TWinControl*>(hit) ? hit : this, Message.Wnd);
+            } else {
+                HideHint();  // a click ends the hint
+            }
             if (DragMessage(Message)) return;
             if (RouteMouseToChild(Message)) return;
             return HandleMouse(Message);
