@@ -18,7 +18,7 @@ enum class TPropKind { Integer, Boolean, String, Enum, Set, Class, Component, Me
 struct TPropInfo {
     std::string Name;
     TPropKind Kind = TPropKind::Integer;
-    const TClassInfo* PropClass = nullptr;   // Class and Component kinds
+    const TClassInfo* PropClass = nullptr;   // Class and Component kinds; the named type of others (OfType)
     std::vector<std::string> Names;          // Enum members, or Set members by bit
     std::optional<std::int64_t> Default;     // ordinal kinds: a value equal to it is not stored
     std::function<bool(const TPersistent&)> Stored;  // unset: always stored
@@ -189,6 +189,12 @@ public:
                           std::function<bool(std::int64_t, std::string&)> ToIdent) {
         FInfo.Props.back().IdentToInt = std::move(ToInt);
         FInfo.Props.back().IntToIdent = std::move(ToIdent);
+        return *this;
+    }
+    // Gives the last property a named type of its own (a string that is an about text, say), which
+    // the designer can register a property editor for; forms read and write it by its kind.
+    TClassBuilder& OfType(const TClassInfo& Type) {
+        FInfo.Props.back().PropClass = &Type;
         return *this;
     }
     TClassBuilder& Stored(std::function<bool(const C&)> Fn) {

@@ -275,6 +275,18 @@ TEST(Package, ResourcesComeFromTheResourceModuleFirstThenThePackage) {
         EXPECT_EQ(FindResourceModule("TLUMIVOR", MAKEINTRESOURCEA(2)), package.get());
         EXPECT_EQ(FindResourceModule("TPKGFORM", MAKEINTRESOURCEA(10)), nullptr);
     }
+    {
+        // A file name that did not fit the buffer is no name to look beside.
+        TUserLanguage user("DEU");
+        win::TScopedCall cutOff(win::Calls().GetModuleFileNameA, [](HMODULE, LPSTR Out, DWORD Size) {
+            std::string path = PackagePath();
+            std::strncpy(Out, path.c_str(), Size);
+            Out[Size - 1] = '\0';
+            return Size;  // what Windows returns when it had to cut the name off
+        });
+        TLoadedPackage package;
+        EXPECT_EQ(FindResourceModule("TLUMIVOR", MAKEINTRESOURCEA(2)), package.get());
+    }
 }
 
 TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
