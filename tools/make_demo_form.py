@@ -42,7 +42,8 @@ def main():
     w("  object lState: TLabel\r\n    Left = 12\r\n    Top = 12\r\n    Width = 336\r\n    Height = 13\r\n")
     w("    AutoSize = False\r\n    Caption = 'State'\r\n  end\r\n")
     buttons = [("bStartAnimation", "&Start animation", 12, 36), ("bStopAnimation", "S&top animation", 128, 36),
-               ("bHideApplication", "&Hide application", 244, 36)]
+               ("bHideApplication", "&Hide application", 244, 36), ("bInfoBalloon", "&Info balloon", 12, 68),
+               ("bWarningBalloon", "&Warning balloon", 128, 68), ("bErrorBalloon", "&Error balloon", 244, 68)]
     for name, caption, left, top in buttons:
         w(f"  object {name}: TButton\r\n    Left = {left}\r\n    Top = {top}\r\n    Width = 104\r\n")
         w(f"    Height = 25\r\n    Caption = '{caption}'\r\n    OnClick = {name}Click\r\n  end\r\n")

@@ -59,6 +59,9 @@ public:
     TButton* bStartAnimation = nullptr;
     TButton* bStopAnimation = nullptr;
     TButton* bHideApplication = nullptr;
+    TButton* bInfoBalloon = nullptr;
+    TButton* bWarningBalloon = nullptr;
+    TButton* bErrorBalloon = nullptr;
     TLabel* lEventsTitle = nullptr;
     TLabel* lEvents = nullptr;
 
@@ -100,9 +103,23 @@ public:
     void bStartAnimationClick(TObject*) { Note("button Start animation"); Animate(true); }
     void bStopAnimationClick(TObject*) { Note("button Stop animation"); Animate(false); }
     void bHideApplicationClick(TObject*) { Note("button Hide application"); HideApplication(); }
+    void bInfoBalloonClick(TObject*) {
+        Note("button Info balloon");
+        Tray1->ShowBalloon("The icon can tell the user something without a window.", "Information", bhfInfo,
+                           BalloonSeconds);
+    }
+    void bWarningBalloonClick(TObject*) {
+        Note("button Warning balloon");
+        Tray1->ShowBalloon("Something needs the user's attention.", "Warning", bhfWarning, BalloonSeconds);
+    }
+    void bErrorBalloonClick(TObject*) {
+        Note("button Error balloon");
+        Tray1->ShowBalloon("Something went wrong.", "Error", bhfError, BalloonSeconds);
+    }
 
 private:
     static constexpr std::size_t MaxEventsShown = 7;
+    static constexpr std::int32_t BalloonSeconds = 10;
     void Animate(bool On) {
         Tray1->SetAnimated(On);
         ShowState();
@@ -132,6 +149,9 @@ const TClassInfo& TMainForm::StaticClass() {
             .Field<TButton, &C::bStartAnimation>("bStartAnimation")
             .Field<TButton, &C::bStopAnimation>("bStopAnimation")
             .Field<TButton, &C::bHideApplication>("bHideApplication")
+            .Field<TButton, &C::bInfoBalloon>("bInfoBalloon")
+            .Field<TButton, &C::bWarningBalloon>("bWarningBalloon")
+            .Field<TButton, &C::bErrorBalloon>("bErrorBalloon")
             .Field<TLabel, &C::lEventsTitle>("lEventsTitle")
             .Field<TLabel, &C::lEvents>("lEvents")
             .Handler<TMouseEvent, &C::Tray1Click>("Tray1Click")
@@ -147,6 +167,9 @@ const TClassInfo& TMainForm::StaticClass() {
             .Handler<TNotifyEvent, &C::bStartAnimationClick>("bStartAnimationClick")
             .Handler<TNotifyEvent, &C::bStopAnimationClick>("bStopAnimationClick")
             .Handler<TNotifyEvent, &C::bHideApplicationClick>("bHideApplicationClick")
+            .Handler<TNotifyEvent, &C::bInfoBalloonClick>("bInfoBalloonClick")
+            .Handler<TNotifyEvent, &C::bWarningBalloonClick>("bWarningBalloonClick")
+            .Handler<TNotifyEvent, &C::bErrorBalloonClick>("bErrorBalloonClick")
             .Build();
     return info;
 }
