@@ -4,6 +4,8 @@ static icon and the animation frames taken from the icon fixtures."""
 import os
 import struct
 
+from formtext import binary
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ICONS = os.path.join(ROOT, "tests", "data", "icons")
 STATIC = "icon16_32bpp.ico"                                  # pink
@@ -22,12 +24,6 @@ def icon_list_block(files):
         block += struct.pack("<i", len(data)) + data
     return block
 
-
-def binary(name, data, indent):
-    pad = " " * indent
-    lines = [data[i:i + 32].hex().upper() for i in range(0, len(data), 32)]
-    body = "\r\n".join(pad + "  " + line for line in lines)
-    return f"{pad}{name} = {{\r\n{body}}}\r\n"
 
 
 def main():

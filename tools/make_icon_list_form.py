@@ -10,6 +10,8 @@ right, the way disabled buttons look). The bottom-left pixel's colour, magenta, 
 """
 import os
 import struct
+
+from formtext import binary
 import sys
 
 # One character per pixel, top row first.
@@ -123,12 +125,6 @@ def glyph_data(name):
     image = bitmap([normal[y] + grey[y] for y in range(SIZE)])
     return struct.pack("<i", len(image)) + image  # a bitmap property: its size, then the file image
 
-
-def binary(name, data, indent):
-    pad = " " * indent
-    lines = [data[i:i + 32].hex().upper() for i in range(0, len(data), 32)]
-    body = "\r\n".join(pad + "  " + line for line in lines)
-    return f"{pad}{name} = {{\r\n{body}}}\r\n"
 
 
 def form():
