@@ -1,11 +1,14 @@
 // The demo tray application: its main form, read from a form-file resource, holds a tray icon with
 // a hint, animation frames and a context menu, buttons to try the component with, a line with its
-// state and the events it received. With --log FILE it writes a line per event.
+// state and the events it received. With --log FILE it writes a line per event; with --balloon it
+// shows a balloon tip beside the icon at start, and with --drawn too its balloons are the
+// component's own drawn ones, as on a shell that cannot draw balloons.
 #include <windows.h>
 
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "package/LumivorPkg.h"
@@ -15,6 +18,7 @@
 #include "vcl/win/Menus.h"
 #include "vcl/win/ResourceStream.h"
 #include "vcl/win/StdCtrls.h"
+#include "vcl/win/WinApi.h"
 
 namespace {
 
@@ -174,9 +178,20 @@ const TClassInfo& TMainForm::StaticClass() {
     return info;
 }
 
+constexpr const char* BalloonTitle = "Lumivor demo";
+constexpr const char* BalloonText = "The tray icon has something to say";
+
 int main(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--log") Log.Open(argv[i + 1]);
+    bool balloon = false, drawn = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--log" && i + 1 < argc) Log.Open(argv[++i]);
+        else if (arg == "--balloon") balloon = true;
+        else if (arg == "--drawn") drawn = true;
+    }
+    // An old shell library (one without a version the component can read) has no balloons of its own.
+    std::optional<win::TScopedCall<DWORD(LPCSTR, LPDWORD)>> oldShell;
+    if (drawn) oldShell.emplace(win::Calls().GetFileVersionInfoSizeA, [](LPCSTR, LPDWORD) -> DWORD { return 0; });
     try {
         TLinkedUnits units(LumivorUnitTable());  // the package's units are linked in, not loaded
         Application->Initialize();
@@ -184,6 +199,10 @@ int main(int argc, char** argv) {
         TMainForm* form = Application->CreateForm<TMainForm>();
         ReadComponentRes("TMAINFORM", form);
         Log.Line("started");
+        if (balloon) {
+            form->Tray1->ShowBalloon(BalloonText, BalloonTitle, bhfWarning, 30);
+            Log.Line(drawn ? "balloon drawn" : "balloon native");
+        }
         Application->Run();
     } catch (const std::exception& e) {
         Log.Line(std::string("error ") + e.what());

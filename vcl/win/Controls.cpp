@@ -1093,6 +1093,8 @@ void THintWindow::CreateParams(TCreateParams& Params) {
     TCustomControl::CreateParams(Params);
     Params.Style = WS_POPUP | WS_BORDER;
     Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    // Owned by the application's window, so that no taskbar gives the hint a button of its own.
+    Params.WndParent = Application->Handle();
     Params.WindowClass = &win::HintWindowClass();
 }
 
