@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -49,6 +50,30 @@ std::string ShiftText(TShiftState s) {
     for (int i = 0; i < 7; ++i)
         if (s.Contains(static_cast<TShiftStateItem>(i))) out += (out.size() > 1 ? "," : "") + std::string(names[i]);
     return out + "]";
+}
+
+// With --log, the places of the popup menu's items once it is on screen ("menuitem POSITION LEFT
+// TOP RIGHT BOTTOM", screen coordinates), so that a test aims at them whatever fonts the machine has.
+// The menu's own loop runs the timer; the menu window belongs to this thread.
+BOOL CALLBACK FindShownMenu(HWND Wnd, LPARAM Found) {
+    char cls[16] = "";
+    GetClassNameA(Wnd, cls, sizeof cls);
+    if (std::strcmp(cls, "#32768") != 0 || !IsWindowVisible(Wnd)) return TRUE;
+    *reinterpret_cast<HWND*>(Found) = Wnd;
+    return FALSE;
+}
+
+void CALLBACK LogMenuItems(HWND, UINT, UINT_PTR Timer, DWORD) {
+    HWND menuWindow = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindShownMenu, reinterpret_cast<LPARAM>(&menuWindow));
+    if (!menuWindow) return;  // not shown yet: the timer comes again
+    KillTimer(nullptr, Timer);
+    auto menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+        RECT r{};
+        if (GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r))
+            Log.Line(Format("menuitem %d %d %d %d %d", i, int(r.left), int(r.top), int(r.right), int(r.bottom)));
+    }
 }
 
 } // namespace
@@ -198,6 +223,8 @@ int main(int argc, char** argv) {
         Application->SetTitle("Lumivor demo");
         TMainForm* form = Application->CreateForm<TMainForm>();
         ReadComponentRes("TMAINFORM", form);
+        form->PopupMenu1->OnPopup = [](TObject*) { SetTimer(nullptr, 0, 20, LogMenuItems); };
+        Log.Line(Format("tray window %08X", unsigned(reinterpret_cast<UINT_PTR>(form->Tray1->WindowHandle()))));
         Log.Line("started");
         if (balloon) {
             form->Tray1->ShowBalloon(BalloonText, BalloonTitle, bhfWarning, 30);
