@@ -4,6 +4,8 @@ static icon and the animation frames taken from the icon fixtures."""
 import os
 import struct
 
+from formtext import binary
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ICONS = os.path.join(ROOT, "tests", "data", "icons")
 STATIC = "icon16_32bpp.ico"                                  # pink
@@ -23,12 +25,6 @@ def icon_list_block(files):
     return block
 
 
-def binary(name, data, indent):
-    pad = " " * indent
-    lines = [data[i:i + 32].hex().upper() for i in range(0, len(data), 32)]
-    body = "\r\n".join(pad + "  " + line for line in lines)
-    return f"{pad}{name} = {{\r\n{body}}}\r\n"
-
 
 def main():
     out = []
@@ -36,7 +32,20 @@ def main():
     w("object MainForm: TMainForm\r\n")
     w("  Left = 200\r\n  Top = 150\r\n")
     w("  Caption = 'Lumivor demo'\r\n")
-    w("  ClientHeight = 120\r\n  ClientWidth = 320\r\n")
+    w("  ClientHeight = 228\r\n  ClientWidth = 360\r\n")
+    w("  Color = clBtnFace\r\n")
+    # What a user can try: a row of buttons, the state, and the events as they arrive.
+    w("  object lState: TLabel\r\n    Left = 12\r\n    Top = 12\r\n    Width = 336\r\n    Height = 13\r\n")
+    w("    AutoSize = False\r\n    Caption = 'State'\r\n  end\r\n")
+    buttons = [("bStartAnimation", "&Start animation", 12, 36), ("bStopAnimation", "S&top animation", 128, 36),
+               ("bHideApplication", "&Hide application", 244, 36), ("bInfoBalloon", "&Info balloon", 12, 68),
+               ("bWarningBalloon", "&Warning balloon", 128, 68), ("bErrorBalloon", "&Error balloon", 244, 68)]
+    for name, caption, left, top in buttons:
+        w(f"  object {name}: TButton\r\n    Left = {left}\r\n    Top = {top}\r\n    Width = 104\r\n")
+        w(f"    Height = 25\r\n    Caption = '{caption}'\r\n    OnClick = {name}Click\r\n  end\r\n")
+    w("  object lEventsTitle: TLabel\r\n    Left = 12\r\n    Top = 104\r\n    Caption = 'Events, newest last:'\r\n  end\r\n")
+    w("  object lEvents: TLabel\r\n    Left = 12\r\n    Top = 120\r\n    Width = 336\r\n    Height = 100\r\n")
+    w("    AutoSize = False\r\n    Caption = ''\r\n    ShowAccelChar = False\r\n  end\r\n")
     w("  object Tray1: TLumivor\r\n")
     w("    Hint = 'Lumivor demo|Right-click the icon for its menu'\r\n")
     w(binary("Icon.Data", read(STATIC), 4))

@@ -143,7 +143,8 @@ const TClassInfo& TLumivor::StaticClass() {
             .Boolean("HideOnTaskbar", [](const C& c) { return c.FHideOnTaskbar; },
                      [](C& c, bool v) { c.FHideOnTaskbar = v; }, false)
             .Object("Icon", TIcon::StaticClass(), [](const C& c) { return c.FIcon.get(); })
-            .Object("Icons", TZolvaIconList::StaticClass(), [](const C& c) { return c.FIcons.get(); })
+            .Object("Icons", TZolvaIconList::StaticClass(), [](const C& c) { return c.FIcons.get(); },
+                    [](C& c, TPersistent* v) { c.SetIconList(dynamic_cast<TZolvaIconList*>(v)); })
             .Boolean("Animated", [](const C& c) { return c.GetAnimated(); }, [](C& c, bool v) { c.SetAnimated(v); }, false)
             .Integer("Interval", [](const C& c) { return c.Interval(); },
                      [](C& c, std::int64_t v) { c.SetInterval(static_cast<std::uint16_t>(v)); }, 150)

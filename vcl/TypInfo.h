@@ -37,7 +37,7 @@ struct TPropInfo {
     std::function<std::string(const TPersistent&)> GetStr;   // String
     std::function<void(TPersistent&, const std::string&)> SetStr;
     std::function<TPersistent*(const TPersistent&)> GetObj;  // Class (the sub-object), Component
-    std::function<void(TPersistent&, TPersistent*)> SetObj;  // Component references only
+    std::function<void(TPersistent&, TPersistent*)> SetObj;  // Component references; Class kind: optional setter
     // Method: the handler's method name, and binding a handler that the root class named.
     std::function<std::string(const TPersistent&)> GetMethod;
     std::function<void(TPersistent&, const std::string& Name, const std::any& Handler)> SetMethod;
@@ -152,6 +152,12 @@ public:
         p.PropClass = &Class;
         p.GetObj = [Get](const TPersistent& o) -> TPersistent* { return Get(static_cast<const C&>(o)); };
         FInfo.Props.push_back(std::move(p));
+        return *this;
+    }
+    // The same with a setter of its own, which a designer calls to set the whole value (null too).
+    template <class G, class S> TClassBuilder& Object(std::string Name, const TClassInfo& Class, G Get, S SetFn) {
+        Object(std::move(Name), Class, Get);
+        FInfo.Props.back().SetObj = [SetFn](TPersistent& o, TPersistent* v) { SetFn(static_cast<C&>(o), v); };
         return *this;
     }
     // A reference to another component, stored by name and fixed up when reading ends.

@@ -1,11 +1,13 @@
 // The demo tray application: its main form, read from a form-file resource, holds a tray icon with
-// a hint, animation frames and a context menu. With --log FILE it writes a line per event; with
-// --balloon it shows a balloon tip beside the icon at start, and with --drawn too its balloons are the
+// a hint, animation frames and a context menu, buttons to try the component with, a line with its
+// state and the events it received. With --log FILE it writes a line per event; with --balloon it
+// shows a balloon tip beside the icon at start, and with --drawn too its balloons are the
 // component's own drawn ones, as on a shell that cannot draw balloons.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "vcl/win/Forms.h"
 #include "vcl/win/Menus.h"
 #include "vcl/win/ResourceStream.h"
+#include "vcl/win/StdCtrls.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -81,21 +84,87 @@ public:
     using TForm::TForm;
     TLumivor* Tray1 = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
+    TLabel* lState = nullptr;
+    TButton* bStartAnimation = nullptr;
+    TButton* bStopAnimation = nullptr;
+    TButton* bHideApplication = nullptr;
+    TButton* bInfoBalloon = nullptr;
+    TButton* bWarningBalloon = nullptr;
+    TButton* bErrorBalloon = nullptr;
+    TLabel* lEventsTitle = nullptr;
+    TLabel* lEvents = nullptr;
+
+    void Loaded() override {
+        TForm::Loaded();
+        ShowState();
+    }
+
+    // An event: into the log file and onto the form, newest last.
+    void Note(const std::string& Text) {
+        Log.Line(Text);
+        FEvents.push_back(Text);
+        if (FEvents.size() > MaxEventsShown) FEvents.pop_front();
+        std::string shown;
+        for (const std::string& e : FEvents) shown += (shown.empty() ? "" : "\r\n") + e;
+        if (lEvents) lEvents->SetCaption(shown);
+    }
+    void ShowState() {
+        if (!lState || !Tray1) return;
+        lState->SetCaption(Format("Icon %s, animation %s, application %s", Tray1->Active() ? "in the tray" : "hidden",
+                                  Tray1->GetAnimated() ? "running" : "stopped", FHidden ? "hidden" : "shown"));
+    }
 
     void MouseEvent(const char* Name, TMouseButton Button, TShiftState Shift, int X, int Y) {
-        Log.Line(Format("%s %s %s %d,%d", Name, ButtonName(Button), ShiftText(Shift), X, Y));
+        Note(Format("%s %s %s %d,%d", Name, ButtonName(Button), ShiftText(Shift), X, Y));
     }
     void Tray1Click(TObject*, TMouseButton B, TShiftState S, int X, int Y) { MouseEvent("OnClick", B, S, X, Y); }
     void Tray1MouseDown(TObject*, TMouseButton B, TShiftState S, int X, int Y) { MouseEvent("OnMouseDown", B, S, X, Y); }
     void Tray1MouseUp(TObject*, TMouseButton B, TShiftState S, int X, int Y) { MouseEvent("OnMouseUp", B, S, X, Y); }
-    void Tray1DblClick(TObject*) { Log.Line("OnDblClick"); }
+    void Tray1DblClick(TObject*) { Note("OnDblClick"); }
 
-    void Show1Click(TObject*) { Log.Line("menu Show"); Tray1->ShowApplication(); }
-    void StartAnimation1Click(TObject*) { Log.Line("menu Start animation"); Tray1->SetAnimated(true); }
-    void StopAnimation1Click(TObject*) { Log.Line("menu Stop animation"); Tray1->SetAnimated(false); }
-    void HideApplication1Click(TObject*) { Log.Line("menu Hide application"); Tray1->HideApplication(); }
-    void ShowApplication1Click(TObject*) { Log.Line("menu Show application"); Tray1->ShowApplication(); }
-    void Exit1Click(TObject*) { Log.Line("menu Exit"); Application->Terminate(); }
+    void Show1Click(TObject*) { Note("menu Show"); ShowApplication(); }
+    void StartAnimation1Click(TObject*) { Note("menu Start animation"); Animate(true); }
+    void StopAnimation1Click(TObject*) { Note("menu Stop animation"); Animate(false); }
+    void HideApplication1Click(TObject*) { Note("menu Hide application"); HideApplication(); }
+    void ShowApplication1Click(TObject*) { Note("menu Show application"); ShowApplication(); }
+    void Exit1Click(TObject*) { Note("menu Exit"); Application->Terminate(); }
+
+    void bStartAnimationClick(TObject*) { Note("button Start animation"); Animate(true); }
+    void bStopAnimationClick(TObject*) { Note("button Stop animation"); Animate(false); }
+    void bHideApplicationClick(TObject*) { Note("button Hide application"); HideApplication(); }
+    void bInfoBalloonClick(TObject*) {
+        Note("button Info balloon");
+        Tray1->ShowBalloon("The icon can tell the user something without a window.", "Information", bhfInfo,
+                           BalloonSeconds);
+    }
+    void bWarningBalloonClick(TObject*) {
+        Note("button Warning balloon");
+        Tray1->ShowBalloon("Something needs the user's attention.", "Warning", bhfWarning, BalloonSeconds);
+    }
+    void bErrorBalloonClick(TObject*) {
+        Note("button Error balloon");
+        Tray1->ShowBalloon("Something went wrong.", "Error", bhfError, BalloonSeconds);
+    }
+
+private:
+    static constexpr std::size_t MaxEventsShown = 7;
+    static constexpr std::int32_t BalloonSeconds = 10;
+    void Animate(bool On) {
+        Tray1->SetAnimated(On);
+        ShowState();
+    }
+    void HideApplication() {
+        Tray1->HideApplication();
+        FHidden = true;
+        ShowState();
+    }
+    void ShowApplication() {
+        Tray1->ShowApplication();
+        FHidden = false;
+        ShowState();
+    }
+    std::deque<std::string> FEvents;
+    bool FHidden = false;
 };
 
 const TClassInfo& TMainForm::StaticClass() {
@@ -105,6 +174,15 @@ const TClassInfo& TMainForm::StaticClass() {
             .Creatable()
             .Field<TLumivor, &C::Tray1>("Tray1")
             .Field<TPopupMenu, &C::PopupMenu1>("PopupMenu1")
+            .Field<TLabel, &C::lState>("lState")
+            .Field<TButton, &C::bStartAnimation>("bStartAnimation")
+            .Field<TButton, &C::bStopAnimation>("bStopAnimation")
+            .Field<TButton, &C::bHideApplication>("bHideApplication")
+            .Field<TButton, &C::bInfoBalloon>("bInfoBalloon")
+            .Field<TButton, &C::bWarningBalloon>("bWarningBalloon")
+            .Field<TButton, &C::bErrorBalloon>("bErrorBalloon")
+            .Field<TLabel, &C::lEventsTitle>("lEventsTitle")
+            .Field<TLabel, &C::lEvents>("lEvents")
             .Handler<TMouseEvent, &C::Tray1Click>("Tray1Click")
             .Handler<TMouseEvent, &C::Tray1MouseDown>("Tray1MouseDown")
             .Handler<TMouseEvent, &C::Tray1MouseUp>("Tray1MouseUp")
@@ -115,6 +193,12 @@ const TClassInfo& TMainForm::StaticClass() {
             .Handler<TNotifyEvent, &C::HideApplication1Click>("HideApplication1Click")
             .Handler<TNotifyEvent, &C::ShowApplication1Click>("ShowApplication1Click")
             .Handler<TNotifyEvent, &C::Exit1Click>("Exit1Click")
+            .Handler<TNotifyEvent, &C::bStartAnimationClick>("bStartAnimationClick")
+            .Handler<TNotifyEvent, &C::bStopAnimationClick>("bStopAnimationClick")
+            .Handler<TNotifyEvent, &C::bHideApplicationClick>("bHideApplicationClick")
+            .Handler<TNotifyEvent, &C::bInfoBalloonClick>("bInfoBalloonClick")
+            .Handler<TNotifyEvent, &C::bWarningBalloonClick>("bWarningBalloonClick")
+            .Handler<TNotifyEvent, &C::bErrorBalloonClick>("bErrorBalloonClick")
             .Build();
     return info;
 }
