@@ -85,7 +85,8 @@ before=$(e2e_screenshot 05-about)
 # too early is lost, so Enter is pressed again (at most three times) until the box reports closing.
 for try in 1 2 3; do
   xdotool key Return || e2e_fail "xdotool key failed"
-  grep -q '^about closed$' <(sleep 1.5; cat "$LOG") && break
+  sleep 1.5
+  grep -q '^about closed$' "$LOG" && break
   e2e_log "Enter #$try did not reach the about box yet"
 done
 e2e_wait_log "$LOG" '^about closed$' 5 >/dev/null
