@@ -17,6 +17,7 @@ typedef HICON__* HICON;
 
 class TGraphic : public TPersistent {
     VCL_CLASS(TGraphic)
+    friend class TPicture;  // stores its graphic's data block in its own
 public:
     virtual bool Empty() const = 0;
     virtual void LoadFromStream(TStream& Stream) = 0;  // from the stream's position

@@ -430,7 +430,15 @@ void TReader::ReadMethod(TPersistent* Instance, const TPropInfo& Prop) {
 void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop, const std::string& Context) {
     std::int64_t at = Offset();
     switch (Prop.Kind) {
-    case TPropKind::Integer: Prop.SetOrd(*Instance, ReadInt64()); return;
+    case TPropKind::Integer: {
+        if (Prop.IdentToInt && NextValue() == vaIdent) {
+            std::string id = ReadIdent();
+            std::int64_t v;
+            if (!Prop.IdentToInt(id, v)) Error(Format("Invalid property value %s", id), at);
+            return Prop.SetOrd(*Instance, v);
+        }
+        return Prop.SetOrd(*Instance, ReadInt64());
+    }
     case TPropKind::Boolean: Prop.SetOrd(*Instance, ReadBoolean() ? 1 : 0); return;
     case TPropKind::Enum: Prop.SetOrd(*Instance, ReadEnumValue(Prop)); return;
     case TPropKind::Set: Prop.SetOrd(*Instance, ReadSetValue(Prop)); return;

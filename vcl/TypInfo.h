@@ -22,6 +22,10 @@ struct TPropInfo {
     std::vector<std::string> Names;          // Enum members, or Set members by bit
     std::optional<std::int64_t> Default;     // ordinal kinds: a value equal to it is not stored
     std::function<bool(const TPersistent&)> Stored;  // unset: always stored
+    // Integer kind: names that stand for values in form files (clBtnFace, crHandPoint); both unset
+    // for plain numbers. A value with a name is written by its name.
+    std::function<bool(const std::string& Ident, std::int64_t& Value)> IdentToInt;
+    std::function<bool(std::int64_t Value, std::string& Ident)> IntToIdent;
 
     std::function<std::int64_t(const TPersistent&)> GetOrd;  // Integer, Boolean, Enum, Set
     std::function<void(TPersistent&, std::int64_t)> SetOrd;
@@ -172,6 +176,13 @@ public:
         FInfo.Fields.push_back({std::move(Name), [](TObject& o, TComponent* c) {
             static_cast<C&>(o).*Member = dynamic_cast<F*>(c);
         }});
+        return *this;
+    }
+    // Names for the values of the Integer property just added.
+    TClassBuilder& Idents(std::function<bool(const std::string&, std::int64_t&)> ToInt,
+                          std::function<bool(std::int64_t, std::string&)> ToIdent) {
+        FInfo.Props.back().IdentToInt = std::move(ToInt);
+        FInfo.Props.back().IntToIdent = std::move(ToIdent);
         return *this;
     }
     TClassBuilder& Stored(std::function<bool(const C&)> Fn) {

@@ -212,7 +212,11 @@ void TWriter::WriteProperty(TPersistent* Instance, TPersistent* Ancestor, const 
         std::int64_t v = Prop.GetOrd(*Instance);
         if (Ancestor ? v == Prop.GetOrd(*Ancestor) : (Prop.Default && v == *Prop.Default)) return;
         WriteStr(name);
-        if (Prop.Kind == TPropKind::Integer) return WriteInteger(v);
+        if (Prop.Kind == TPropKind::Integer) {
+            std::string ident;
+            if (Prop.IntToIdent && Prop.IntToIdent(v, ident)) return WriteIdent(ident);
+            return WriteInteger(v);
+        }
         if (Prop.Kind == TPropKind::Boolean) return WriteBoolean(v != 0);
         if (Prop.Kind == TPropKind::Enum) {
             if (v < 0 || v >= static_cast<std::int64_t>(Prop.Names.size()))

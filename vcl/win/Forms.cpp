@@ -41,20 +41,23 @@ private:
 
 const TClassInfo& TCustomForm::StaticClass() {
     using F = TCustomForm;
-    static const TClassInfo info = TClassBuilder<F>("TCustomForm", TComponent::StaticClass())
-        .Integer("Left", [](const F& f) { return f.Left(); }, [](F& f, std::int64_t v) { f.SetLeft(int(v)); })
-        .Integer("Top", [](const F& f) { return f.Top(); }, [](F& f, std::int64_t v) { f.SetTop(int(v)); })
-        .Integer("ClientWidth", [](const F& f) { return f.ClientWidth(); },
-                 [](F& f, std::int64_t v) { f.SetClientWidth(int(v)); })
-        .Integer("ClientHeight", [](const F& f) { return f.ClientHeight(); },
-                 [](F& f, std::int64_t v) { f.SetClientHeight(int(v)); })
-        .String("Caption", [](const F& f) { return f.Caption(); }, [](F& f, const std::string& v) { f.SetCaption(v); })
-        .Boolean("Visible", [](const F& f) { return f.Visible(); }, [](F& f, std::int64_t v) { f.SetVisible(v != 0); },
-                 false)
-        .Event<TCloseEvent>("OnClose", [](F& f) -> TCloseEvent& { return f.OnClose; })
-        .Event<TNotifyEvent>("OnCreate", [](F& f) -> TNotifyEvent& { return f.OnCreate; })
-        .Event<TNotifyEvent>("OnDestroy", [](F& f) -> TNotifyEvent& { return f.OnDestroy; })
-        .Build();
+    static const TClassInfo info = [] {
+        TClassBuilder<F> b("TCustomForm", TWinControl::StaticClass());
+        b.Integer("ClientWidth", [](const F& f) { return f.ClientWidth(); },
+                  [](F& f, std::int64_t v) { f.SetClientWidth(int(v)); })
+            .Integer("ClientHeight", [](const F& f) { return f.ClientHeight(); },
+                     [](F& f, std::int64_t v) { f.SetClientHeight(int(v)); });
+        publish::Caption(b);
+        publish::Color(b, clBtnFace);
+        publish::Font(b);
+        publish::ParentFont(b);
+        publish::Visible(b, false);
+        b.Event<TCloseEvent>("OnClose", [](F& f) -> TCloseEvent& { return f.OnClose; })
+            .Event<TNotifyEvent>("OnCreate", [](F& f) -> TNotifyEvent& { return f.OnCreate; })
+            .Event<TNotifyEvent>("OnDestroy", [](F& f) -> TNotifyEvent& { return f.OnDestroy; });
+        publish::MouseEvents(b);
+        return b.Build();
+    }();
     return info;
 }
 
@@ -63,11 +66,12 @@ const TClassInfo& TForm::StaticClass() {
     return info;
 }
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TComponent(AOwner) {
-    // Owned by the application's window: no taskbar button of its own, and it goes with the
-    // application when that is minimised.
-    FHandle = win::FormWindowClass().Create(0, "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 100, 100, 320, 240,
-                                            Application->Handle(), [this](TMessage& m) { WndProc(m); });
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+    TControl::SetVisible(false);
+    SetParentFont(false);
+    SetColor(clBtnFace);
+    UpdateBoundsRect(Bounds(100, 100, 320, 240));
+    HandleNeeded();
     Screen->AddForm(this);
 }
 
@@ -79,7 +83,16 @@ TCustomForm::~TCustomForm() {
         Application->HandleException(this);
     }
     Screen->RemoveForm(this);
-    win::TWindowClass::Destroy(FHandle);
+    DestroyHandle();
+}
+
+void TCustomForm::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    // Owned by the application's window: no taskbar button of its own, and it goes with the
+    // application when that is minimised.
+    Params.Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    Params.WndParent = Application->Handle();
+    Params.WindowClass = &win::FormWindowClass();
 }
 
 void TCustomForm::AfterConstruction() { DoCreate(); }
@@ -94,29 +107,42 @@ void TCustomForm::DoCreate() {
 
 void TCustomForm::DoClose(TCloseAction& Action) { OnClose(this, Action); }
 
-void TCustomForm::Show() {
-    SetVisible(true);
-    ::BringWindowToTop(FHandle);
+void TCustomForm::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+    TComponent::GetChildren(Proc, Root);  // components that are not controls
+    TWinControl::GetChildren(Proc, Root);
 }
 
-void TCustomForm::Hide() { SetVisible(false); }
+void TCustomForm::Show() {
+    SetVisible(true);
+    ::BringWindowToTop(Handle());
+}
 
 void TCustomForm::SetVisible(bool Value) {
-    FVisible = Value;
-    if (ComponentState().Contains(csLoading)) return;  // Loaded shows it
-    if (!Value) {
-        ::ShowWindow(FHandle, SW_HIDE);
+    // Showing a form that is already marked visible shows its window again.
+    if (Value == Visible()) return ApplyVisible();
+    TWinControl::SetVisible(Value);
+}
+
+void TCustomForm::VisibleChanged() { ApplyVisible(); }
+
+void TCustomForm::ApplyVisible() {
+    if (!HandleAllocated() || ComponentState().Contains(csLoading)) return;  // Loaded shows it
+    if (!Visible()) {
+        win::ShowWindow(Handle(), SW_HIDE);
         return;
     }
     // Showing the main form brings back the application's taskbar button.
     HWND app = Application->Handle();
-    if (Application->MainForm() == this && !::IsWindowVisible(app)) ::ShowWindow(app, SW_SHOWNOACTIVATE);
-    ::ShowWindow(FHandle, SW_SHOW);
+    if (Application->MainForm() == this && !::IsWindowVisible(app)) win::ShowWindow(app, SW_SHOWNOACTIVATE);
+    win::ShowWindow(Handle(), SW_SHOW);
 }
 
 void TCustomForm::Loaded() {
-    TComponent::Loaded();
-    if (FVisible) SetVisible(true);
+    // Controls read as the form's own children have the form as their parent.
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* c = dynamic_cast<TControl*>(Components(i)); c && !c->Parent() && c != this) c->SetParent(this);
+    TWinControl::Loaded();
+    if (Visible()) ApplyVisible();
 }
 
 void TCustomForm::Close() {
@@ -133,18 +159,18 @@ void TCustomForm::Close() {
     }
     switch (action) {
     case caHide: Hide(); break;
-    case caMinimize: ::ShowWindow(FHandle, SW_MINIMIZE); break;
-    case caFree: ::PostMessageA(FHandle, WM_VCL_RELEASE, 0, 0); break;
+    case caMinimize: win::ShowWindow(Handle(), SW_MINIMIZE); break;
+    case caFree: win::PostMessageA(Handle(), WM_VCL_RELEASE, 0, 0); break;
     case caNone: break;
     }
 }
 
 TModalResult TCustomForm::ShowModal() {
-    if (FVisible || FModal) throw EInvalidOperation("Cannot make a visible window modal");
+    if (Visible() || FModal) throw EInvalidOperation("Cannot make a visible window modal");
     HWND active = ::GetActiveWindow();
     TModalResult result;
     {
-        TModalDisabler disabler(FHandle);
+        TModalDisabler disabler(Handle());
         FModal = true;
         FModalResult = mrNone;
         struct TEnd {
@@ -166,57 +192,13 @@ TModalResult TCustomForm::ShowModal() {
 }
 
 void TCustomForm::SendCancelMode(TControl* Sender) {
-    HWND capture = ::GetCapture();
-    if (!capture || (capture != FHandle && !::IsChild(FHandle, capture))) return;
+    HWND capture = win::GetCapture();
+    HWND form = Handle();
+    if (!capture || (capture != form && !::IsChild(form, capture))) return;
     // WM_CANCELMODE ends the window's own tracking (scroll bars, menus) and its capture.
-    ::SendMessageA(capture, WM_CANCELMODE, 0, 0);
-    if (::GetCapture() == capture) ::ReleaseCapture();
+    win::SendMessageA(capture, WM_CANCELMODE, 0, 0);
+    if (win::GetCapture() == capture) win::ReleaseCapture();
 }
-
-std::string TCustomForm::Caption() const {
-    int n = ::GetWindowTextLengthA(FHandle);
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    n = ::GetWindowTextA(FHandle, text.data(), n + 1);
-    text.resize(static_cast<std::size_t>(n));
-    return text;
-}
-
-void TCustomForm::SetCaption(const std::string& Value) { ::SetWindowTextA(FHandle, Value.c_str()); }
-
-RECT TCustomForm::WindowRect() const {
-    RECT r{};
-    ::GetWindowRect(FHandle, &r);
-    return r;
-}
-
-int TCustomForm::Width() const {
-    RECT r = WindowRect();
-    return r.right - r.left;
-}
-int TCustomForm::Height() const {
-    RECT r = WindowRect();
-    return r.bottom - r.top;
-}
-int TCustomForm::ClientWidth() const {
-    RECT r{};
-    ::GetClientRect(FHandle, &r);
-    return r.right;
-}
-int TCustomForm::ClientHeight() const {
-    RECT r{};
-    ::GetClientRect(FHandle, &r);
-    return r.bottom;
-}
-
-void TCustomForm::SetBounds(int X, int Y, int W, int H) {
-    ::SetWindowPos(FHandle, nullptr, X, Y, W, H, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-void TCustomForm::SetLeft(int Value) { SetBounds(Value, Top(), Width(), Height()); }
-void TCustomForm::SetTop(int Value) { SetBounds(Left(), Value, Width(), Height()); }
-void TCustomForm::SetWidth(int Value) { SetBounds(Left(), Top(), Value, Height()); }
-void TCustomForm::SetHeight(int Value) { SetBounds(Left(), Top(), Width(), Value); }
-void TCustomForm::SetClientWidth(int Value) { SetWidth(Width() - ClientWidth() + Value); }
-void TCustomForm::SetClientHeight(int Value) { SetHeight(Height() - ClientHeight() + Value); }
 
 void TCustomForm::WndProc(TMessage& Message) {
     switch (Message.Msg) {
@@ -227,7 +209,7 @@ void TCustomForm::WndProc(TMessage& Message) {
         delete this;  // nothing of the form is touched after this
         return;
     }
-    Message.Result = ::DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
+    TWinControl::WndProc(Message);
 }
 
 // ---- TScreen

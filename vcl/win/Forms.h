@@ -1,4 +1,5 @@
-// Forms (real top-level windows owned by the application's window) and the screen object.
+// Forms (real top-level windows owned by the application's window, parents of controls) and the
+// screen object.
 #pragma once
 #include <windows.h>
 
@@ -6,9 +7,9 @@
 #include <vector>
 
 #include "vcl/Classes.h"
+#include "vcl/win/Controls.h"
 #include "vcl/win/MessageWindow.h"
-
-class TControl;  // the controls that live on forms; a form has none of its own yet
+#include "vcl/win/WinApi.h"
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using enum TCloseAction;
@@ -18,7 +19,7 @@ using TModalResult = int;
 inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
                               mrYes = 6, mrNo = 7;
 
-class TCustomForm : public TComponent {
+class TCustomForm : public TWinControl {
     VCL_CLASS(TCustomForm)
 public:
     // The window exists from here on, hidden, owned by the application's window.
@@ -26,12 +27,8 @@ public:
     ~TCustomForm() override;
     void AfterConstruction() override;  // OnCreate
 
-    HWND Handle() const { return FHandle; }
-
     void Show();
-    void Hide();
-    bool Visible() const { return FVisible; }
-    void SetVisible(bool Value);
+    void SetVisible(bool Value) override;
     // Asks OnClose; the main form's closing ends the application, a modal form's ends ShowModal.
     void Close();
     // Shows the form modally (other windows of the thread disabled) until ModalResult is set.
@@ -42,39 +39,23 @@ public:
     // mode (menu, scroll bar) in the form. Sender is the control that asks, or null.
     void SendCancelMode(TControl* Sender);
 
-    std::string Caption() const;
-    void SetCaption(const std::string& Value);
-    int Left() const { return WindowRect().left; }
-    int Top() const { return WindowRect().top; }
-    int Width() const;
-    int Height() const;
-    void SetLeft(int Value);
-    void SetTop(int Value);
-    void SetWidth(int Value);
-    void SetHeight(int Value);
-    int ClientWidth() const;
-    int ClientHeight() const;
-    void SetClientWidth(int Value);
-    void SetClientHeight(int Value);
-
     void Loaded() override;
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
     TNotifyEvent OnCreate;
     TCloseEvent OnClose;
     TNotifyEvent OnDestroy;
 
 protected:
-    virtual void WndProc(TMessage& Message);
+    void CreateParams(TCreateParams& Params) override;
+    void WndProc(TMessage& Message) override;
+    void VisibleChanged() override;
     virtual void DoCreate();
     virtual void DoClose(TCloseAction& Action);
 
 private:
-    RECT WindowRect() const;
-    void SetBounds(int X, int Y, int W, int H);
-    void CheckHandle() const;
+    void ApplyVisible();
 
-    HWND FHandle = nullptr;
-    bool FVisible = false;
     bool FModal = false;
     TModalResult FModalResult = mrNone;
 };
@@ -95,8 +76,8 @@ public:
     TCustomForm* ActiveForm() const;
     int FormCount() const { return static_cast<int>(FForms.size()); }
     TCustomForm* Forms(int Index) const;
-    int Width() const { return ::GetSystemMetrics(SM_CXSCREEN); }
-    int Height() const { return ::GetSystemMetrics(SM_CYSCREEN); }
+    int Width() const { return win::GetSystemMetrics(SM_CXSCREEN); }
+    int Height() const { return win::GetSystemMetrics(SM_CYSCREEN); }
 
 private:
     friend class TCustomForm;

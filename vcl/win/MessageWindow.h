@@ -11,6 +11,7 @@ struct TMessage {
     WPARAM WParam;
     LPARAM LParam;
     LRESULT Result;
+    HWND Wnd = nullptr;  // the window the message was sent to
 };
 
 using TWndMethod = std::function<void(TMessage&)>;

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
+#include <commdlg.h>
 
 #include <functional>
 #include <utility>
@@ -32,6 +33,75 @@ struct TWin32Calls {
     std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> PostMessageA = ::PostMessageA;
     std::function<BOOL(HMENU, UINT, int, int, int, HWND, const RECT*)> TrackPopupMenu = ::TrackPopupMenu;
     std::function<int(HWND, LPCSTR, LPCSTR, UINT)> MessageBoxA = ::MessageBoxA;  // the standard error report
+    // user: windows, painting, input
+    std::function<BOOL(HWND, HWND, int, int, int, int, UINT)> SetWindowPos = ::SetWindowPos;
+    std::function<BOOL(HWND, LPRECT)> GetClientRect = ::GetClientRect;
+    std::function<BOOL(HWND, const RECT*, BOOL)> InvalidateRect = ::InvalidateRect;
+    std::function<BOOL(HWND)> UpdateWindow = ::UpdateWindow;
+    std::function<BOOL(HWND, LPCSTR)> SetWindowTextA = ::SetWindowTextA;
+    std::function<int(HWND, LPSTR, int)> GetWindowTextA = ::GetWindowTextA;
+    std::function<int(HWND)> GetWindowTextLengthA = ::GetWindowTextLengthA;
+    std::function<BOOL(HWND, BOOL)> EnableWindow = ::EnableWindow;
+    std::function<LONG(HWND, int)> GetWindowLongA = ::GetWindowLongA;
+    std::function<LONG(HWND, int, LONG)> SetWindowLongA = ::SetWindowLongA;
+    std::function<HDC(HWND, LPPAINTSTRUCT)> BeginPaint = ::BeginPaint;
+    std::function<BOOL(HWND, const PAINTSTRUCT*)> EndPaint = ::EndPaint;
+    std::function<HDC(HWND)> GetDC = ::GetDC;
+    std::function<int(HWND, HDC)> ReleaseDC = ::ReleaseDC;
+    std::function<int(HDC, const RECT*, HBRUSH)> FillRect = ::FillRect;
+    std::function<int(HDC, LPCSTR, int, LPRECT, UINT)> DrawTextA = ::DrawTextA;
+    std::function<BOOL(HDC, LPRECT, UINT, UINT)> DrawEdge = ::DrawEdge;
+    std::function<int(HWND, HRGN, BOOL)> SetWindowRgn = ::SetWindowRgn;
+    std::function<HBITMAP(HINSTANCE, LPCSTR)> LoadBitmapA = ::LoadBitmapA;
+    std::function<HCURSOR(HINSTANCE, LPCSTR)> LoadCursorA = ::LoadCursorA;
+    std::function<HCURSOR(HCURSOR)> SetCursor = ::SetCursor;
+    std::function<BOOL(LPRECT, int, int)> OffsetRect = ::OffsetRect;
+    std::function<int(int)> GetSystemMetrics = ::GetSystemMetrics;
+    std::function<DWORD(int)> GetSysColor = ::GetSysColor;
+    std::function<HWND(HWND)> SetCapture = ::SetCapture;
+    std::function<BOOL()> ReleaseCapture = ::ReleaseCapture;
+    std::function<HWND()> GetCapture = ::GetCapture;
+    std::function<BOOL(HWND, LPPOINT)> ClientToScreen = ::ClientToScreen;
+    std::function<BOOL(HWND, LPPOINT)> ScreenToClient = ::ScreenToClient;
+    std::function<HWND(POINT)> WindowFromPoint = ::WindowFromPoint;
+    std::function<UINT_PTR(HWND, UINT_PTR, UINT, TIMERPROC)> SetTimer = ::SetTimer;
+    std::function<BOOL(HWND, UINT_PTR)> KillTimer = ::KillTimer;
+    std::function<int(HWND, int, LPCSCROLLINFO, BOOL)> SetScrollInfo = ::SetScrollInfo;
+    std::function<BOOL(HWND, int, LPSCROLLINFO)> GetScrollInfo = ::GetScrollInfo;
+    // graphics
+    std::function<HBRUSH(COLORREF)> CreateSolidBrush = ::CreateSolidBrush;
+    std::function<HFONT(const LOGFONTA*)> CreateFontIndirectA = ::CreateFontIndirectA;
+    std::function<HGDIOBJ(HDC, HGDIOBJ)> SelectObject = ::SelectObject;
+    std::function<BOOL(HGDIOBJ)> DeleteObject = ::DeleteObject;
+    std::function<int(HANDLE, int, LPVOID)> GetObjectA = ::GetObjectA;
+    std::function<COLORREF(HDC, COLORREF)> SetTextColor = ::SetTextColor;
+    std::function<COLORREF(HDC, COLORREF)> SetBkColor = ::SetBkColor;
+    std::function<int(HDC, int)> SetBkMode = ::SetBkMode;
+    std::function<BOOL(HDC, int, int, LPCSTR, int)> TextOutA = ::TextOutA;
+    std::function<BOOL(HDC, LPCSTR, int, LPSIZE)> GetTextExtentPoint32A = ::GetTextExtentPoint32A;
+    std::function<int(HDC, int)> GetDeviceCaps = ::GetDeviceCaps;
+    std::function<BOOL(HDC, int, int, int, int, HDC, int, int, DWORD)> BitBlt = ::BitBlt;
+    std::function<BOOL(HDC, int, int, int, int, HDC, int, int, int, int, DWORD)> StretchBlt = ::StretchBlt;
+    std::function<BOOL(HDC, int, int, int, int, HDC, int, int, int, int, UINT)> GdiTransparentBlt =
+        ::GdiTransparentBlt;
+    std::function<HDC(HDC)> CreateCompatibleDC = ::CreateCompatibleDC;
+    std::function<HBITMAP(HDC, int, int)> CreateCompatibleBitmap = ::CreateCompatibleBitmap;
+    std::function<HBITMAP(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD)> CreateDIBSection =
+        ::CreateDIBSection;
+    std::function<int(HDC, HBITMAP, UINT, UINT, LPVOID, LPBITMAPINFO, UINT)> GetDIBits = ::GetDIBits;
+    std::function<COLORREF(HDC, int, int)> GetPixel = ::GetPixel;
+    std::function<int(HDC, int, int, int, int)> IntersectClipRect = ::IntersectClipRect;
+    std::function<BOOL(HDC, int, int, LPPOINT)> SetViewportOrgEx = ::SetViewportOrgEx;
+    std::function<HRGN(int, int, int, int, int, int)> CreateRoundRectRgn = ::CreateRoundRectRgn;
+    std::function<HRGN(const POINT*, int, int)> CreatePolygonRgn = ::CreatePolygonRgn;
+    std::function<HRGN(int, int, int, int)> CreateRectRgn = ::CreateRectRgn;
+    std::function<int(HRGN, HRGN, HRGN, int)> CombineRgn = ::CombineRgn;
+    std::function<BOOL(HDC, HRGN, HBRUSH, int, int)> FrameRgn = ::FrameRgn;
+    std::function<int(HDC, const RECT*, HBRUSH)> FrameRect = ::FrameRect;
+    std::function<BOOL(HDC, int, int, HICON, int, int, UINT, HBRUSH, UINT)> DrawIconEx = ::DrawIconEx;
+    std::function<int(HDC, HBITMAP, UINT, UINT, const void*, const BITMAPINFO*, UINT)> SetDIBits = ::SetDIBits;
+    // common dialogs
+    std::function<BOOL(LPOPENFILENAMEA)> GetOpenFileNameA = ::GetOpenFileNameA;
     // kernel
     std::function<DWORD(DWORD, BOOL)> SleepEx = ::SleepEx;
     std::function<DWORD()> GetTickCount = ::GetTickCount;
@@ -82,6 +152,70 @@ WIN_FORWARD(SendMessageA)
 WIN_FORWARD(PostMessageA)
 WIN_FORWARD(TrackPopupMenu)
 WIN_FORWARD(MessageBoxA)
+WIN_FORWARD(SetWindowPos)
+WIN_FORWARD(GetClientRect)
+WIN_FORWARD(InvalidateRect)
+WIN_FORWARD(UpdateWindow)
+WIN_FORWARD(SetWindowTextA)
+WIN_FORWARD(GetWindowTextA)
+WIN_FORWARD(GetWindowTextLengthA)
+WIN_FORWARD(EnableWindow)
+WIN_FORWARD(GetWindowLongA)
+WIN_FORWARD(SetWindowLongA)
+WIN_FORWARD(BeginPaint)
+WIN_FORWARD(EndPaint)
+WIN_FORWARD(GetDC)
+WIN_FORWARD(ReleaseDC)
+WIN_FORWARD(FillRect)
+WIN_FORWARD(DrawTextA)
+WIN_FORWARD(DrawEdge)
+WIN_FORWARD(SetWindowRgn)
+WIN_FORWARD(LoadBitmapA)
+WIN_FORWARD(LoadCursorA)
+WIN_FORWARD(SetCursor)
+WIN_FORWARD(OffsetRect)
+WIN_FORWARD(GetSystemMetrics)
+WIN_FORWARD(GetSysColor)
+WIN_FORWARD(SetCapture)
+WIN_FORWARD(ReleaseCapture)
+WIN_FORWARD(GetCapture)
+WIN_FORWARD(ClientToScreen)
+WIN_FORWARD(ScreenToClient)
+WIN_FORWARD(WindowFromPoint)
+WIN_FORWARD(SetTimer)
+WIN_FORWARD(KillTimer)
+WIN_FORWARD(SetScrollInfo)
+WIN_FORWARD(GetScrollInfo)
+WIN_FORWARD(CreateSolidBrush)
+WIN_FORWARD(CreateFontIndirectA)
+WIN_FORWARD(SelectObject)
+WIN_FORWARD(DeleteObject)
+WIN_FORWARD(GetObjectA)
+WIN_FORWARD(SetTextColor)
+WIN_FORWARD(SetBkColor)
+WIN_FORWARD(SetBkMode)
+WIN_FORWARD(TextOutA)
+WIN_FORWARD(GetTextExtentPoint32A)
+WIN_FORWARD(GetDeviceCaps)
+WIN_FORWARD(BitBlt)
+WIN_FORWARD(StretchBlt)
+WIN_FORWARD(GdiTransparentBlt)
+WIN_FORWARD(CreateCompatibleDC)
+WIN_FORWARD(CreateCompatibleBitmap)
+WIN_FORWARD(CreateDIBSection)
+WIN_FORWARD(GetDIBits)
+WIN_FORWARD(GetPixel)
+WIN_FORWARD(IntersectClipRect)
+WIN_FORWARD(SetViewportOrgEx)
+WIN_FORWARD(CreateRoundRectRgn)
+WIN_FORWARD(CreatePolygonRgn)
+WIN_FORWARD(CreateRectRgn)
+WIN_FORWARD(CombineRgn)
+WIN_FORWARD(FrameRgn)
+WIN_FORWARD(FrameRect)
+WIN_FORWARD(DrawIconEx)
+WIN_FORWARD(SetDIBits)
+WIN_FORWARD(GetOpenFileNameA)
 WIN_FORWARD(SleepEx)
 WIN_FORWARD(GetTickCount)
 WIN_FORWARD(GetModuleFileNameA)

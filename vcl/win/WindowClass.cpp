@@ -2,6 +2,7 @@
 
 #include "vcl/SysUtils.h"
 #include "vcl/win/Application.h"
+#include "vcl/win/WinApi.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
@@ -38,9 +39,11 @@ LRESULT CALLBACK BoundWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) 
     TBinding* binding = BindingOf(Wnd);
     LRESULT result;
     if (std::shared_ptr<TWndMethod> method = binding ? binding->Method : nullptr) {
-        TMessage message{Msg, WParam, LParam, 0};
+        TMessage message{Msg, WParam, LParam, 0, Wnd};
         Dispatch(method, message);
         result = message.Result;
+    } else if (binding) {
+        result = binding->Class->DefaultProc(Wnd, Msg, WParam, LParam);
     } else {
         result = ::DefWindowProcA(Wnd, Msg, WParam, LParam);
     }
@@ -65,6 +68,16 @@ TWindowClass::TWindowClass(std::string BaseName, UINT Style, HICON Icon, HCURSOR
     FInfo.lpszClassName = FName.c_str();
 }
 
+TWindowClass::TWindowClass(std::string BaseName, const char* SystemClass)
+    : TWindowClass(std::move(BaseName), 0, nullptr, nullptr, nullptr) {
+    FSystemClass = SystemClass;
+}
+
+LRESULT TWindowClass::DefaultProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) const {
+    if (FSystemProc) return ::CallWindowProcA(FSystemProc, Wnd, Msg, WParam, LParam);
+    return win::DefWindowProcA(Wnd, Msg, WParam, LParam);
+}
+
 TWindowClass::~TWindowClass() {
     // The module is unloading; a class left registered would point into unmapped code.
     if (FAtom) ::UnregisterClassA(FName.c_str(), LibraryInstance());
@@ -78,6 +91,20 @@ bool TWindowClass::Registered() const {
 void TWindowClass::Acquire() {
     std::lock_guard g(FLock);
     if (!FAtom) {
+        if (!FSystemClass.empty() && !FSystemProc) {
+            // The system class lends its look and behaviour; the procedure and instance are ours.
+            WNDCLASSEXA system{};
+            system.cbSize = sizeof(system);
+            if (!::GetClassInfoExA(nullptr, FSystemClass.c_str(), &system))
+                throw EOSError(Format("Cannot find window class %s (error %lu)", FSystemClass, ::GetLastError()));
+            FSystemProc = system.lpfnWndProc;
+            FInfo.style = system.style & ~CS_GLOBALCLASS;
+            FInfo.cbClsExtra = system.cbClsExtra;
+            FInfo.cbWndExtra = system.cbWndExtra;
+            FInfo.hIcon = system.hIcon;
+            FInfo.hCursor = system.hCursor;
+            FInfo.hbrBackground = system.hbrBackground;
+        }
         FAtom = ::RegisterClassExA(&FInfo);
         if (!FAtom) throw EOSError(Format("Cannot register window class %s (error %lu)", FName, ::GetLastError()));
     }
@@ -96,16 +123,28 @@ void TWindowClass::UnregisterIfUnused() {
 
 HWND TWindowClass::Create(DWORD ExStyle, const char* Caption, DWORD Style, int X, int Y, int W, int H,
                           HWND Owner, TWndMethod Method) {
+    return CreateWith(ExStyle, Caption, Style, X, Y, W, H, Owner, nullptr, std::move(Method), false);
+}
+
+HWND TWindowClass::CreateBound(DWORD ExStyle, const char* Caption, DWORD Style, int X, int Y, int W, int H,
+                               HWND Parent, HMENU Id, TWndMethod Method) {
+    return CreateWith(ExStyle, Caption, Style, X, Y, W, H, Parent, Id, std::move(Method), true);
+}
+
+HWND TWindowClass::CreateWith(DWORD ExStyle, const char* Caption, DWORD Style, int X, int Y, int W, int H,
+                              HWND Parent, HMENU Id, TWndMethod Method, bool Early) {
     Acquire();
     bool freed = false;
-    // Bound from WM_NCCREATE, but the callable hears messages only once CreateWindowExA has
-    // returned: before that its owner does not know the handle to pass to DefWindowProcA.
+    // Bound from WM_NCCREATE. A late-bound callable hears messages only once CreateWindowExA has
+    // returned, since before that its owner does not know the handle to pass on; an early-bound one
+    // reads the window from each message record.
     auto* binding = new TBinding{this, nullptr, &freed};
-    HWND wnd = ::CreateWindowExA(ExStyle, FName.c_str(), Caption, Style, X, Y, W, H, Owner, nullptr,
+    if (Early) binding->Method = std::make_shared<TWndMethod>(std::move(Method));
+    HWND wnd = ::CreateWindowExA(ExStyle, FName.c_str(), Caption, Style, X, Y, W, H, Parent, Id,
                                  LibraryInstance(), binding);
     if (wnd) {
         binding->Freed = nullptr;
-        binding->Method = std::make_shared<TWndMethod>(std::move(Method));
+        if (!Early) binding->Method = std::make_shared<TWndMethod>(std::move(Method));
         return wnd;
     }
     DWORD error = ::GetLastError();
@@ -128,6 +167,16 @@ TWindowClass& ApplicationWindowClass() {
 TWindowClass& FormWindowClass() {
     static TWindowClass cls("TForm", CS_DBLCLKS, ::LoadIconA(nullptr, IDI_APPLICATION),
                             ::LoadCursorA(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    return cls;
+}
+
+TWindowClass& ControlWindowClass() {
+    // No background brush: a control fills its own background with its colour.
+    static TWindowClass cls("TWinControl", CS_DBLCLKS, nullptr, ::LoadCursorA(nullptr, IDC_ARROW), nullptr);
+    return cls;
+}
+TWindowClass& HintWindowClass() {
+    static TWindowClass cls("THintWindow", CS_SAVEBITS, nullptr, ::LoadCursorA(nullptr, IDC_ARROW), nullptr);
     return cls;
 }
 

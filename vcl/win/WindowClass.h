@@ -20,6 +20,9 @@ HINSTANCE LibraryInstance();
 class TWindowClass {
 public:
     TWindowClass(std::string BaseName, UINT Style, HICON Icon, HCURSOR Cursor, HBRUSH Background);
+    // A superclass of a system class ("BUTTON", "SCROLLBAR"): its windows behave as the system's,
+    // and what the bound callable does not answer goes on to the system's procedure (DefaultProc).
+    TWindowClass(std::string BaseName, const char* SystemClass);
     TWindowClass(const TWindowClass&) = delete;
     TWindowClass& operator=(const TWindowClass&) = delete;
     ~TWindowClass();
@@ -31,6 +34,13 @@ public:
     // returns); raises EOSError.
     HWND Create(DWORD ExStyle, const char* Caption, DWORD Style, int X, int Y, int W, int H, HWND Owner,
                 TWndMethod Method);
+    // The same, with Method hearing every message from WM_NCCREATE on (the record carries the
+    // window), so it answers the creation messages too; it passes on what it does not handle
+    // through DefaultProc.
+    HWND CreateBound(DWORD ExStyle, const char* Caption, DWORD Style, int X, int Y, int W, int H,
+                     HWND Parent, HMENU Id, TWndMethod Method);
+    // The procedure that answers what a bound callable leaves: DefWindowProcA or the system class's.
+    LRESULT DefaultProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) const;
     // Unbinds the callable, destroys the window and unregisters the class after its last window.
     static void Destroy(HWND Wnd);
 
@@ -39,6 +49,11 @@ private:
     void Acquire();
     void Released();
     void UnregisterIfUnused();
+    HWND CreateWith(DWORD ExStyle, const char* Caption, DWORD Style, int X, int Y, int W, int H, HWND Parent,
+                    HMENU Id, TWndMethod Method, bool Early);
+
+    std::string FSystemClass;  // empty for a class of our own
+    WNDPROC FSystemProc = nullptr;
 
     std::string FName;
     WNDCLASSEXA FInfo{};
@@ -51,5 +66,11 @@ private:
 TWindowClass& UtilWindowClass();
 TWindowClass& ApplicationWindowClass();
 TWindowClass& FormWindowClass();
+TWindowClass& ControlWindowClass();  // child and pop-up controls painted by the class library
+TWindowClass& HintWindowClass();     // pop-up hint windows (CS_SAVEBITS)
+
+// Owns a window made by a TWindowClass: closing it unbinds and destroys it.
+inline void CloseClassWindow(HWND Wnd) { TWindowClass::Destroy(Wnd); }
+using unique_class_hwnd = unique_handle<HWND, CloseClassWindow>;
 
 } // namespace win

@@ -1,0 +1,898 @@
+#include "vcl/win/Controls.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "vcl/win/Application.h"
+#include "vcl/win/WinApi.h"
+
+namespace {
+
+const bool Registered = [] {
+    RegisterClass(TControl::StaticClass());
+    RegisterClass(TWinControl::StaticClass());
+    RegisterClass(TGraphicControl::StaticClass());
+    RegisterClass(TCustomControl::StaticClass());
+    RegisterClass(THintWindow::StaticClass());
+    return true;
+}();
+
+// The controls behind the library's windows, for finding a drop target and reflecting
+// notifications; touched on the GUI thread only.
+std::map<HWND, TWinControl*>& WindowControls() {
+    static std::map<HWND, TWinControl*> map;
+    return map;
+}
+
+struct TCursorName {
+    TCursor Cursor;
+    const char* Name;
+    LPCSTR System;
+};
+const TCursorName CursorNames[] = {
+    {crDefault, "crDefault", IDC_ARROW}, {crNone, "crNone", nullptr}, {crArrow, "crArrow", IDC_ARROW},
+    {crCross, "crCross", IDC_CROSS}, {crIBeam, "crIBeam", IDC_IBEAM}, {crSizeNESW, "crSizeNESW", IDC_SIZENESW},
+    {crSizeNS, "crSizeNS", IDC_SIZENS}, {crSizeNWSE, "crSizeNWSE", IDC_SIZENWSE}, {crSizeWE, "crSizeWE", IDC_SIZEWE},
+    {crUpArrow, "crUpArrow", IDC_UPARROW}, {crHourGlass, "crHourGlass", IDC_WAIT}, {crDrag, "crDrag", IDC_ARROW},
+    {crNoDrop, "crNoDrop", IDC_NO}, {crHSplit, "crHSplit", IDC_SIZEWE}, {crVSplit, "crVSplit", IDC_SIZENS},
+    {crMultiDrag, "crMultiDrag", IDC_ARROW}, {crNo, "crNo", IDC_NO}, {crAppStart, "crAppStart", IDC_APPSTARTING},
+    {crHelp, "crHelp", IDC_HELP}, {crHandPoint, "crHandPoint", IDC_HAND}, {crSizeAll, "crSizeAll", IDC_SIZEALL},
+};
+
+TShiftState ShiftFromKeys(WPARAM Keys) {
+    TShiftState s;
+    if (Keys & MK_SHIFT) s.Include(ssShift);
+    if (Keys & MK_CONTROL) s.Include(ssCtrl);
+    if (Keys & MK_LBUTTON) s.Include(ssLeft);
+    if (Keys & MK_RBUTTON) s.Include(ssRight);
+    if (Keys & MK_MBUTTON) s.Include(ssMiddle);
+    if (win::GetKeyState(VK_MENU) < 0) s.Include(ssAlt);
+    return s;
+}
+
+bool IsMouseMessage(UINT Msg) { return Msg >= WM_MOUSEFIRST && Msg <= WM_MBUTTONDBLCLK; }
+
+LPARAM PointParam(int X, int Y) { return MAKELPARAM(static_cast<WORD>(X), static_cast<WORD>(Y)); }
+
+// ---- drag and drop: one drag at a time, on the GUI thread
+
+struct TDragging {
+    TControl* Control = nullptr;  // the dragged control
+    HWND Capture = nullptr;       // the window that holds the mouse while it lasts
+    POINT Start{};                // screen point where it began
+    int Threshold = 0;
+    bool Active = false;          // the mouse has moved far enough
+    TControl* Target = nullptr;
+    bool Accepted = false;
+};
+TDragging Drag;
+
+// The deepest control of this library under a screen point.
+TControl* FindDragTarget(POINT Screen) {
+    TWinControl* win = TWinControl::FindControl(win::WindowFromPoint(Screen));
+    if (!win) return nullptr;
+    TControl* target = win;
+    for (;;) {
+        auto* host = dynamic_cast<TWinControl*>(target);
+        if (!host) break;
+        TPoint p = host->ScreenToClient({Screen.x, Screen.y});
+        TControl* child = host->ControlAtPos(p);
+        if (!child) break;
+        target = child;
+    }
+    return target;
+}
+
+void DragTo(POINT Screen) {
+    TControl* target = FindDragTarget(Screen);
+    auto over = [&](TControl* c, TDragState state) {
+        TPoint p = c->ScreenToClient({Screen.x, Screen.y});
+        bool accept = static_cast<bool>(c->OnDragOver);
+        c->DragOver(Drag.Control, p.X, p.Y, state, accept);
+        return accept;
+    };
+    if (target != Drag.Target) {
+        if (Drag.Target) over(Drag.Target, dsDragLeave);
+        Drag.Target = target;
+        Drag.Accepted = target && over(target, dsDragEnter);
+    } else if (target) {
+        Drag.Accepted = over(target, dsDragMove);
+    }
+    win::SetCursor(CursorHandle(Drag.Accepted ? Drag.Control->DragCursor() : crNoDrop));
+}
+
+// Ends the drag that is on, dropping on the target when it accepts and Drop asks for it.
+void FinishDrag(bool Drop, POINT Screen) {
+    if (!Drag.Control) return;
+    TDragging ended = Drag;
+    Drag = TDragging{};
+    if (win::GetCapture() == ended.Capture) win::ReleaseCapture();
+    TControl* target = nullptr;
+    TPoint p{};
+    if (ended.Active && ended.Target) {
+        p = ended.Target->ScreenToClient({Screen.x, Screen.y});
+        if (Drop && ended.Accepted) {
+            target = ended.Target;
+            target->DragDrop(ended.Control, p.X, p.Y);
+        } else {
+            bool accept = false;
+            ended.Target->DragOver(ended.Control, p.X, p.Y, dsDragLeave, accept);
+        }
+    }
+    ended.Control->DoEndDrag(target, p.X, p.Y);
+}
+
+// Mouse messages while a drag is pending or on; true when the message was the drag's.
+bool DragMessage(TMessage& Message) {
+    if (!Drag.Control || Message.Wnd != Drag.Capture) return false;
+    POINT screen{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+    win::ClientToScreen(Message.Wnd, &screen);
+    switch (Message.Msg) {
+    case WM_MOUSEMOVE:
+        if (!Drag.Active && std::abs(screen.x - Drag.Start.x) < Drag.Threshold &&
+            std::abs(screen.y - Drag.Start.y) < Drag.Threshold)
+            return false;  // not yet a drag: the control still hears its mouse
+        Drag.Active = true;
+        DragTo(screen);
+        return true;
+    case WM_LBUTTONUP: {
+        bool active = Drag.Active;
+        FinishDrag(true, screen);
+        return active;  // a release before the threshold is the control's own
+    }
+    case WM_RBUTTONDOWN:
+        FinishDrag(false, screen);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+HCURSOR CursorHandle(TCursor Cursor) {
+    for (const TCursorName& c : CursorNames)
+        if (c.Cursor == Cursor) return c.System ? win::LoadCursorA(nullptr, c.System) : nullptr;
+    return win::LoadCursorA(nullptr, IDC_ARROW);
+}
+
+bool IdentToCursor(const std::string& Ident, std::int64_t& Cursor) {
+    for (const TCursorName& c : CursorNames)
+        if (SameText(Ident, c.Name)) {
+            Cursor = c.Cursor;
+            return true;
+        }
+    return false;
+}
+
+bool CursorToIdent(std::int64_t Cursor, std::string& Ident) {
+    for (const TCursorName& c : CursorNames)
+        if (c.Cursor == Cursor) {
+            Ident = c.Name;
+            return true;
+        }
+    return false;
+}
+
+// ---- TControlCanvas
+
+TControlCanvas::~TControlCanvas() { FreeHandle(); }
+
+void TControlCanvas::FreeHandle() {
+    SetHandle(nullptr);
+    if (FDC && FWindow) win::ReleaseDC(FWindow, FDC);
+    FDC = nullptr;
+    FWindow = nullptr;
+    FMemoryDC.reset();
+}
+
+void TControlCanvas::CreateHandle() {
+    FreeHandle();
+    // Its own window, or the parent's with the origin moved onto the control.
+    auto* own = dynamic_cast<TWinControl*>(&FControl);
+    TWinControl* parent = FControl.Parent();
+    if (own && own->HandleAllocated()) {
+        FWindow = own->Handle();
+    } else if (!own && parent && parent->HandleAllocated()) {
+        FWindow = parent->Handle();
+    }
+    if (FWindow) {
+        FDC = win::GetDC(FWindow);
+        if (!own) win::SetViewportOrgEx(FDC, FControl.Left(), FControl.Top(), nullptr);
+    } else {
+        FMemoryDC.reset(win::CreateCompatibleDC(nullptr));  // measuring only
+        FDC = FMemoryDC.get();
+    }
+    SetHandle(FDC);
+}
+
+// ---- TControl
+
+const TClassInfo& TControl::StaticClass() {
+    using C = TControl;
+    static const TClassInfo info = TClassBuilder<C>("TControl", TComponent::StaticClass())
+        .Integer("Left", [](const C& c) { return c.Left(); }, [](C& c, std::int64_t v) { c.SetLeft(int(v)); })
+        .Integer("Top", [](const C& c) { return c.Top(); }, [](C& c, std::int64_t v) { c.SetTop(int(v)); })
+        .Integer("Width", [](const C& c) { return c.Width(); }, [](C& c, std::int64_t v) { c.SetWidth(int(v)); })
+        .Integer("Height", [](const C& c) { return c.Height(); }, [](C& c, std::int64_t v) { c.SetHeight(int(v)); })
+        .Integer("Cursor", [](const C& c) { return c.Cursor(); }, [](C& c, std::int64_t v) { c.SetCursor(int(v)); },
+                 crDefault)
+        .Idents(IdentToCursor, CursorToIdent)
+        .Integer("DragCursor", [](const C& c) { return c.DragCursor(); },
+                 [](C& c, std::int64_t v) { c.SetDragCursor(int(v)); }, crDrag)
+        .Idents(IdentToCursor, CursorToIdent)
+        .Boolean("Enabled", [](const C& c) { return c.Enabled(); }, [](C& c, std::int64_t v) { c.SetEnabled(v != 0); },
+                 true)
+        .String("Hint", [](const C& c) { return c.Hint(); }, [](C& c, const std::string& v) { c.SetHint(v); })
+        .Boolean("ShowHint", [](const C& c) { return c.ShowHint(); },
+                 [](C& c, std::int64_t v) { c.SetShowHint(v != 0); }, false)
+        .Build();
+    return info;
+}
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+    FFont.OnChange = [this](TObject*) {
+        if (!FFollowingParent) FParentFont = false;
+        FontChanged();
+    };
+}
+
+TControl::~TControl() {
+    if (Drag.Control == this) FinishDrag(false, {});
+    if (Drag.Target == this) Drag.Target = nullptr;
+    FControlCanvas.reset();
+    if (FParent) FParent->RemoveControl(this);
+}
+
+TComponent* TControl::GetParentComponent() const { return FParent; }
+
+void TControl::SetParentComponent(TComponent* Value) {
+    if (auto* p = dynamic_cast<TWinControl*>(Value)) SetParent(p);
+}
+
+void TControl::SetParent(TWinControl* Value) {
+    if (Value == FParent) return;
+    for (TWinControl* p = Value; p; p = p->Parent())
+        if (p == this) throw EInvalidOperation("A control cannot be its own parent");
+    if (FParent) FParent->RemoveControl(this);
+    if (Value) Value->InsertControl(this);
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+    Invalidate();  // the old area, then the new one
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    BoundsChanged();
+    Invalidate();
+}
+
+void TControl::UpdateBoundsRect(const TRect& R) {
+    FLeft = R.Left;
+    FTop = R.Top;
+    FWidth = R.Width();
+    FHeight = R.Height();
+}
+
+TRect TControl::GetClientRect() const { return Rect(0, 0, FWidth, FHeight); }
+
+TPoint TControl::ClientToScreen(TPoint P) const {
+    if (auto* self = dynamic_cast<const TWinControl*>(this); self && self->HandleAllocated()) {
+        POINT p{P.X, P.Y};
+        win::ClientToScreen(self->Handle(), &p);
+        return {p.x, p.y};
+    }
+    if (!FParent) return {P.X + FLeft, P.Y + FTop};
+    return FParent->ClientToScreen({P.X + FLeft, P.Y + FTop});
+}
+
+TPoint TControl::ScreenToClient(TPoint P) const {
+    TPoint origin = ClientToScreen({0, 0});
+    return {P.X - origin.X, P.Y - origin.Y};
+}
+
+void TControl::SetVisible(bool Value) {
+    if (Value == FVisible) return;
+    if (!Value) Invalidate();  // a graphic control's area is painted by its parent
+    FVisible = Value;
+    VisibleChanged();
+}
+
+void TControl::VisibleChanged() { Invalidate(); }
+
+bool TControl::Showing() const {
+    for (const TControl* c = this; c; c = c->FParent)
+        if (!c->FVisible) return false;
+    return true;
+}
+
+void TControl::SetEnabled(bool Value) {
+    if (Value == FEnabled) return;
+    FEnabled = Value;
+    EnabledChanged();
+}
+
+std::string TControl::GetText() const {
+    auto* self = dynamic_cast<const TWinControl*>(this);
+    if (!self || !self->HandleAllocated()) return FText;
+    HWND wnd = self->Handle();
+    int n = win::GetWindowTextLengthA(wnd);
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    n = win::GetWindowTextA(wnd, text.data(), n + 1);
+    text.resize(static_cast<std::size_t>(std::max(n, 0)));
+    return text;
+}
+
+void TControl::SetText(const std::string& Value) {
+    if (Value == GetText()) return;
+    FText = Value;
+    TextChanged();
+}
+
+void TControl::SetColor(TColor Value) {
+    FParentColor = false;
+    if (Value == FColor) return;
+    FColor = Value;
+    ColorChanged();
+}
+
+void TControl::SetParentColor(bool Value) {
+    if (Value == FParentColor) return;
+    FParentColor = Value;
+    if (Value) ParentColorChanged();
+}
+
+void TControl::ParentColorChanged() {
+    if (!FParentColor || !FParent || FColor == FParent->Color()) return;
+    FColor = FParent->Color();
+    ColorChanged();
+}
+
+void TControl::SetParentFont(bool Value) {
+    if (Value == FParentFont) return;
+    FParentFont = Value;
+    if (Value) ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+    if (!FParentFont || !FParent) return;
+    FFollowingParent = true;
+    struct TReset {
+        bool& Flag;
+        ~TReset() { Flag = false; }
+    } reset{FFollowingParent};
+    FFont.Assign(FParent->Font());
+}
+
+void TControl::Invalidate() {
+    if (!FParent || !FParent->HandleAllocated() || !FVisible) return;
+    RECT r = ToRECT(BoundsRect());
+    win::InvalidateRect(FParent->Handle(), &r, TRUE);
+}
+
+void TControl::Update() {
+    if (FParent) FParent->Update();
+}
+
+LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    auto* self = dynamic_cast<TWinControl*>(this);
+    TMessage m{Msg, WParam, LParam, 0, self && self->HandleAllocated() ? self->Handle() : nullptr};
+    WndProc(m);
+    return m.Result;
+}
+
+void TControl::WndProc(TMessage& Message) {
+    if (IsMouseMessage(Message.Msg)) return HandleMouse(Message);
+    DefaultHandler(Message);
+}
+
+void TControl::HandleMouse(TMessage& Message) {
+    const int x = GET_X_LPARAM(Message.LParam), y = GET_Y_LPARAM(Message.LParam);
+    TShiftState shift = ShiftFromKeys(Message.WParam);
+    auto down = [&](TMouseButton b, bool twice) {
+        if (twice) shift.Include(ssDouble);
+        if (b == mbLeft) FClicked = true;
+        MouseDown(b, shift, x, y);
+    };
+    auto up = [&](TMouseButton b) {
+        bool clicked = b == mbLeft && FClicked;
+        if (b == mbLeft) FClicked = false;
+        MouseUp(b, shift, x, y);
+        if (clicked && ClientRect().Contains({x, y})) Click();
+    };
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN: down(mbLeft, false); break;
+    case WM_LBUTTONDBLCLK: down(mbLeft, true); break;
+    case WM_RBUTTONDOWN: down(mbRight, false); break;
+    case WM_RBUTTONDBLCLK: down(mbRight, true); break;
+    case WM_MBUTTONDOWN: down(mbMiddle, false); break;
+    case WM_MBUTTONDBLCLK: down(mbMiddle, true); break;
+    case WM_LBUTTONUP: up(mbLeft); break;
+    case WM_RBUTTONUP: up(mbRight); break;
+    case WM_MBUTTONUP: up(mbMiddle); break;
+    case WM_MOUSEMOVE: MouseMove(shift, x, y); break;
+    default: break;
+    }
+    DefaultHandler(Message);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    OnMouseDown(this, Button, Shift, X, Y);
+}
+void TControl::MouseMove(TShiftState Shift, int X, int Y) { OnMouseMove(this, Shift, X, Y); }
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    OnMouseUp(this, Button, Shift, X, Y);
+}
+void TControl::Click() { OnClick(this); }
+
+void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    OnDragOver(this, Source, X, Y, State, Accept);
+}
+void TControl::DragDrop(TObject* Source, int X, int Y) { OnDragDrop(this, Source, X, Y); }
+void TControl::DoEndDrag(TObject* Target, int X, int Y) { OnEndDrag(this, Target, X, Y); }
+
+void TControl::BeginDrag(bool Immediate, int Threshold) {
+    if (Drag.Control) FinishDrag(false, {});
+    // A graphic control has no window: its parent's holds the mouse for it.
+    TWinControl* holder = dynamic_cast<TWinControl*>(this);
+    if (!holder) holder = FParent;
+    if (!holder || !holder->HandleAllocated()) throw EInvalidOperation("Cannot drag a control without a window");
+    POINT start{};
+    win::GetCursorPos(&start);
+    if (FParent) FParent->FMouseControl = nullptr;  // the drag has the mouse now
+    Drag = TDragging{};
+    Drag.Control = this;
+    Drag.Capture = holder->Handle();
+    Drag.Start = start;
+    Drag.Threshold = Threshold < 0 ? win::GetSystemMetrics(SM_CXDRAG) : Threshold;
+    win::SetCapture(Drag.Capture);
+    if (Immediate) {
+        Drag.Active = true;
+        DragTo(start);
+    }
+}
+
+void TControl::EndDrag(bool Drop) {
+    if (Drag.Control != this) return;
+    POINT p{};
+    win::GetCursorPos(&p);
+    FinishDrag(Drop, p);
+}
+
+bool TControl::Dragging() const { return Drag.Control == this; }
+
+// ---- TWinControl
+
+const TClassInfo& TWinControl::StaticClass() {
+    static const TClassInfo info = TClassBuilder<TWinControl>("TWinControl", TControl::StaticClass()).Build();
+    return info;
+}
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
+    FBrush.SetColor(Color());
+}
+
+TWinControl::~TWinControl() {
+    Destroying();
+    DestroyHandle();
+    // Children go with their parent, whoever owns them.
+    while (!FControls.empty()) delete FControls.back();
+}
+
+TControl* TWinControl::Controls(int Index) const {
+    if (Index < 0 || Index >= ControlCount()) TList::Error(Index);
+    return FControls[static_cast<std::size_t>(Index)];
+}
+
+void TWinControl::InsertControl(TControl* Control) {
+    FControls.push_back(Control);
+    Control->FParent = this;
+    Control->ParentColorChanged();
+    Control->ParentFontChanged();
+    if (auto* w = dynamic_cast<TWinControl*>(Control)) {
+        if (HandleAllocated()) w->CreateHandle();
+    } else {
+        Control->Invalidate();
+    }
+}
+
+void TWinControl::RemoveControl(TControl* Control) {
+    if (FMouseControl == Control) FMouseControl = nullptr;
+    Control->Invalidate();
+    if (auto* w = dynamic_cast<TWinControl*>(Control)) w->DestroyHandle();
+    std::erase(FControls, Control);
+    Control->FParent = nullptr;
+}
+
+TControl* TWinControl::ControlAtPos(TPoint P, bool AllowDisabled) const {
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+        TControl* c = *it;
+        if (c->Visible() && (AllowDisabled || c->Enabled()) && c->BoundsRect().Contains(P)) return c;
+    }
+    return nullptr;
+}
+
+TWinControl* TWinControl::FindControl(HWND Wnd) {
+    auto it = WindowControls().find(Wnd);
+    return it == WindowControls().end() ? nullptr : it->second;
+}
+
+void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+    for (TControl* c : FControls)
+        if (c->Owner() == Root) Proc(c);
+}
+
+HWND TWinControl::Handle() const {
+    if (!FHandle) const_cast<TWinControl*>(this)->CreateHandle();
+    return FHandle.get();
+}
+
+void TWinControl::CreateParams(TCreateParams& Params) {
+    Params = TCreateParams{};
+    Params.Caption = FText;
+    Params.X = FLeft;
+    Params.Y = FTop;
+    Params.Width = FWidth;
+    Params.Height = FHeight;
+    if (Parent()) {
+        Params.Style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+        Params.WndParent = Parent()->Handle();
+    } else {
+        Params.Style = WS_POPUP;
+    }
+    if (Visible() && Parent()) Params.Style |= WS_VISIBLE;
+    if (!Enabled()) Params.Style |= WS_DISABLED;
+}
+
+void TWinControl::CreateWnd() {
+    TCreateParams params;
+    CreateParams(params);
+    if ((params.Style & WS_CHILD) && !params.WndParent)
+        throw EInvalidOperation(Format("Control '%s' has no parent window", Name()));
+    FWindowClass = params.WindowClass;
+    FCreating = true;
+    struct TDone {
+        bool& Flag;
+        ~TDone() { Flag = false; }
+    } done{FCreating};
+    HWND wnd = params.WindowClass->CreateBound(params.ExStyle, params.Caption.c_str(), params.Style, params.X,
+                                               params.Y, params.Width, params.Height, params.WndParent, params.Id,
+                                               [this](TMessage& m) { MainWndProc(m); });
+    FHandle.reset(wnd);
+    WindowControls()[wnd] = this;
+    if (!OwnPainted()) win::SendMessageA(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), FALSE);
+    UpdateBounds();
+}
+
+void TWinControl::CreateHandle() {
+    if (FHandle) return;
+    CreateWnd();
+    for (TControl* c : FControls)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) w->CreateHandle();
+}
+
+void TWinControl::DestroyHandle() {
+    if (!FHandle) return;
+    for (TControl* c : FControls)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+    if (ControlCanvas()) ControlCanvas()->FreeHandle();
+    FText = GetText();  // the window's text outlives the window
+    WindowControls().erase(FHandle.get());
+    FHandle.reset();
+}
+
+bool TWinControl::OwnPainted() const { return !FWindowClass || FWindowClass == &win::ControlWindowClass() ||
+                                             FWindowClass == &win::HintWindowClass() ||
+                                             FWindowClass == &win::FormWindowClass(); }
+
+void TWinControl::UpdateBounds() {
+    if (!FHandle) return;
+    RECT r{};
+    win::GetWindowRect(FHandle.get(), &r);
+    HWND parent = ::GetParent(FHandle.get());
+    if (parent && (win::GetWindowLongA(FHandle.get(), GWL_STYLE) & WS_CHILD))
+        ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    const bool changed = r.left != FLeft || r.top != FTop || r.right - r.left != FWidth || r.bottom - r.top != FHeight;
+    UpdateBoundsRect(ToTRect(r));
+    if (changed) TControl::BoundsChanged();
+}
+
+void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if (!FHandle) return TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    win::SetWindowPos(FHandle.get(), nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateBounds();
+}
+
+void TWinControl::BoundsChanged() {}
+
+TRect TWinControl::GetClientRect() const {
+    if (!FHandle) return TControl::GetClientRect();
+    RECT r{};
+    win::GetClientRect(FHandle.get(), &r);
+    return ToTRect(r);
+}
+
+void TWinControl::Invalidate() {
+    if (FHandle) win::InvalidateRect(FHandle.get(), nullptr, TRUE);
+}
+
+void TWinControl::Update() {
+    if (FHandle) win::UpdateWindow(FHandle.get());
+}
+
+void TWinControl::SetFocus() { ::SetFocus(Handle()); }
+bool TWinControl::Focused() const { return FHandle && ::GetFocus() == FHandle.get(); }
+
+void TWinControl::TextChanged() {
+    if (FHandle) win::SetWindowTextA(FHandle.get(), FText.c_str());
+}
+
+void TWinControl::ColorChanged() {
+    FBrush.SetColor(Color());
+    TControl::ColorChanged();
+    for (TControl* c : FControls) c->ParentColorChanged();
+}
+
+void TWinControl::FontChanged() {
+    if (FHandle && !OwnPainted())
+        win::SendMessageA(FHandle.get(), WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), TRUE);
+    TControl::FontChanged();
+    for (TControl* c : FControls) c->ParentFontChanged();
+}
+
+void TWinControl::VisibleChanged() {
+    if (FHandle) win::ShowWindow(FHandle.get(), Visible() ? SW_SHOWNA : SW_HIDE);
+}
+
+void TWinControl::EnabledChanged() {
+    if (FHandle) win::EnableWindow(FHandle.get(), Enabled());
+    TControl::EnabledChanged();
+}
+
+void TWinControl::MainWndProc(TMessage& Message) {
+    WndProc(Message);
+    if (ControlCanvas() && Message.Msg != WM_PAINT) ControlCanvas()->FreeHandle();
+}
+
+void TWinControl::DefaultHandler(TMessage& Message) {
+    if (!FWindowClass || !Message.Wnd) {
+        Message.Result = 0;
+        return;
+    }
+    Message.Result = FWindowClass->DefaultProc(Message.Wnd, Message.Msg, Message.WParam, Message.LParam);
+}
+
+// Mouse messages over a graphic child go to the child, in its coordinates; the child keeps the
+// mouse from the press to the release.
+bool TWinControl::RouteMouseToChild(TMessage& Message) {
+    TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+    TControl* child = FMouseControl;
+    if (!child) {
+        TControl* hit = ControlAtPos(p);
+        if (hit && !dynamic_cast<TWinControl*>(hit)) child = hit;
+    }
+    if (!child) return false;
+    const bool press = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_RBUTTONDOWN ||
+                       Message.Msg == WM_MBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK;
+    const bool release = Message.Msg == WM_LBUTTONUP || Message.Msg == WM_RBUTTONUP || Message.Msg == WM_MBUTTONUP;
+    if (press && !FMouseControl) {
+        FMouseControl = child;
+        win::SetCapture(Message.Wnd);
+    }
+    TMessage m = Message;
+    m.LParam = PointParam(p.X - child->Left(), p.Y - child->Top());
+    child->HandleMouse(m);
+    if (release && FMouseControl == child && !(Message.WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
+        FMouseControl = nullptr;
+        if (win::GetCapture() == Message.Wnd && !Drag.Control) win::ReleaseCapture();
+    }
+    return true;
+}
+
+void TWinControl::PaintControls(HDC DC) {
+    for (TControl* c : FControls) {
+        auto* g = dynamic_cast<TGraphicControl*>(c);
+        if (!g || !g->Visible()) continue;
+        const int saved = ::SaveDC(DC);
+        win::SetViewportOrgEx(DC, g->Left(), g->Top(), nullptr);
+        win::IntersectClipRect(DC, 0, 0, g->Width(), g->Height());
+        TControlCanvas* canvas = g->ControlCanvas();
+        canvas->FreeHandle();
+        canvas->SetHandle(DC);
+        try {
+            g->Paint();
+        } catch (...) {
+            canvas->SetHandle(nullptr);
+            ::RestoreDC(DC, saved);
+            throw;
+        }
+        canvas->SetHandle(nullptr);
+        ::RestoreDC(DC, saved);
+    }
+}
+
+void TWinControl::PaintHandler() {
+    PAINTSTRUCT ps{};
+    HWND wnd = FHandle ? FHandle.get() : nullptr;
+    HDC dc = win::BeginPaint(wnd, &ps);
+    struct TEnd {
+        HWND Wnd;
+        PAINTSTRUCT* PS;
+        ~TEnd() { win::EndPaint(Wnd, PS); }
+    } end{wnd, &ps};
+    PaintWindow(dc);
+    PaintControls(dc);
+}
+
+void TWinControl::WndProc(TMessage& Message) {
+    if (!FHandle && !Message.Wnd) return DefaultHandler(Message);
+    switch (Message.Msg) {
+    case WM_NCCREATE:
+        break;
+    case WM_WINDOWPOSCHANGED:
+        if (!FCreating) UpdateBounds();
+        break;
+    case WM_ERASEBKGND:
+        if (!OwnPainted()) break;
+        {
+            RECT r{};
+            win::GetClientRect(Message.Wnd, &r);
+            win::FillRect(reinterpret_cast<HDC>(Message.WParam), &r, FBrush.Handle());
+            Message.Result = 1;
+        }
+        return;
+    case WM_PAINT:
+        if (!OwnPainted() || !FHandle) break;
+        PaintHandler();
+        return;
+    case WM_SETCURSOR:
+        if (LOWORD(Message.LParam) == HTCLIENT && reinterpret_cast<HWND>(Message.WParam) == Message.Wnd) {
+            POINT p{};
+            win::GetCursorPos(&p);
+            TPoint client = ScreenToClient({p.x, p.y});
+            TControl* hit = ControlAtPos(client);
+            TCursor cursor = hit && !dynamic_cast<TWinControl*>(hit) ? hit->Cursor() : Cursor();
+            if (cursor != crDefault) {
+                win::SetCursor(CursorHandle(cursor));
+                Message.Result = 1;
+                return;
+            }
+        }
+        break;
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSCROLLBAR:
+        // Handed back to the child control that sent it, so each control handles its own.
+        if (auto child = reinterpret_cast<HWND>(Message.LParam)) {
+            if (TWinControl* c = FindControl(child); c && c != this) {
+                Message.Result = c->Perform(CN_BASE + Message.Msg, Message.WParam, Message.LParam);
+                return;
+            }
+        }
+        break;
+    case WM_NOTIFY:
+        if (auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam)) {
+            if (TWinControl* c = FindControl(hdr->hwndFrom); c && c != this) {
+                Message.Result = c->Perform(CN_NOTIFY, Message.WParam, Message.LParam);
+                return;
+            }
+        }
+        break;
+    case WM_CANCELMODE:
+        if (Drag.Control && Drag.Capture == Message.Wnd) FinishDrag(false, {});
+        FMouseControl = nullptr;
+        break;
+    case WM_NCDESTROY:
+        // The system destroyed the window (with its parent): the owner lets go of the handle.
+        WindowControls().erase(Message.Wnd);
+        if (FHandle.get() == Message.Wnd) {
+            FText = GetText();
+            FHandle.release();
+        }
+        break;
+    default:
+        if (IsMouseMessage(Message.Msg)) {
+            if (DragMessage(Message)) return;
+            if (RouteMouseToChild(Message)) return;
+            return HandleMouse(Message);
+        }
+        break;
+    }
+    DefaultHandler(Message);
+}
+
+// ---- TGraphicControl, TCustomControl
+
+const TClassInfo& TGraphicControl::StaticClass() {
+    static const TClassInfo info = TClassBuilder<TGraphicControl>("TGraphicControl", TControl::StaticClass()).Build();
+    return info;
+}
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {
+    SetControlCanvas(std::make_unique<TControlCanvas>(*this));
+}
+
+const TClassInfo& TCustomControl::StaticClass() {
+    static const TClassInfo info = TClassBuilder<TCustomControl>("TCustomControl", TWinControl::StaticClass()).Build();
+    return info;
+}
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
+    SetControlCanvas(std::make_unique<TControlCanvas>(*this));
+}
+
+void TCustomControl::PaintWindow(HDC DC) {
+    TControlCanvas* canvas = ControlCanvas();
+    canvas->FreeHandle();
+    canvas->SetHandle(DC);
+    struct TRelease {
+        TControlCanvas* Canvas;
+        ~TRelease() { Canvas->SetHandle(nullptr); }
+    } release{canvas};
+    canvas->Font()->Assign(Font());
+    canvas->Brush()->SetColor(Color());
+    canvas->Brush()->SetStyle(bsSolid);
+    Paint();
+}
+
+// ---- THintWindow
+
+const TClassInfo& THintWindow::StaticClass() {
+    static const TClassInfo info = TClassBuilder<THintWindow>("THintWindow", TCustomControl::StaticClass()).Build();
+    return info;
+}
+
+THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetVisible(false);
+    SetColor(clInfoBk);
+    SetParentFont(false);
+    Canvas()->Font()->Assign(Font());
+}
+
+void THintWindow::CreateParams(TCreateParams& Params) {
+    TCustomControl::CreateParams(Params);
+    Params.Style = WS_POPUP | WS_BORDER;
+    Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    Params.WindowClass = &win::HintWindowClass();
+}
+
+TRect THintWindow::CalcHintRect(int MaxWidth, const std::string& HintText, void*) {
+    TRect r = Rect(0, 0, MaxWidth, 0);
+    Canvas()->Font()->Assign(Font());
+    Canvas()->DrawText(HintText, r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX |
+                                        DrawTextBiDiModeFlagsReadingOnly());
+    r.Right += 6;
+    r.Bottom += 2;
+    return r;
+}
+
+void THintWindow::ActivateHint(const TRect& Rect, const std::string& HintText) {
+    SetText(HintText);
+    UpdateBoundsRect(Rect);
+    win::SetWindowPos(Handle(), HWND_TOPMOST, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(),
+                      SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    UpdateBounds();
+    SetVisible(true);
+    Invalidate();
+}
+
+void THintWindow::ActivateHintData(const TRect& Rect, const std::string& HintText, void*) {
+    ActivateHint(Rect, HintText);
+}
+
+void THintWindow::Paint() {
+    TRect r = ClientRect();
+    r.Left += 2;
+    r.Top += 2;
+    Canvas()->Font()->SetColor(clInfoText);
+    Canvas()->Brush()->SetStyle(bsClear);
+    Canvas()->DrawText(GetText(), r, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK | DrawTextBiDiModeFlagsReadingOnly());
+}
