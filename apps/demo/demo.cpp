@@ -1,5 +1,6 @@
 // The demo tray application: its main form, read from a form-file resource, holds a tray icon with
-// a hint, animation frames and a context menu. With --log FILE it writes a line per event.
+// a hint, animation frames and a context menu. With --log FILE it writes a line per event; with
+// --form FILE it reads its main form from that form file (text or binary) instead of the resource.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include "vcl/win/Application.h"
 #include "vcl/win/Forms.h"
 #include "vcl/win/Menus.h"
+#include "vcl/FormText.h"
+#include "vcl/Reader.h"
 #include "vcl/win/ResourceStream.h"
 
 namespace {
@@ -42,6 +45,15 @@ std::string ShiftText(TShiftState s) {
     for (int i = 0; i < 7; ++i)
         if (s.Contains(static_cast<TShiftStateItem>(i))) out += (out.size() > 1 ? "," : "") + std::string(names[i]);
     return out + "]";
+}
+
+// The form as a designer saved it: converted to the binary form in memory, then read.
+void ReadFormFile(const std::string& FileName, TComponent* Root) {
+    TFileStream file(FileName, fmOpenRead);
+    TMemoryStream binary;
+    FormFileToBinary(file, binary);
+    binary.SetPosition(0);
+    ReadComponentFromStream(binary, Root);
 }
 
 } // namespace
@@ -91,14 +103,18 @@ const TClassInfo& TMainForm::StaticClass() {
 }
 
 int main(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i)
+    std::string formFile;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--log") Log.Open(argv[i + 1]);
+        if (std::string(argv[i]) == "--form") formFile = argv[i + 1];
+    }
     try {
         TLinkedUnits units(LumivorUnitTable());  // the package's units are linked in, not loaded
         Application->Initialize();
         Application->SetTitle("Lumivor demo");
         TMainForm* form = Application->CreateForm<TMainForm>();
-        ReadComponentRes("TMAINFORM", form);
+        if (formFile.empty()) ReadComponentRes("TMAINFORM", form);
+        else ReadFormFile(formFile, form);
         Log.Line("started");
         Application->Run();
     } catch (const std::exception& e) {
