@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <typeinfo>
 
 #include "vcl/win/Application.h"
 
@@ -55,6 +56,9 @@ TThread::~TThread() {
 }
 
 void TThread::AfterConstruction() {
+    // The type's description lives in the module that holds the derived class's code.
+    ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&typeid(*this)),
+                         &FCodeModule);
     if (!FCreateSuspended) Resume();  // lifts the hold that kept the body from a half-built object
 }
 
@@ -118,7 +122,10 @@ unsigned __stdcall TThread::ThreadProc(void* Self) {
     }
     bool freeSelf = thread->FFreeOnTerminate;
     int result = thread->FReturnValue;
+    HMODULE code = thread->FCodeModule;
     thread->FFinished = true;
     if (freeSelf) delete thread;  // the object that nobody owns goes with its thread
+    // What runs from here on is the class library's own code.
+    if (code) ::FreeLibrary(code);
     return static_cast<unsigned>(result);
 }

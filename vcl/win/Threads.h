@@ -18,6 +18,9 @@ public:
     // Execute never runs before the derived object is whole. Created not suspended, it then runs
     // at once; created suspended, it waits for Resume.
     explicit TThread(bool CreateSuspended);
+    // A thread can outlive whoever started it (FreeOnTerminate), so from AfterConstruction until its
+    // last instruction of the derived class's code it holds a reference on the module that defines
+    // that class: a package unloaded meanwhile stays mapped until the thread is done with it.
     // Terminates the thread and waits for it (unless this is the thread freeing itself). By then
     // the derived part is gone, so an owner that frees a running thread calls Terminate and
     // WaitFor first.
@@ -76,4 +79,5 @@ private:
     std::atomic<bool> FFinished{false};
     std::atomic<int> FReturnValue{0};
     std::exception_ptr FFatalException;  // written before FFinished is set
+    HMODULE FCodeModule = nullptr;       // the reference on the derived class's module
 };

@@ -1,0 +1,22 @@
+# cmake --install: headers under include/ (as the sources include them), the DLLs and the MinGW
+# runtime under bin/, import libraries under lib/, and a package config under lib/cmake/Lumivor,
+# so another project says find_package(Lumivor) and links Lumivor::lumivor (which brings
+# Lumivor::vcl).
+include(CMakePackageConfigHelpers)
+set(LUMIVOR_CONFIG_DIR lib/cmake/Lumivor)
+
+foreach(folder vcl vcl/win tray balloon iconlist utils design package)
+  file(GLOB headers ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  install(FILES ${headers} DESTINATION include/${folder})
+endforeach()
+install(TARGETS vcl lumivor EXPORT LumivorTargets
+  RUNTIME DESTINATION bin LIBRARY DESTINATION bin ARCHIVE DESTINATION lib)
+foreach(dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll} DESTINATION bin)
+endforeach()
+install(EXPORT LumivorTargets NAMESPACE Lumivor:: DESTINATION ${LUMIVOR_CONFIG_DIR})
+configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/LumivorConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/LumivorConfig.cmake INSTALL_DESTINATION ${LUMIVOR_CONFIG_DIR})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/LumivorConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/LumivorConfig.cmake ${CMAKE_BINARY_DIR}/LumivorConfigVersion.cmake
+  DESTINATION ${LUMIVOR_CONFIG_DIR})

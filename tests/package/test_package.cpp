@@ -1,0 +1,359 @@
+// The package DLL as the class library's loader and a designer meet it: its entry points and
+// resources, Register, a language resource module, refused files, and many loads in one process.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "iconlist/ZolvaIconList.h"
+#include "tests/support/IconBytes.h"
+#include "vcl/win/Application.h"
+#include "vcl/win/DesignIntf.h"
+#include "vcl/win/Packages.h"
+#include "vcl/win/ResourceStream.h"
+#include "vcl/win/WinApi.h"
+#include "vcl/win/WindowClass.h"
+
+namespace {
+
+std::string BinDir() {
+    char path[MAX_PATH] = "";
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s = path;
+    return s.substr(0, s.find_last_of('\\'));
+}
+std::string PackagePath() { return BinDir() + "\\lumivor.dll"; }
+std::string FixturePath(const std::string& Name) { return BinDir() + "\\packages\\" + Name + ".dll"; }
+bool IsMapped(const std::string& Path) { return ::GetModuleHandleA(Path.c_str()) != nullptr; }
+
+// The language the class library sees as the user's, so the test chooses the resource module.
+class TUserLanguage {
+public:
+    explicit TUserLanguage(std::string Abbrev)
+        : FCall(win::Calls().GetLocaleInfoA, [Abbrev](LCID, LCTYPE, LPSTR Out, int Size) {
+              if (Size <= static_cast<int>(Abbrev.size())) return 0;
+              std::strcpy(Out, Abbrev.c_str());
+              return static_cast<int>(Abbrev.size() + 1);
+          }) {}
+
+private:
+    win::TScopedCall<int(LCID, LCTYPE, LPSTR, int)> FCall;
+};
+
+// Counts shell calls and answers them, so no test icon reaches the tray.
+struct TQuietShell {
+    int Calls = 0;
+    win::TScopedCall<BOOL(DWORD, PNOTIFYICONDATAA)> Call{win::Calls().Shell_NotifyIconA,
+                                                         [this](DWORD, PNOTIFYICONDATAA) { ++Calls; return TRUE; }};
+};
+
+int ThreadCount() {
+    win::unique_kernel_handle snap(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    THREADENTRY32 e{};
+    e.dwSize = sizeof e;
+    int count = 0;
+    for (BOOL ok = ::Thread32First(snap.get(), &e); ok; ok = ::Thread32Next(snap.get(), &e))
+        if (e.th32OwnerProcessID == ::GetCurrentProcessId()) ++count;
+    return count;
+}
+
+std::set<std::string> ClassNames() {
+    std::set<std::string> names;
+    for (const TClassInfo* c : RegisteredClasses()) names.insert(c->Name);
+    return names;
+}
+
+bool IsRegisteredModule(HMODULE Module) {
+    for (const TLibModule& m : RegisteredModules())
+        if (m.Instance == Module) return true;
+    return false;
+}
+
+// Waits for something that a thread's end brings about.
+template <class F> bool Eventually(F Condition) {
+    for (int i = 0; i < 500 && !Condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return Condition();
+}
+
+// The package loaded for one test and unloaded at its end, also when the test fails.
+class TLoadedPackage {
+public:
+    TLoadedPackage() : FModule(LoadPackage(PackagePath())) {}
+    TLoadedPackage(const TLoadedPackage&) = delete;
+    TLoadedPackage& operator=(const TLoadedPackage&) = delete;
+    ~TLoadedPackage() {
+        if (FModule) UnloadPackage(FModule);
+    }
+    HMODULE get() const { return FModule; }
+    void Unload() { UnloadPackage(std::exchange(FModule, nullptr)); }
+
+private:
+    HMODULE FModule;
+};
+
+std::vector<std::string> Names(const TPackageInfoTable& Table) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < Table.UnitCount; ++i) out.push_back(Table.Units[i].Name);
+    return out;
+}
+
+const std::vector<std::string> OwnUnitsInInitOrder = {"ZolvaIconList", "ZolvaUtils", "Lumivor", "BalonHnt",
+                                                      "ZolvaIconListEdit", "Defs", "ZolvaAbout", "LumivorReg"};
+
+TEST(Package, EntryPointsUnitTableAndInformation) {
+    ASSERT_FALSE(IsMapped(PackagePath()));
+    const std::set<std::string> classesBefore = ClassNames();
+    const int threadsBefore = ThreadCount();
+    TQuietShell shell;
+    TLoadedPackage package;
+    HMODULE h = package.get();
+
+    EXPECT_TRUE(IsRegisteredModule(h)) << "the entry point registers the module";
+    for (const char* name : {"Initialize", "Finalize", "@GetPackageInfoTable", "@LumivorReg@Register"})
+        EXPECT_NE(::GetProcAddress(h, name), nullptr) << name;
+
+    auto getTable = reinterpret_cast<const TPackageInfoTable* (*)()>(
+        reinterpret_cast<void*>(::GetProcAddress(h, "@GetPackageInfoTable")));
+    ASSERT_NE(getTable, nullptr);
+    const TPackageInfoTable& table = *getTable();
+    std::vector<std::string> own;
+    for (const std::string& n : Names(table))
+        if (std::count(OwnUnitsInInitOrder.begin(), OwnUnitsInInitOrder.end(), n)) own.push_back(n);
+    EXPECT_EQ(own, OwnUnitsInInitOrder);
+
+    TPackageInfo info = GetPackageInfo(h);
+    EXPECT_FALSE(info.DesignOnly);
+    EXPECT_FALSE(info.RunOnly);
+    ASSERT_EQ(info.Requires.size(), 1u);
+    EXPECT_EQ(info.Requires[0].Name, "vcl");
+    EXPECT_EQ(info.Requires[0].Version, ClassLibraryVersion);
+    EXPECT_EQ(info.Contains, (std::vector<std::string>{"LumivorPkg", "Defs", "SysInit", "ZolvaAbout", "ZolvaUtils",
+                                                       "ZolvaIconListEdit", "ZolvaIconList", "LumivorReg", "Lumivor",
+                                                       "BalonHnt"}));
+
+    // Starting the units did no work: only the component class came into the registry.
+    std::set<std::string> added;
+    for (const std::string& n : ClassNames())
+        if (!classesBefore.count(n)) added.insert(n);
+    EXPECT_EQ(added, std::set<std::string>{"TLumivor"});
+    EXPECT_EQ(shell.Calls, 0);
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+
+    package.Unload();
+    EXPECT_FALSE(IsMapped(PackagePath()));
+    EXPECT_FALSE(IsRegisteredModule(h));
+    EXPECT_EQ(ClassNames(), classesBefore);
+}
+
+TEST(Package, DescriptionPaletteBitmapAndVersion) {
+    TLoadedPackage package;
+    HMODULE h = package.get();
+    TResourceStream description(h, "DESCRIPTION", MAKEINTRESOURCEA(10));
+    std::u16string text(description.Size() / 2, u'\0');
+    description.ReadBuffer(text.data(), description.Size());
+    EXPECT_EQ(text, std::u16string(u"Zolva Lumivor", 14)) << "UTF-16 with its terminating NUL";
+
+    TResourceStream bitmap(h, "TLUMIVOR", MAKEINTRESOURCEA(2));  // RT_BITMAP: the DIB without file header
+    BITMAPINFOHEADER header{};
+    bitmap.ReadBuffer(&header, sizeof header);
+    EXPECT_EQ(header.biWidth, 24);
+    EXPECT_EQ(header.biHeight, 24);
+    EXPECT_EQ(header.biBitCount, 4);
+    EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
+    RGBQUAD palette[16];
+    bitmap.ReadBuffer(palette, sizeof palette);
+    std::uint8_t bottomRow[12];
+    bitmap.ReadBuffer(bottomRow, sizeof bottomRow);
+    const int background = bottomRow[0] >> 4;  // the bottom-left pixel
+    EXPECT_EQ(background, 7);
+    EXPECT_EQ(palette[background].rgbRed, 0xC0) << "light grey";
+    EXPECT_EQ(palette[background].rgbGreen, 0xC0);
+    EXPECT_EQ(palette[background].rgbBlue, 0xC0);
+    win::unique_hgdiobj loaded(LoadBitmapResource("TLUMIVOR"));
+    BITMAP bm{};
+    ASSERT_TRUE(::GetObjectA(loaded.get(), sizeof bm, &bm));
+    EXPECT_EQ(bm.bmWidth, 24);
+
+    DWORD size = ::GetFileVersionInfoSizeA(PackagePath().c_str(), nullptr);
+    std::vector<char> data(size);
+    ASSERT_TRUE(::GetFileVersionInfoA(PackagePath().c_str(), 0, size, data.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(::VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+}
+
+TEST(Package, RegisterPutsTheComponentOnThePaletteUntilUnload) {
+    ASSERT_TRUE(PalettePages().empty());
+    const std::size_t editorsBefore = PropertyEditorRegistrations().size();
+    TLoadedPackage package;
+    RegisterPackage(package.get());
+
+    const TClassInfo* lumivor = FindClass("TLumivor");
+    ASSERT_NE(lumivor, nullptr);
+    EXPECT_EQ(ModuleOfAddress(lumivor), package.get()) << "the package's own class";
+    std::vector<TPalettePage> pages = PalettePages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].Name, "Zolva");
+    EXPECT_EQ(pages[0].Classes, std::vector<const TClassInfo*>{lumivor});
+    // The property editors' registrations follow once their units are part of the package.
+    EXPECT_EQ(PropertyEditorRegistrations().size(), editorsBefore);
+
+    package.Unload();
+    EXPECT_TRUE(PalettePages().empty());
+    EXPECT_EQ(PropertyEditorRegistrations().size(), editorsBefore);
+    EXPECT_EQ(FindClass("TLumivor"), nullptr);
+}
+
+// The component read from the form that the resource module holds, with its class from the package.
+std::string HintOfFormTray() {
+    TComponent root(nullptr);
+    ReadComponentRes("TPKGFORM", &root);
+    TComponent* tray = root.FindComponent("Tray1");
+    if (!tray) return "(no Tray1)";
+    return tray->ClassType().FindProp("Hint")->GetStr(*tray);
+}
+
+TEST(Package, ResourcesComeFromTheResourceModuleFirstThenThePackage) {
+    std::vector<HMODULE> freed;
+    win::TScopedCall freeLibrary(win::Calls().FreeLibrary, [&](HMODULE h) {
+        freed.push_back(h);
+        return win::RealCalls().FreeLibrary(h);
+    });
+    for (const char* language : {"DEU", "DEC"}) {  // "DEC" finds lumivor.DE by its first two letters
+        SCOPED_TRACE(language);
+        freed.clear();
+        TUserLanguage user(language);
+        HINSTANCE resources;
+        {
+            TLoadedPackage package;
+            resources = FindResourceModule("TLUMIVOR", MAKEINTRESOURCEA(2));
+            EXPECT_NE(resources, nullptr);
+            EXPECT_NE(resources, package.get()) << "the bitmap of the resource module";
+            EXPECT_EQ(FindResourceModule("DESCRIPTION", MAKEINTRESOURCEA(10)), package.get())
+                << "what the resource module lacks comes from the package";
+            EXPECT_EQ(HintOfFormTray(), "from the resource module");
+        }
+        EXPECT_EQ(std::count(freed.begin(), freed.end(), resources), 1) << "released with the package";
+        EXPECT_EQ(FindResourceModule("TPKGFORM", MAKEINTRESOURCEA(10)), nullptr);
+        TComponent root(nullptr);
+        EXPECT_THROW(ReadComponentRes("TPKGFORM", &root), EResNotFound);
+    }
+    {
+        TUserLanguage user("ENU");  // no lumivor.ENU or lumivor.EN beside the package
+        TLoadedPackage package;
+        EXPECT_EQ(FindResourceModule("TLUMIVOR", MAKEINTRESOURCEA(2)), package.get());
+        EXPECT_EQ(FindResourceModule("TPKGFORM", MAKEINTRESOURCEA(10)), nullptr);
+    }
+}
+
+TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
+    const std::string text = BinDir() + "\\packages\\text.dll";
+    std::ofstream(text) << "not a library\n";
+    struct TCase {
+        std::string Path;
+        std::string Message;
+    } cases[] = {
+        {BinDir() + "\\packages\\missing.dll", "Cannot load package"},
+        {text, "Cannot load package"},
+        {FixturePath("notapackage"), "No package information"},
+        {FixturePath("noinfo"), "No package information"},
+        {FixturePath("noexports"), "does not export \"Initialize\""},
+        {FixturePath("brokeninfo"), "Invalid package information: line \"requires vcl\""},
+        {FixturePath("notmarked"), "not marked as a package"},
+        {FixturePath("otherversion"), "requires class library vcl version 2; this is version 1"},
+        {FixturePath("otherlibrary"), "requires package rtl"},
+        {FixturePath("failing"), "initialization failed: unit Broken cannot start"},
+    };
+    const std::set<std::string> classesBefore = ClassNames();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Path);
+        try {
+            LoadPackage(c.Path);
+            ADD_FAILURE() << "loaded";
+        } catch (const EPackageError& e) {
+            EXPECT_NE(e.Message().find(c.Message), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(c.Path), std::string::npos) << "names the file: " << e.Message();
+        }
+        EXPECT_FALSE(IsMapped(c.Path));
+        EXPECT_TRUE(LoadedPackages().empty());
+        EXPECT_EQ(ClassNames(), classesBefore) << "the failing unit's neighbour took its class back";
+    }
+
+    // The same fixture with sound information loads, registers its class and gives it back.
+    HMODULE fake = LoadPackage(FixturePath("fake"));
+    EXPECT_NE(FindClass("TFakeComponent"), nullptr);
+    UnloadPackage(fake);
+    EXPECT_EQ(FindClass("TFakeComponent"), nullptr);
+    EXPECT_FALSE(IsMapped(FixturePath("fake")));
+    EXPECT_THROW(UnloadPackage(fake), EPackageError);
+}
+
+TEST(Package, UnitsHeldByALoadedPackageAndRepeatedLoads) {
+    TLoadedPackage package;
+    EXPECT_THROW(
+        try { LoadPackage(FixturePath("duplicate")); } catch (const EPackageError& e) {
+            EXPECT_NE(e.Message().find("contains unit Lumivor, which package"), std::string::npos) << e.Message();
+            throw;
+        },
+        EPackageError);
+    EXPECT_FALSE(IsMapped(FixturePath("duplicate")));
+
+    // A second load only counts: the package stays until the last unload.
+    EXPECT_EQ(LoadPackage(PackagePath()), package.get());
+    UnloadPackage(package.get());
+    EXPECT_TRUE(IsMapped(PackagePath()));
+    EXPECT_NE(FindClass("TLumivor"), nullptr);
+    package.Unload();
+    EXPECT_FALSE(IsMapped(PackagePath()));
+}
+
+// One cycle: load, register, make the package's component with a running animation thread, free
+// it while that thread still sleeps in the package's code, unload.
+void LoadUseUnload(TQuietShell& Shell) {
+    TLoadedPackage package;
+    RegisterPackage(package.get());
+    const TClassInfo& cls = GetClass("TLumivor");
+    std::unique_ptr<TComponent> tray(cls.Create(nullptr));
+    auto* icons = static_cast<TZolvaIconList*>(cls.FindProp("Icons")->GetObj(*tray));
+    icons->Add(testing_icons::SolidIcon(0xFFFF0000).get());
+    icons->Add(testing_icons::SolidIcon(0xFF0000FF).get());
+    cls.FindProp("Interval")->SetOrd(*tray, 200);
+    cls.FindProp("Animated")->SetOrd(*tray, 1);
+    tray.reset();
+}
+
+TEST(Package, LoadedAndUnloadedAHundredTimes) {
+    Application->Handle();  // the application window lives as long as the process: made beforehand
+    const std::set<std::string> classesBefore = ClassNames();
+    const int threadsBefore = ThreadCount();
+    const std::string utilClass = win::UtilWindowClass().Name();
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    const bool utilBefore = ::GetClassInfoExA(win::LibraryInstance(), utilClass.c_str(), &wc);
+    const std::size_t modulesBefore = RegisteredModules().size();
+    TQuietShell shell;
+    for (int i = 0; i < 100; ++i) {
+        LoadUseUnload(shell);
+        ASSERT_EQ(ClassNames(), classesBefore) << "cycle " << i;
+        ASSERT_TRUE(PalettePages().empty()) << "cycle " << i;
+    }
+    EXPECT_GT(shell.Calls, 0) << "the component reached the (answered) shell";
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() == threadsBefore; })) << ThreadCount() << " threads";
+    EXPECT_TRUE(Eventually([&] { return !IsMapped(PackagePath()); })) << "the last animation thread let it go";
+    EXPECT_EQ(RegisteredModules().size(), modulesBefore);
+    EXPECT_EQ(::GetClassInfoExA(win::LibraryInstance(), utilClass.c_str(), &wc) != 0, utilBefore);
+    EXPECT_TRUE(LoadedPackages().empty());
+}
+
+} // namespace
