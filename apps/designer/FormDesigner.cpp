@@ -69,7 +69,7 @@ TFormDesigner::~TFormDesigner() {
 }
 
 void TFormDesigner::New() {
-    std::unique_ptr<TDesignRoot> root(New<TDesignRoot>(nullptr, "TForm1"));
+    std::unique_ptr<TDesignRoot> root(::New<TDesignRoot>(nullptr, "TForm1"));
     root->SetName("Form1");
     root->SetCaption("Form1");
     root->SetClientWidth(320);
@@ -84,7 +84,7 @@ void TFormDesigner::Load(const std::string& Text, const std::string& FileName) {
     TMemoryStream binary;
     FormFileToBinary(in, binary);
     binary.SetPosition(0);
-    std::unique_ptr<TDesignRoot> root(New<TDesignRoot>(nullptr, StoredClassName(binary)));
+    std::unique_ptr<TDesignRoot> root(::New<TDesignRoot>(nullptr, StoredClassName(binary)));
     ReadComponentFromStream(binary, root.get());
     Replace(std::move(root), FileName);
 }

@@ -11,7 +11,7 @@ void TInspectorRows::Inspect(TComponent* Component) {
     FComponent = Component;
     if (!Component) return;
     // Name is no published property of this class library but every designer shows it first.
-    FRows.push_back({{NameRow, Component->Name(), {}}, nullptr});
+    FRows.push_back({{NameRow, Component->Name(), {}}, nullptr, ""});
     for (const TPropInfo* prop : Component->ClassType().AllProps()) {
         TEntry e;
         e.Editor = CreatePropertyEditor(&FDesigner, {Component}, *prop);

@@ -1,0 +1,222 @@
+// The designer's core with the real package installed: form files opened and saved unchanged,
+// components added, named and deleted, the modified state, and the inspector's rows built from
+// the published properties and the registered property editors.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "apps/designer/FormDesigner.h"
+#include "apps/designer/InspectorRows.h"
+#include "apps/designer/InstalledPackage.h"
+#include "vcl/win/Packages.h"
+
+namespace {
+
+std::string ReadFile(const std::string& Name) {
+    std::ifstream in(Name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The package, installed once for every test, as the designer does at its start.
+class Designer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Package = new TInstalledPackage(BesideProgram("lumivor.dll")); }
+    static void TearDownTestSuite() { delete Package; }
+    static const TClassInfo& Lumivor() {
+        const TClassInfo* c = FindClass("TLumivor");
+        if (!c) throw EClassNotFound("TLumivor is not registered");
+        return *c;
+    }
+    static TInstalledPackage* Package;
+    TFormDesigner D;
+};
+TInstalledPackage* Designer::Package = nullptr;
+
+TEST_F(Designer, RegisterPutsTheTrayComponentOnItsPage) {
+    std::vector<TPalettePage> pages = PalettePages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].Name, "Zolva");
+    ASSERT_EQ(pages[0].Classes.size(), 1u);
+    EXPECT_EQ(pages[0].Classes[0], &Lumivor());
+}
+
+TEST_F(Designer, DemoFormOpenedAndSavedUnchangedIsByteIdentical) {
+    const std::string original = ReadFile(LUMIVOR_DEMO_FORM);
+    ASSERT_FALSE(original.empty());
+    D.Open(LUMIVOR_DEMO_FORM);
+    EXPECT_EQ(D.Root()->ClassName(), "TMainForm");
+    EXPECT_EQ(D.Root()->Name(), "MainForm");
+    EXPECT_FALSE(D.IsModified());
+    // Handlers of the program's code are kept by name; the tray icon stays out of the tray.
+    std::vector<TComponent*> shown = D.DesignComponents();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0]->Name(), "Tray1");
+    EXPECT_EQ(shown[1]->Name(), "PopupMenu1");
+    EXPECT_TRUE(shown[0]->IsDesigning());
+    EXPECT_EQ(D.SaveToText(), original);
+
+    const std::string copy = "designer-roundtrip.txt";
+    D.Save(copy);
+    EXPECT_EQ(ReadFile(copy), original);
+    EXPECT_EQ(D.FileName(), copy);
+    ::DeleteFileA(copy.c_str());
+}
+
+TEST_F(Designer, ComponentsAddedGetTheFirstFreeNameAndMarkTheFormModified) {
+    int stateChanges = 0;
+    D.OnStateChanged = [&] { ++stateChanges; };
+    TComponent* a = D.AddComponent(Lumivor());
+    TComponent* b = D.AddComponent(Lumivor());
+    EXPECT_EQ(a->Name(), "Lumivor1");
+    EXPECT_EQ(b->Name(), "Lumivor2");
+    EXPECT_EQ(D.Selection(), b);
+    EXPECT_TRUE(a->IsDesigning());
+    EXPECT_TRUE(D.IsModified());
+    EXPECT_EQ(stateChanges, 1);  // clean to modified, once
+    // A freed name is taken again; a name the form itself has is not.
+    D.DeleteComponent(a);
+    EXPECT_EQ(D.Selection(), D.Root());
+    EXPECT_EQ(D.AddComponent(Lumivor())->Name(), "Lumivor1");
+    D.Root()->SetName("Lumivor3");
+    EXPECT_EQ(D.UniqueName(Lumivor()), "Lumivor4");
+    EXPECT_THROW(D.DeleteComponent(D.Root()), EComponentError);
+}
+
+TEST_F(Designer, AddedComponentIsSavedAndReadBack) {
+    D.AddComponent(Lumivor());
+    const std::string text = D.SaveToText();
+    EXPECT_NE(text.find("object Lumivor1: TLumivor"), std::string::npos) << text;
+    TFormDesigner other;
+    other.LoadFromText(text);
+    ASSERT_EQ(other.DesignComponents().size(), 1u);
+    EXPECT_EQ(other.DesignComponents()[0]->Name(), "Lumivor1");
+    EXPECT_EQ(other.SaveToText(), text);
+}
+
+TEST_F(Designer, DeletingAMenuTakesItsItemsAndTheReferenceToIt) {
+    D.Open(LUMIVOR_DEMO_FORM);
+    TComponent* menu = D.Root()->FindComponent("PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    D.DeleteComponent(menu);
+    EXPECT_EQ(D.Root()->FindComponent("Show1"), nullptr);
+    const std::string text = D.SaveToText();
+    EXPECT_EQ(text.find("PopupMenu"), std::string::npos) << text;
+    EXPECT_TRUE(D.IsModified());
+}
+
+TEST_F(Designer, UnreadableFormLeavesTheCurrentOne) {
+    D.Open(LUMIVOR_DEMO_FORM);
+    TDesignRoot* before = D.Root();
+    for (const char* bad : {"", "object X: TX\n  Foo = 1\nend\n", "object F: TF\n  object A: TNoSuchClass\n  end\nend\n",
+                            "not a form"})
+        EXPECT_ANY_THROW(D.LoadFromText(bad)) << bad;
+    EXPECT_EQ(D.Root(), before);
+    EXPECT_EQ(D.FileName(), LUMIVOR_DEMO_FORM);
+    EXPECT_THROW(D.Open("no-such-form.txt"), EFOpenError);
+}
+
+// Rows of a component, in the inspector's order, with their value texts.
+std::vector<std::pair<std::string, std::string>> Texts(const TInspectorRows& Rows) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int i = 0; i < Rows.Count(); ++i) out.emplace_back(Rows.Row(i).Name, Rows.Row(i).Value);
+    return out;
+}
+
+TEST_F(Designer, InspectorShowsPublishedPropertiesInDeclaredOrder) {
+    D.Open(LUMIVOR_DEMO_FORM);
+    TInspectorRows rows(D);
+    rows.Inspect(D.Root()->FindComponent("Tray1"));
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"Name", "Tray1"},
+        {"Tag", "0"},
+        {"Active", "True"},
+        {"Enabled", "True"},
+        {"Hint", "Lumivor demo|Right-click the icon for its menu"},
+        {"HideOnTaskbar", "False"},
+        {"Icon", "(TIcon)"},
+        {"Icons", rows.Row(rows.IndexOf("Icons")).Value},  // the icon list editor's own text
+        {"Animated", "False"},
+        {"Interval", "400"},
+        {"PopupMenu", "PopupMenu1"},
+        {"ShowDesign", "False"},
+        {"OnClick", "Tray1Click"},
+        {"OnDblClick", "Tray1DblClick"},
+        {"OnMouseMove", ""},
+        {"OnMouseDown", "Tray1MouseDown"},
+        {"OnMouseUp", "Tray1MouseUp"},
+    };
+    EXPECT_EQ(Texts(rows), want);
+    EXPECT_FALSE(rows.Row(rows.IndexOf("Hint")).ReadOnly());
+    EXPECT_TRUE(rows.Row(rows.IndexOf("Active")).HasValueList());
+    EXPECT_TRUE(rows.Row(rows.IndexOf("OnClick")).ReadOnly());
+    EXPECT_EQ(rows.Values(rows.IndexOf("PopupMenu")), std::vector<std::string>{"PopupMenu1"});
+}
+
+TEST_F(Designer, InspectorEditsStringsNumbersBooleansAndReferences) {
+    D.Open(LUMIVOR_DEMO_FORM);
+    TComponent* tray = D.Root()->FindComponent("Tray1");
+    TInspectorRows rows(D);
+    rows.Inspect(tray);
+    int modified = 0;
+    D.OnModified = [&] { ++modified; };
+    struct TCase {
+        const char* Row;
+        const char* Text;
+        const char* Shown;
+        const char* Saved;  // the line the form file then holds, or null: none for this property
+    };
+    const TCase cases[] = {
+        {"Hint", "New hint|Long part", "New hint|Long part", "    Hint = 'New hint|Long part'"},
+        {"Interval", "250", "250", "    Interval = 250"},
+        {"HideOnTaskbar", "True", "True", "    HideOnTaskbar = True"},
+        {"PopupMenu", "", "", nullptr},
+        {"Name", "Tray7", "Tray7", "  object Tray7: TLumivor"},
+    };
+    for (const TCase& c : cases) {
+        rows.SetValue(rows.IndexOf(c.Row), c.Text);
+        EXPECT_EQ(rows.Row(rows.IndexOf(c.Row)).Value, c.Shown) << c.Row;
+        const std::string text = D.SaveToText();
+        if (c.Saved) EXPECT_NE(text.find(std::string(c.Saved) + "\r\n"), std::string::npos) << c.Row << "\n" << text;
+        else EXPECT_EQ(text.find(std::string("    ") + c.Row + " ="), std::string::npos) << c.Row;
+    }
+    EXPECT_EQ(modified, 5);
+    EXPECT_TRUE(D.IsModified());
+    // Refused texts leave the value as it was.
+    for (auto [row, text] : {std::pair{"Interval", "fast"}, {"Active", "Maybe"}, {"PopupMenu", "Tray7"}, {"Name", "1x"}}) {
+        const std::string before = rows.Row(rows.IndexOf(row)).Value;
+        EXPECT_ANY_THROW(rows.SetValue(rows.IndexOf(row), text)) << row;
+        EXPECT_EQ(rows.Row(rows.IndexOf(row)).Value, before) << row;
+    }
+}
+
+// An editor with a dialog, registered for TIcon properties of one class: the inspector must use it.
+class TTestIconEditor : public TPropertyEditor {
+    VCL_PROPERTY_EDITOR(TTestIconEditor)
+public:
+    static inline int Edits = 0;
+    TPropertyAttributes GetAttributes() override { return {paDialog, paReadOnly}; }
+    std::string GetValue() override { return "(test)"; }
+    void Edit() override {
+        ++Edits;
+        Modified();
+    }
+};
+
+TEST_F(Designer, InspectorRowsUseTheRegisteredEditor) {
+    TComponent* tray = D.AddComponent(Lumivor());
+    RegisterPropertyEditor(TIcon::StaticClass(), &Lumivor(), "Icon", TTestIconEditor::EditorClass());
+    TInspectorRows rows(D);
+    rows.Inspect(tray);
+    const int icon = rows.IndexOf("Icon");
+    EXPECT_EQ(rows.EditorName(icon), "TTestIconEditor");
+    EXPECT_EQ(rows.Row(icon).Value, "(test)");
+    EXPECT_TRUE(rows.Row(icon).HasDialog());
+    rows.Edit(icon);
+    EXPECT_EQ(TTestIconEditor::Edits, 1);
+    WithdrawDesignRegistrations(ModuleOfAddress(&TTestIconEditor::EditorClass()));
+}
+
+} // namespace
