@@ -49,11 +49,11 @@ struct TPropertyEditorClass {
     TFactory Create;
 };
 
-// Declares the editor's class entry, EditorClass(), inside an editor class E derived from
-// TPropertyEditor with E's inherited constructor.
-#define VCL_PROPERTY_EDITOR(E)                                                                          \
+// Inside an editor class E derived from Base: inherits Base's constructor and declares E's class
+// entry, EditorClass(), which registrations name.
+#define VCL_PROPERTY_EDITOR(E, Base)                                                                    \
 public:                                                                                                 \
-    using TPropertyEditor::TPropertyEditor;                                                             \
+    using Base::Base;                                                                                   \
     static const TPropertyEditorClass& EditorClass() {                                                  \
         static const TPropertyEditorClass Class{                                                        \
             #E, [](IDesigner* D, std::vector<TPersistent*> C, const TPropInfo& P) -> std::unique_ptr<TPropertyEditor> { \
@@ -113,7 +113,7 @@ private:
 // The editor of class-typed (sub-object) properties: shows "(TClassName)" and the sub-object's own
 // properties below it. Editors with a dialog derive from it.
 class TClassProperty : public TPropertyEditor {
-    VCL_PROPERTY_EDITOR(TClassProperty)
+    VCL_PROPERTY_EDITOR(TClassProperty, TPropertyEditor)
     TPropertyAttributes GetAttributes() override;
     std::string GetValue() override;
 };

@@ -3,12 +3,7 @@
 //
 // A package is a DLL that exports "Initialize" and "Finalize" (no arguments, cdecl) and
 // "@GetPackageInfoTable" (returns its TPackageInfoTable), and holds the RCDATA resource
-// "PACKAGEINFO", a text of lines:
-//
-//     package-info 1
-//     flags package                     (words: package, design-only, run-only)
-//     requires vcl 1                    (one line per required package: name and version)
-//     contains Unit1 Unit2 ...          (the units it holds, in stored order)
+// "PACKAGEINFO" (its text is described in vcl/PackageInfo.h).
 //
 // LoadPackage maps it, checks that information and runs "Initialize", whose PackageLoad runs the
 // units' initialization; UnloadPackage runs "Finalize" (PackageUnload), withdraws what its classes
@@ -20,9 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "vcl/PackageInfo.h"
 #include "vcl/SysUtils.h"
-
-VCL_EXCEPTION(EPackageError, Exception);
 
 // ---- modules
 
@@ -88,23 +82,8 @@ private:
 
 // ---- package information
 
-// The class library that packages name as their required package.
-inline constexpr const char* ClassLibraryName = "vcl";
-inline constexpr int ClassLibraryVersion = 1;
-
-struct TRequiredPackage {
-    std::string Name;
-    int Version = 0;
-};
-struct TPackageInfo {
-    bool DesignOnly = false;
-    bool RunOnly = false;
-    std::vector<TRequiredPackage> Requires;
-    std::vector<std::string> Contains;
-};
-// Parses the text of a "PACKAGEINFO" resource; raises EPackageError for anything malformed.
-TPackageInfo ParsePackageInfo(const char* Data, std::size_t Size);
-// Reads and parses Module's "PACKAGEINFO"; raises EPackageError when it is missing or malformed.
+// Reads and parses Module's "PACKAGEINFO" (vcl/PackageInfo.h); raises EPackageError when it is
+// missing or malformed.
 TPackageInfo GetPackageInfo(HMODULE Module);
 
 // ---- the loader
