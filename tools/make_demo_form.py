@@ -34,9 +34,13 @@ def main():
     out = []
     w = out.append
     w("object MainForm: TMainForm\r\n")
-    w("  Left = 200\r\n  Top = 150\r\n")
+    # The form's properties as the class library's form writer stores them, in its order, so that
+    # a designer that opens and saves the file unchanged writes the same bytes. The outer size is
+    # what the client size gives with the frame of Wine's default theme.
+    w("  Left = 200\r\n  Top = 150\r\n  Width = 328\r\n  Height = 147\r\n")
+    w("  ClientWidth = 320\r\n  ClientHeight = 120\r\n")
     w("  Caption = 'Lumivor demo'\r\n")
-    w("  ClientHeight = 120\r\n  ClientWidth = 320\r\n")
+    w("  Font.Height = -11\r\n  Font.Name = 'MS Sans Serif'\r\n  ParentFont = False\r\n")
     w("  object Tray1: TLumivor\r\n")
     w("    Hint = 'Lumivor demo|Right-click the icon for its menu'\r\n")
     w(binary("Icon.Data", read(STATIC), 4))

@@ -20,6 +20,16 @@ std::string ReadFile(const std::string& Name) {
     return s.str();
 }
 
+// The first line where two texts part, for a message shorter than both files.
+std::string FirstDifference(const std::string& A, const std::string& B) {
+    std::size_t at = 0;
+    while (at < A.size() && at < B.size() && A[at] == B[at]) ++at;
+    std::size_t line = A.rfind('\n', at == 0 ? 0 : at - 1);
+    line = line == std::string::npos ? 0 : line + 1;
+    return "at byte " + std::to_string(at) + ":\n  " + A.substr(line, 60) + "\n  " + B.substr(line, 60);
+}
+#define EXPECT_SAME_TEXT(A, B) EXPECT_TRUE((A) == (B)) << FirstDifference(A, B)
+
 // The package, installed once for every test, as the designer does at its start.
 class Designer : public ::testing::Test {
 protected:
@@ -56,11 +66,11 @@ TEST_F(Designer, DemoFormOpenedAndSavedUnchangedIsByteIdentical) {
     EXPECT_EQ(shown[0]->Name(), "Tray1");
     EXPECT_EQ(shown[1]->Name(), "PopupMenu1");
     EXPECT_TRUE(shown[0]->IsDesigning());
-    EXPECT_EQ(D.SaveToText(), original);
+    EXPECT_SAME_TEXT(D.SaveToText(), original);
 
     const std::string copy = "designer-roundtrip.txt";
     D.Save(copy);
-    EXPECT_EQ(ReadFile(copy), original);
+    EXPECT_SAME_TEXT(ReadFile(copy), original);
     EXPECT_EQ(D.FileName(), copy);
     ::DeleteFileA(copy.c_str());
 }
@@ -93,7 +103,7 @@ TEST_F(Designer, AddedComponentIsSavedAndReadBack) {
     other.LoadFromText(text);
     ASSERT_EQ(other.DesignComponents().size(), 1u);
     EXPECT_EQ(other.DesignComponents()[0]->Name(), "Lumivor1");
-    EXPECT_EQ(other.SaveToText(), text);
+    EXPECT_SAME_TEXT(other.SaveToText(), text);
 }
 
 TEST_F(Designer, DeletingAMenuTakesItsItemsAndTheReferenceToIt) {
@@ -194,7 +204,7 @@ TEST_F(Designer, InspectorEditsStringsNumbersBooleansAndReferences) {
 
 // An editor with a dialog, registered for TIcon properties of one class: the inspector must use it.
 class TTestIconEditor : public TPropertyEditor {
-    VCL_PROPERTY_EDITOR(TTestIconEditor)
+    VCL_PROPERTY_EDITOR(TTestIconEditor, TPropertyEditor)
 public:
     static inline int Edits = 0;
     TPropertyAttributes GetAttributes() override { return {paDialog, paReadOnly}; }
