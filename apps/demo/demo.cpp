@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/EventLog.h"
 #include "package/LumivorPkg.h"
 #include "tray/Lumivor.h"
 #include "vcl/win/Application.h"
@@ -18,23 +19,6 @@
 
 namespace {
 
-// One line per event, flushed at once so a watcher sees it while the program runs.
-class TEventLog {
-public:
-    // Binary mode: the lines end in LF alone, as the Unix tools that watch the file expect.
-    void Open(const std::string& FileName) { FFile.reset(std::fopen(FileName.c_str(), "wb")); }
-    void Line(const std::string& Text) {
-        if (!FFile) return;
-        std::fprintf(FFile.get(), "%s\n", Text.c_str());
-        std::fflush(FFile.get());
-    }
-
-private:
-    struct TClose {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, TClose> FFile;
-};
 TEventLog Log;
 
 const char* ButtonName(TMouseButton b) { return b == mbLeft ? "mbLeft" : b == mbRight ? "mbRight" : "mbMiddle"; }
