@@ -151,6 +151,76 @@ bool DragMessage(TMessage& Message) {
     }
 }
 
+// ---- hints: the short hint of a control with ShowHint, shown when the mouse rests on it
+
+constexpr UINT_PTR HintShowTimer = 0xB101, HintHideTimer = 0xB102;
+constexpr UINT HintPauseMs = 500, HintPollMs = 100, HintHidePauseMs = 2500;
+
+struct THinting {
+    TControl* Control = nullptr;  // the control under the mouse that has a hint to show
+    HWND Window = nullptr;        // the window whose timers run for it
+    DWORD ShownAt = 0;
+    std::unique_ptr<THintWindow> Shown;
+};
+THinting Hinting;
+
+void HideHint() {
+    if (Hinting.Window && ::IsWindow(Hinting.Window)) {
+        win::KillTimer(Hinting.Window, HintShowTimer);
+        win::KillTimer(Hinting.Window, HintHideTimer);
+    }
+    Hinting.Shown.reset();
+}
+
+void ForgetHint() {
+    HideHint();
+    Hinting.Control = nullptr;
+    Hinting.Window = nullptr;
+}
+
+// The control of this library that is under the cursor now.
+TControl* ControlUnderCursor() {
+    POINT p{};
+    win::GetCursorPos(&p);
+    TControl* c = TWinControl::FindControl(win::WindowFromPoint(p));
+    while (auto* w = dynamic_cast<TWinControl*>(c)) {
+        TControl* child = w->ControlAtPos(w->ScreenToClient({p.x, p.y}), true);
+        if (!child || dynamic_cast<TWinControl*>(child)) break;
+        c = child;
+    }
+    return c;
+}
+
+// The mouse moved over Control in the window Wnd.
+void HintMouseMove(TControl* Control, HWND Wnd) {
+    if (Control == Hinting.Control) return;
+    ForgetHint();
+    if (!Control || !Control->ShowHint() || GetShortHint(Control->Hint()).empty()) return;
+    Hinting.Control = Control;
+    Hinting.Window = Wnd;
+    win::SetTimer(Wnd, HintShowTimer, HintPauseMs, nullptr);
+}
+
+void HintTimer(UINT_PTR Id) {
+    TControl* control = Hinting.Control;
+    if (!control || ControlUnderCursor() != control) return ForgetHint();
+    if (Id == HintShowTimer) {
+        win::KillTimer(Hinting.Window, HintShowTimer);
+        auto hint = std::make_unique<THintWindow>(nullptr);
+        const std::string text = GetShortHint(control->Hint());
+        TRect r = hint->CalcHintRect(300, text, nullptr);
+        POINT p{};
+        win::GetCursorPos(&p);
+        const int y = p.y + win::GetSystemMetrics(SM_CYCURSOR) / 2 + 4;
+        hint->ActivateHint(Bounds(p.x, y, r.Width(), r.Height()), text);
+        Hinting.Shown = std::move(hint);
+        Hinting.ShownAt = win::GetTickCount();
+        win::SetTimer(Hinting.Window, HintHideTimer, HintPollMs, nullptr);
+    } else if (win::GetTickCount() - Hinting.ShownAt >= HintHidePauseMs) {
+        HideHint();  // shown long enough; the next control the mouse reaches may show its own
+    }
+}
+
 } // namespace
 
 HCURSOR CursorHandle(TCursor Cursor) {
@@ -241,6 +311,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TControl::~TControl() {
+    if (Hinting.Control == this) ForgetHint();
     if (Drag.Control == this) FinishDrag(false, {});
     if (Drag.Target == this) Drag.Target = nullptr;
     FControlCanvas.reset();
@@ -270,6 +341,13 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     FHeight = AHeight;
     BoundsChanged();
     Invalidate();
+    if (FAlign != alNone && FParent) FParent->AlignControls();
+}
+
+void TControl::SetAlign(TAlign Value) {
+    if (Value == FAlign) return;
+    FAlign = Value;
+    if (FParent) FParent->AlignControls();
 }
 
 void TControl::UpdateBoundsRect(const TRect& R) {
@@ -361,11 +439,7 @@ void TControl::SetParentFont(bool Value) {
 
 void TControl::ParentFontChanged() {
     if (!FParentFont || !FParent) return;
-    FFollowingParent = true;
-    struct TReset {
-        bool& Flag;
-        ~TReset() { Flag = false; }
-    } reset{FFollowingParent};
+    TFlagScope busy(FFollowingParent);
     FFont.Assign(FParent->Font());
 }
 
@@ -403,7 +477,7 @@ void TControl::HandleMouse(TMessage& Message) {
         bool clicked = b == mbLeft && FClicked;
         if (b == mbLeft) FClicked = false;
         MouseUp(b, shift, x, y);
-        if (clicked && ClientRect().Contains({x, y})) Click();
+        if (clicked && ClickOnMouseUp() && ClientRect().Contains({x, y})) Click();
     };
     switch (Message.Msg) {
     case WM_LBUTTONDOWN: down(mbLeft, false); break;
@@ -499,6 +573,7 @@ void TWinControl::InsertControl(TControl* Control) {
     } else {
         Control->Invalidate();
     }
+    if (Control->Align() != alNone) AlignControls();
 }
 
 void TWinControl::RemoveControl(TControl* Control) {
@@ -555,11 +630,7 @@ void TWinControl::CreateWnd() {
     if ((params.Style & WS_CHILD) && !params.WndParent)
         throw EInvalidOperation(Format("Control '%s' has no parent window", Name()));
     FWindowClass = params.WindowClass;
-    FCreating = true;
-    struct TDone {
-        bool& Flag;
-        ~TDone() { Flag = false; }
-    } done{FCreating};
+    TFlagScope busy(FCreating);
     HWND wnd = params.WindowClass->CreateBound(params.ExStyle, params.Caption.c_str(), params.Style, params.X,
                                                params.Y, params.Width, params.Height, params.WndParent, params.Id,
                                                [this](TMessage& m) { MainWndProc(m); });
@@ -599,7 +670,43 @@ void TWinControl::UpdateBounds() {
         ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
     const bool changed = r.left != FLeft || r.top != FTop || r.right - r.left != FWidth || r.bottom - r.top != FHeight;
     UpdateBoundsRect(ToTRect(r));
-    if (changed) TControl::BoundsChanged();
+    if (changed) BoundsChanged();
+}
+
+void TWinControl::AlignControls() {
+    if (FAligning || ComponentState().Contains(csLoading)) return;  // Loaded aligns once all is read
+    TFlagScope busy(FAligning);
+    TRect area = GetClientRect();
+    for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
+        for (TControl* c : FControls) {
+            if (c->Align() != a || !c->Visible()) continue;
+            switch (a) {
+            case alTop:
+                c->SetBounds(area.Left, area.Top, area.Width(), c->Height());
+                area.Top += c->Height();
+                break;
+            case alBottom:
+                c->SetBounds(area.Left, area.Bottom - c->Height(), area.Width(), c->Height());
+                area.Bottom -= c->Height();
+                break;
+            case alLeft:
+                c->SetBounds(area.Left, area.Top, c->Width(), area.Height());
+                area.Left += c->Width();
+                break;
+            case alRight:
+                c->SetBounds(area.Right - c->Width(), area.Top, c->Width(), area.Height());
+                area.Right -= c->Width();
+                break;
+            case alClient: c->SetBoundsRect(area); break;
+            case alNone: break;
+            }
+        }
+    }
+}
+
+void TWinControl::Loaded() {
+    TControl::Loaded();
+    AlignControls();
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -608,7 +715,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     UpdateBounds();
 }
 
-void TWinControl::BoundsChanged() {}
+void TWinControl::BoundsChanged() { AlignControls(); }
 
 TRect TWinControl::GetClientRect() const {
     if (!FHandle) return TControl::GetClientRect();
@@ -626,6 +733,8 @@ void TWinControl::Update() {
 }
 
 void TWinControl::SetFocus() { ::SetFocus(Handle()); }
+
+bool TWinControl::DialogKey(WORD Key) { return Parent() && Parent()->DialogKey(Key); }
 bool TWinControl::Focused() const { return FHandle && ::GetFocus() == FHandle.get(); }
 
 void TWinControl::TextChanged() {
@@ -737,6 +846,9 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_WINDOWPOSCHANGED:
         if (!FCreating) UpdateBounds();
         break;
+    case WM_SIZE:
+        if (!FCreating) AlignControls();  // the client area can change with the frame alone
+        break;
     case WM_ERASEBKGND:
         if (!OwnPainted()) break;
         {
@@ -786,20 +898,38 @@ void TWinControl::WndProc(TMessage& Message) {
             }
         }
         break;
+    case WM_KEYDOWN:
+        if ((Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) && DialogKey(WORD(Message.WParam))) return;
+        break;
     case WM_CANCELMODE:
         if (Drag.Control && Drag.Capture == Message.Wnd) FinishDrag(false, {});
         FMouseControl = nullptr;
         break;
     case WM_NCDESTROY:
         // The system destroyed the window (with its parent): the owner lets go of the handle.
+        if (Hinting.Window == Message.Wnd) ForgetHint();
         WindowControls().erase(Message.Wnd);
         if (FHandle.get() == Message.Wnd) {
             FText = GetText();
             FHandle.release();
         }
         break;
+    case WM_TIMER:
+        if (Message.WParam == HintShowTimer || Message.WParam == HintHideTimer) {
+            HintTimer(Message.WParam);
+            return;
+        }
+        break;
     default:
         if (IsMouseMessage(Message.Msg)) {
+            if (dynamic_cast<THintWindow*>(this)) {
+                // A hint window shows hints; it has none of its own.
+            } else if (Message.Msg == WM_MOUSEMOVE) {
+                TControl* hit = ControlAtPos({GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)}, true);
+                HintMouseMove(hit && !dynamic_cast<TWinControl*>(hit) ? hit : this, Message.Wnd);
+            } else {
+                HideHint();  // a click ends the hint
+            }
             if (DragMessage(Message)) return;
             if (RouteMouseToChild(Message)) return;
             return HandleMouse(Message);

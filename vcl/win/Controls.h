@@ -36,6 +36,18 @@ inline constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND, CN_NOTIFY = CN_BASE + W
                       CN_CTLCOLORSTATIC = CN_BASE + WM_CTLCOLORSTATIC, CN_CTLCOLORBTN = CN_BASE + WM_CTLCOLORBTN,
                       CN_CTLCOLORSCROLLBAR = CN_BASE + WM_CTLCOLORSCROLLBAR;
 
+// Sets a flag for the length of a scope, on every way out.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+    ~TFlagScope() { FFlag = false; }
+
+private:
+    bool& FFlag;
+};
+
 // What CreateParams fills before the window is made.
 struct TCreateParams {
     std::string Caption;
@@ -46,6 +58,13 @@ struct TCreateParams {
     HMENU Id = nullptr;        // a child's identifier
     win::TWindowClass* WindowClass = &win::ControlWindowClass();
 };
+
+// Where a control sits in its parent: stacked along an edge, or filling what the others leave.
+enum class TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+using enum TAlign;
+
+enum class TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
+using enum TAlignment;
 
 enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 using enum TDragState;
@@ -96,6 +115,8 @@ public:
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
     void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign Value);
     // Records R as the bounds without moving anything: Width and Height are R's right after.
     void UpdateBoundsRect(const TRect& R);
     virtual TRect GetClientRect() const;  // (0, 0, client width, client height)
@@ -179,6 +200,9 @@ protected:
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Whether a press and release of the left button in the control is its Click; a system
+    // control that reports its own clicks says no.
+    virtual bool ClickOnMouseUp() const { return true; }
     // Hooks for what a change means to a kind of control.
     virtual void BoundsChanged() {}
     virtual void TextChanged() { Invalidate(); }
@@ -202,6 +226,7 @@ private:
     void HandleMouse(TMessage& Message);
 
     TWinControl* FParent = nullptr;
+    TAlign FAlign = alNone;
     bool FVisible = true;
     bool FEnabled = true;
     TColor FColor = clWindow;
@@ -241,12 +266,17 @@ public:
     void Update() override;
     void SetFocus();
     bool Focused() const;
+    // Enter and Esc pressed in the control: true when the form used them (see TCustomForm).
+    virtual bool DialogKey(WORD Key);
 
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
     void WndProc(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
 
     TBrush* Brush() { return &FBrush; }
+    // Puts the aligned children in their places in the client area.
+    void AlignControls();
+    void Loaded() override;
 
 protected:
     virtual void CreateParams(TCreateParams& Params);
@@ -279,6 +309,7 @@ private:
     win::TWindowClass* FWindowClass = nullptr;
     std::vector<TControl*> FControls;
     TControl* FMouseControl = nullptr;  // the graphic child that has the mouse captured
+    bool FAligning = false;
     TBrush FBrush;
 };
 
@@ -351,6 +382,11 @@ template <class C> void ParentFont(TClassBuilder<C>& B) {
 template <class C> void Visible(TClassBuilder<C>& B, bool Default) {
     B.Boolean("Visible", [](const C& c) { return c.Visible(); }, [](C& c, std::int64_t v) { c.SetVisible(v != 0); },
               Default);
+}
+template <class C> void Align(TClassBuilder<C>& B, TAlign Default = alNone) {
+    B.Enum("Align", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"},
+           [](const C& c) { return int(c.Align()); }, [](C& c, std::int64_t v) { c.SetAlign(TAlign(v)); },
+           int(Default));
 }
 // The mouse and drag events every visible kind of control publishes.
 template <class C> void MouseEvents(TClassBuilder<C>& B) {

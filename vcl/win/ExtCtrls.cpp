@@ -1,13 +1,8 @@
 #include "vcl/win/ExtCtrls.h"
 
-#include "vcl/win/WinApi.h"
+#include <algorithm>
 
-namespace {
-const bool Registered = [] {
-    RegisterClass(TImage::StaticClass());
-    return true;
-}();
-} // namespace
+#include "vcl/win/WinApi.h"
 
 // ---- TImage
 
@@ -73,3 +68,172 @@ void TImage::Paint() {
     if (FStretch) Canvas()->StretchDraw(ClientRect(), graphic);
     else Canvas()->Draw(x, y, graphic);
 }
+
+// ---- TPanel
+
+void Frame3D(TCanvas* Canvas, TRect& R, TColor TopLeft, TColor BottomRight, int Width) {
+    TBrush* brush = Canvas->Brush();
+    const TColor saved = brush->Color();
+    const TBrushStyle style = brush->Style();
+    brush->SetStyle(bsSolid);
+    for (int i = 0; i < Width; ++i) {
+        brush->SetColor(TopLeft);
+        Canvas->FillRect(Rect(R.Left, R.Top, R.Right - 1, R.Top + 1));
+        Canvas->FillRect(Rect(R.Left, R.Top, R.Left + 1, R.Bottom - 1));
+        brush->SetColor(BottomRight);
+        Canvas->FillRect(Rect(R.Right - 1, R.Top, R.Right, R.Bottom));
+        Canvas->FillRect(Rect(R.Left, R.Bottom - 1, R.Right, R.Bottom));
+        R = Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
+    }
+    brush->SetColor(saved);
+    brush->SetStyle(style);
+}
+
+namespace {
+const std::vector<std::string> BevelNames{"bvNone", "bvLowered", "bvRaised", "bvSpace"};
+
+void Bevel(TCanvas* Canvas, TRect& R, TBevelCut Cut, TColor Face, int Width) {
+    switch (Cut) {
+    case bvNone: return;
+    case bvLowered: return Frame3D(Canvas, R, clBtnShadow, clBtnHighlight, Width);
+    case bvRaised: return Frame3D(Canvas, R, clBtnHighlight, clBtnShadow, Width);
+    case bvSpace: return Frame3D(Canvas, R, Face, Face, Width);
+    }
+}
+} // namespace
+
+const TClassInfo& TPanel::StaticClass() {
+    using P = TPanel;
+    static const TClassInfo info = [] {
+        TClassBuilder<P> b("TPanel", TCustomControl::StaticClass());
+        b.Creatable();
+        publish::Align(b);
+        b.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"},
+               [](const P& p) { return int(p.Alignment()); }, [](P& p, std::int64_t v) { p.SetAlignment(TAlignment(v)); },
+               int(taCenter))
+            .Enum("BevelInner", BevelNames, [](const P& p) { return int(p.BevelInner()); },
+                  [](P& p, std::int64_t v) { p.SetBevelInner(TBevelCut(v)); }, int(bvNone))
+            .Enum("BevelOuter", BevelNames, [](const P& p) { return int(p.BevelOuter()); },
+                  [](P& p, std::int64_t v) { p.SetBevelOuter(TBevelCut(v)); }, int(bvRaised))
+            .Integer("BevelWidth", [](const P& p) { return p.BevelWidth(); },
+                     [](P& p, std::int64_t v) { p.SetBevelWidth(int(v)); }, 1)
+            .Integer("BorderWidth", [](const P& p) { return p.BorderWidth(); },
+                     [](P& p, std::int64_t v) { p.SetBorderWidth(int(v)); }, 0);
+        publish::Caption(b);
+        publish::Color(b, clBtnFace);
+        publish::Font(b);
+        publish::ParentColor(b, false);
+        publish::ParentFont(b);
+        publish::Visible(b, true);
+        publish::MouseEvents(b);
+        return b.Build();
+    }();
+    return info;
+}
+
+TPanel::TPanel(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetBounds(0, 0, 185, 41);
+    SetColor(clBtnFace);
+}
+
+void TPanel::SetBevelInner(TBevelCut Value) {
+    FBevelInner = Value;
+    Invalidate();
+}
+void TPanel::SetBevelOuter(TBevelCut Value) {
+    FBevelOuter = Value;
+    Invalidate();
+}
+void TPanel::SetBevelWidth(int Value) {
+    FBevelWidth = std::max(Value, 1);
+    Invalidate();
+}
+void TPanel::SetBorderWidth(int Value) {
+    FBorderWidth = std::max(Value, 0);
+    Invalidate();
+}
+void TPanel::SetAlignment(TAlignment Value) {
+    FAlignment = Value;
+    Invalidate();
+}
+
+void TPanel::Paint() {
+    TCanvas* canvas = Canvas();
+    TRect r = ClientRect();
+    Bevel(canvas, r, FBevelOuter, Color(), FBevelWidth);
+    Frame3D(canvas, r, Color(), Color(), FBorderWidth);
+    Bevel(canvas, r, FBevelInner, Color(), FBevelWidth);
+    const std::string text = GetText();
+    if (text.empty()) return;
+    UINT format = DT_SINGLELINE | DT_VCENTER | DrawTextBiDiModeFlagsReadingOnly();
+    format |= FAlignment == taCenter ? DT_CENTER : FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT;
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->DrawText(text, r, format);
+}
+
+// ---- TTimer
+
+const TClassInfo& TTimer::StaticClass() {
+    using T = TTimer;
+    static const TClassInfo info = TClassBuilder<T>("TTimer", TComponent::StaticClass())
+        .Creatable()
+        .Boolean("Enabled", [](const T& t) { return t.Enabled(); }, [](T& t, std::int64_t v) { t.SetEnabled(v != 0); },
+                 true)
+        .Integer("Interval", [](const T& t) { return t.Interval(); },
+                 [](T& t, std::int64_t v) {
+                     if (v < 0 || v > 0x7FFFFFFF) throw EInvalidOperation(Format("Invalid timer interval %lld", (long long)v));
+                     t.SetInterval(unsigned(v));
+                 },
+                 1000)
+        .Event<TNotifyEvent>("OnTimer", [](T& t) -> TNotifyEvent& { return t.OnTimer; })
+        .Build();
+    return info;
+}
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
+    FWindow.reset(AllocateHWnd([this](TMessage& m) { WndProc(m); }));
+    UpdateTimer();
+}
+
+TTimer::~TTimer() {
+    FEnabled = false;
+    UpdateTimer();
+}
+
+void TTimer::UpdateTimer() {
+    if (FRunning) win::KillTimer(FWindow.get(), 1);
+    FRunning = false;
+    if (!FEnabled || FInterval == 0) return;
+    if (!win::SetTimer(FWindow.get(), 1, FInterval, nullptr)) throw EOutOfResources("Not enough timers available");
+    FRunning = true;
+}
+
+void TTimer::SetEnabled(bool Value) {
+    if (Value == FEnabled) return;
+    FEnabled = Value;
+    UpdateTimer();
+}
+
+void TTimer::SetInterval(unsigned Value) {
+    if (Value == FInterval) return;
+    FInterval = Value;
+    UpdateTimer();
+}
+
+void TTimer::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_TIMER) {
+        if (FRunning) Timer();
+        return;
+    }
+    Message.Result = win::DefWindowProcA(FWindow.get(), Message.Msg, Message.WParam, Message.LParam);
+}
+
+namespace {
+// Registered last: the class entries above use this file's name tables, made in order.
+const bool Registered = [] {
+    RegisterClass(TImage::StaticClass());
+    RegisterClass(TPanel::StaticClass());
+    RegisterClass(TTimer::StaticClass());
+    return true;
+}();
+} // namespace

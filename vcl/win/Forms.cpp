@@ -1,6 +1,7 @@
 #include "vcl/win/Forms.h"
 
 #include "vcl/win/Application.h"
+#include "vcl/win/StdCtrls.h"
 #include "vcl/win/WindowClass.h"
 
 
@@ -47,11 +48,26 @@ const TClassInfo& TCustomForm::StaticClass() {
                   [](F& f, std::int64_t v) { f.SetClientWidth(int(v)); })
             .Integer("ClientHeight", [](const F& f) { return f.ClientHeight(); },
                      [](F& f, std::int64_t v) { f.SetClientHeight(int(v)); });
+        b.Set("BorderIcons", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"},
+              [](const F& f) { return f.BorderIcons().Value(); },
+              [](F& f, std::int64_t v) { f.SetBorderIcons(TBorderIcons::FromBits(std::uint8_t(v))); },
+              TBorderIcons{biSystemMenu, biMinimize, biMaximize}.Value())
+            .Enum("BorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"},
+                  [](const F& f) { return int(f.BorderStyle()); },
+                  [](F& f, std::int64_t v) { f.SetBorderStyle(TFormBorderStyle(v)); }, int(bsSizeable));
         publish::Caption(b);
         publish::Color(b, clBtnFace);
         publish::Font(b);
         publish::ParentFont(b);
+        b.Enum("Position", {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
+                            "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"},
+               [](const F& f) { return int(f.Position()); }, [](F& f, std::int64_t v) { f.SetPosition(TPosition(v)); },
+               int(poDesigned));
         publish::Visible(b, false);
+        // What form designers write about the design machine; the layout is in pixels already.
+        b.Integer("PixelsPerInch", [](const F&) { return 96; }, [](F&, std::int64_t) {}, 96)
+            .Integer("TextHeight", [](const F&) { return 13; }, [](F&, std::int64_t) {}, 13)
+            .Boolean("OldCreateOrder", [](const F&) { return false; }, [](F&, std::int64_t) {}, false);
         b.Event<TCloseEvent>("OnClose", [](F& f) -> TCloseEvent& { return f.OnClose; })
             .Event<TNotifyEvent>("OnCreate", [](F& f) -> TNotifyEvent& { return f.OnCreate; })
             .Event<TNotifyEvent>("OnDestroy", [](F& f) -> TNotifyEvent& { return f.OnDestroy; });
@@ -90,9 +106,87 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     // Owned by the application's window: no taskbar button of its own, and it goes with the
     // application when that is minimised.
-    Params.Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    StyleFor(Params.Style, Params.ExStyle);
     Params.WndParent = Application->Handle();
     Params.WindowClass = &win::FormWindowClass();
+}
+
+void TCustomForm::StyleFor(DWORD& Style, DWORD& ExStyle) const {
+    static constexpr DWORD frames[] = {WS_POPUP, WS_CAPTION, WS_CAPTION | WS_THICKFRAME, WS_CAPTION | DS_MODALFRAME,
+                                       WS_CAPTION, WS_CAPTION | WS_THICKFRAME};
+    Style = frames[int(FBorderStyle)] | WS_CLIPCHILDREN;
+    ExStyle = 0;
+    const bool tool = FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin;
+    if (FBorderStyle == bsDialog) ExStyle |= WS_EX_DLGMODALFRAME;
+    if (tool) ExStyle |= WS_EX_TOOLWINDOW;
+    if (FBorderStyle == bsNone) return;
+    if (FBorderIcons.Contains(biSystemMenu)) Style |= WS_SYSMENU;
+    // Dialogs and tool windows have no minimise or maximise box.
+    if (FBorderStyle != bsDialog && !tool) {
+        if (FBorderIcons.Contains(biMinimize)) Style |= WS_MINIMIZEBOX;
+        if (FBorderIcons.Contains(biMaximize)) Style |= WS_MAXIMIZEBOX;
+    } else if (FBorderStyle == bsDialog && FBorderIcons.Contains(biHelp)) {
+        ExStyle |= WS_EX_CONTEXTHELP;
+    }
+}
+
+void TCustomForm::ApplyBorder() {
+    if (!HandleAllocated()) return;
+    const int clientWidth = ClientWidth(), clientHeight = ClientHeight();
+    DWORD style, exStyle;
+    StyleFor(style, exStyle);
+    HWND wnd = Handle();
+    const DWORD kept = DWORD(win::GetWindowLongA(wnd, GWL_STYLE)) & (WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE);
+    win::SetWindowLongA(wnd, GWL_STYLE, LONG(style | kept));
+    win::SetWindowLongA(wnd, GWL_EXSTYLE, LONG(exStyle));
+    win::SetWindowPos(wnd, nullptr, 0, 0, 0, 0,
+                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    UpdateBounds();
+    SetClientWidth(clientWidth);
+    SetClientHeight(clientHeight);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+    if (Value == FBorderStyle) return;
+    FBorderStyle = Value;
+    ApplyBorder();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons Value) {
+    if (Value == FBorderIcons) return;
+    FBorderIcons = Value;
+    ApplyBorder();
+}
+
+namespace {
+TButton* FindButton(TWinControl* Parent, bool (TButton::*Flag)() const) {
+    for (int i = 0; i < Parent->ControlCount(); ++i) {
+        TControl* c = Parent->Controls(i);
+        if (!c->Visible() || !c->Enabled()) continue;
+        if (auto* b = dynamic_cast<TButton*>(c); b && (b->*Flag)()) return b;
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            if (TButton* b = FindButton(w, Flag)) return b;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool TCustomForm::DialogKey(WORD Key) {
+    TButton* button = nullptr;
+    if (Key == VK_RETURN) {
+        button = dynamic_cast<TButton*>(TWinControl::FindControl(::GetFocus()));
+        if (!button) button = FindButton(this, &TButton::Default);
+    } else if (Key == VK_ESCAPE) {
+        button = FindButton(this, &TButton::Cancel);
+    }
+    if (!button) return false;
+    button->Click();
+    return true;
+}
+
+TCustomForm* GetParentForm(const TControl* Control) {
+    while (Control && Control->Parent()) Control = Control->Parent();
+    return dynamic_cast<TCustomForm*>(const_cast<TControl*>(Control));
 }
 
 void TCustomForm::AfterConstruction() { DoCreate(); }
@@ -131,6 +225,8 @@ void TCustomForm::ApplyVisible() {
         win::ShowWindow(Handle(), SW_HIDE);
         return;
     }
+    if (FPosition == poScreenCenter && !::IsWindowVisible(Handle()))
+        SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
     // Showing the main form brings back the application's taskbar button.
     HWND app = Application->Handle();
     if (Application->MainForm() == this && !::IsWindowVisible(app)) win::ShowWindow(app, SW_SHOWNOACTIVATE);

@@ -19,6 +19,18 @@ using TModalResult = int;
 inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
                               mrYes = 6, mrNo = 7;
 
+enum class TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using enum TFormBorderStyle;
+enum class TBorderIcon : std::uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
+using enum TBorderIcon;
+using TBorderIcons = TSet<TBorderIcon, std::uint8_t>;
+// Where a form is put when it is shown; poDesigned keeps its Left and Top.
+enum class TPosition : std::uint8_t {
+    poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter,
+    poOwnerFormCenter
+};
+using enum TPosition;
+
 class TCustomForm : public TWinControl {
     VCL_CLASS(TCustomForm)
 public:
@@ -39,6 +51,17 @@ public:
     // mode (menu, scroll bar) in the form. Sender is the control that asks, or null.
     void SendCancelMode(TControl* Sender);
 
+    // The frame; changing it keeps the client area's size.
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    TBorderIcons BorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons Value);
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition Value) { FPosition = Value; }
+
+    // Enter clicks the focused button or else the default one; Esc clicks the cancel button.
+    bool DialogKey(WORD Key) override;
+
     void Loaded() override;
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
@@ -55,10 +78,18 @@ protected:
 
 private:
     void ApplyVisible();
+    void ApplyBorder();
+    void StyleFor(DWORD& Style, DWORD& ExStyle) const;
 
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+    TPosition FPosition = poDesigned;
     bool FModal = false;
     TModalResult FModalResult = mrNone;
 };
+
+// The form a control sits on, or null.
+TCustomForm* GetParentForm(const TControl* Control);
 
 class TForm : public TCustomForm {
     VCL_CLASS(TForm)

@@ -102,6 +102,7 @@ struct TWin32Calls {
     std::function<int(HDC, HBITMAP, UINT, UINT, const void*, const BITMAPINFO*, UINT)> SetDIBits = ::SetDIBits;
     // common dialogs
     std::function<BOOL(LPOPENFILENAMEA)> GetOpenFileNameA = ::GetOpenFileNameA;
+    std::function<DWORD()> CommDlgExtendedError = ::CommDlgExtendedError;
     // kernel
     std::function<DWORD(DWORD, BOOL)> SleepEx = ::SleepEx;
     std::function<DWORD()> GetTickCount = ::GetTickCount;
@@ -216,6 +217,7 @@ WIN_FORWARD(FrameRect)
 WIN_FORWARD(DrawIconEx)
 WIN_FORWARD(SetDIBits)
 WIN_FORWARD(GetOpenFileNameA)
+WIN_FORWARD(CommDlgExtendedError)
 WIN_FORWARD(SleepEx)
 WIN_FORWARD(GetTickCount)
 WIN_FORWARD(GetModuleFileNameA)

@@ -1,0 +1,319 @@
+#include "vcl/win/StdCtrls.h"
+
+#include <algorithm>
+
+#include "vcl/win/WinApi.h"
+
+namespace {
+
+// The system's own controls, as classes of this module so that their windows reach our handlers.
+win::TWindowClass& ButtonWindowClass() {
+    static win::TWindowClass cls("TButton", "BUTTON");
+    return cls;
+}
+win::TWindowClass& ScrollBarWindowClass() {
+    static win::TWindowClass cls("TScrollBar", "SCROLLBAR");
+    return cls;
+}
+
+const std::vector<std::string> AlignmentNames{"taLeftJustify", "taRightJustify", "taCenter"};
+} // namespace
+
+// ---- TLabel
+
+const TClassInfo& TLabel::StaticClass() {
+    using L = TLabel;
+    static const TClassInfo info = [] {
+        TClassBuilder<L> b("TLabel", TGraphicControl::StaticClass());
+        b.Creatable().Enum("Alignment", AlignmentNames, [](const L& l) { return int(l.Alignment()); },
+                           [](L& l, std::int64_t v) { l.SetAlignment(TAlignment(v)); }, 0);
+        publish::Align(b);
+        b.Boolean("AutoSize", [](const L& l) { return l.AutoSize(); }, [](L& l, std::int64_t v) { l.SetAutoSize(v != 0); },
+                  true);
+        publish::Caption(b);
+        publish::Color(b, clBtnFace);
+        publish::Font(b);
+        publish::ParentColor(b, true);
+        publish::ParentFont(b);
+        b.Boolean("ShowAccelChar", [](const L& l) { return l.ShowAccelChar(); },
+                  [](L& l, std::int64_t v) { l.SetShowAccelChar(v != 0); }, true)
+            .Boolean("Transparent", [](const L& l) { return l.Transparent(); },
+                     [](L& l, std::int64_t v) { l.SetTransparent(v != 0); }, false);
+        publish::Visible(b, true);
+        b.Boolean("WordWrap", [](const L& l) { return l.WordWrap(); }, [](L& l, std::int64_t v) { l.SetWordWrap(v != 0); },
+                  false);
+        publish::MouseEvents(b);
+        return b.Build();
+    }();
+    return info;
+}
+
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+    SetBounds(0, 0, 65, 17);
+    SetColor(clBtnFace);
+    SetParentColor(true);
+}
+
+UINT TLabel::TextFormat() const {
+    UINT format = DT_EXPANDTABS | DrawTextBiDiModeFlagsReadingOnly();
+    if (FWordWrap) format |= DT_WORDBREAK;
+    if (!FShowAccelChar) format |= DT_NOPREFIX;
+    if (FAlignment == taRightJustify) format |= DT_RIGHT;
+    else if (FAlignment == taCenter) format |= DT_CENTER;
+    return format;
+}
+
+void TLabel::Paint() {
+    TCanvas* canvas = Canvas();
+    if (!FTransparent) {
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(Color());
+        canvas->FillRect(ClientRect());
+    }
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Font()->Assign(Font());
+    if (!Enabled()) canvas->Font()->SetColor(clGrayText);
+    TRect r = ClientRect();
+    canvas->DrawText(GetText(), r, TextFormat());
+}
+
+void TLabel::AdjustBounds() {
+    if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+    TCanvas* canvas = Canvas();
+    canvas->Font()->Assign(Font());
+    TRect r = Rect(0, 0, FWordWrap ? Width() : 0, 0);
+    const std::string text = GetText().empty() ? " " : GetText();  // an empty label keeps a line's height
+    canvas->DrawText(text, r, TextFormat() | DT_CALCRECT);
+    ControlCanvas()->FreeHandle();
+    const int width = FWordWrap ? Width() : r.Right;
+    // A right-aligned label grows to the left, a centred one both ways.
+    int left = Left();
+    if (!FWordWrap && FAlignment == taRightJustify) left += Width() - width;
+    else if (!FWordWrap && FAlignment == taCenter) left += (Width() - width) / 2;
+    SetBounds(left, Top(), width, r.Bottom);
+}
+
+void TLabel::Loaded() {
+    TGraphicControl::Loaded();
+    AdjustBounds();
+}
+
+void TLabel::TextChanged() {
+    AdjustBounds();
+    Invalidate();
+}
+
+void TLabel::FontChanged() {
+    AdjustBounds();
+    Invalidate();
+}
+
+void TLabel::SetAlignment(TAlignment Value) {
+    if (Value == FAlignment) return;
+    FAlignment = Value;
+    Invalidate();
+}
+
+void TLabel::SetAutoSize(bool Value) {
+    if (Value == FAutoSize) return;
+    FAutoSize = Value;
+    AdjustBounds();
+}
+
+void TLabel::SetWordWrap(bool Value) {
+    if (Value == FWordWrap) return;
+    FWordWrap = Value;
+    AdjustBounds();
+    Invalidate();
+}
+
+void TLabel::SetShowAccelChar(bool Value) {
+    if (Value == FShowAccelChar) return;
+    FShowAccelChar = Value;
+    AdjustBounds();
+    Invalidate();
+}
+
+void TLabel::SetTransparent(bool Value) {
+    if (Value == FTransparent) return;
+    FTransparent = Value;
+    Invalidate();
+}
+
+// ---- TButton
+
+const TClassInfo& TButton::StaticClass() {
+    using B = TButton;
+    static const TClassInfo info = [] {
+        TClassBuilder<B> b("TButton", TWinControl::StaticClass());
+        b.Creatable().Boolean("Cancel", [](const B& c) { return c.Cancel(); },
+                              [](B& c, std::int64_t v) { c.SetCancel(v != 0); }, false);
+        publish::Caption(b);
+        b.Boolean("Default", [](const B& c) { return c.Default(); }, [](B& c, std::int64_t v) { c.SetDefault(v != 0); },
+                  false);
+        publish::Font(b);
+        b.Integer("ModalResult", [](const B& c) { return c.ModalResult(); },
+                  [](B& c, std::int64_t v) { c.SetModalResult(int(v)); }, mrNone)
+            .Idents(
+                [](const std::string& id, std::int64_t& v) {
+                    static const char* names[] = {"mrNone", "mrOk", "mrCancel", "mrAbort", "mrRetry",
+                                                  "mrIgnore", "mrYes", "mrNo"};
+                    for (int i = 0; i < 8; ++i)
+                        if (SameText(id, names[i])) {
+                            v = i;
+                            return true;
+                        }
+                    return false;
+                },
+                [](std::int64_t, std::string&) { return false; });
+        publish::ParentFont(b);
+        publish::Visible(b, true);
+        publish::MouseEvents(b);
+        return b.Build();
+    }();
+    return info;
+}
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 75, 25); }
+
+void TButton::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    Params.Style |= WS_TABSTOP | (FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    Params.WindowClass = &ButtonWindowClass();
+}
+
+void TButton::SetDefault(bool Value) {
+    if (Value == FDefault) return;
+    FDefault = Value;
+    if (HandleAllocated())
+        win::SendMessageA(Handle(), BM_SETSTYLE, Value ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void TButton::Click() {
+    if (FModalResult != mrNone)
+        if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
+    TWinControl::Click();
+}
+
+void TButton::WndProc(TMessage& Message) {
+    if (Message.Msg == CN_COMMAND && HIWORD(Message.WParam) == BN_CLICKED) {
+        Click();
+        return;
+    }
+    TWinControl::WndProc(Message);
+}
+
+// ---- TScrollBar
+
+const TClassInfo& TScrollBar::StaticClass() {
+    using S = TScrollBar;
+    static const TClassInfo info = [] {
+        TClassBuilder<S> b("TScrollBar", TWinControl::StaticClass());
+        b.Creatable();
+        publish::Align(b);
+        b.Enum("Kind", {"sbHorizontal", "sbVertical"}, [](const S& s) { return int(s.Kind()); },
+               [](S& s, std::int64_t v) { s.SetKind(TScrollBarKind(v)); }, 0)
+            .Integer("LargeChange", [](const S& s) { return s.LargeChange(); },
+                     [](S& s, std::int64_t v) { s.SetLargeChange(int(v)); }, 1)
+            .Integer("Max", [](const S& s) { return s.Max(); }, [](S& s, std::int64_t v) { s.SetMax(int(v)); }, 100)
+            .Integer("Min", [](const S& s) { return s.Min(); }, [](S& s, std::int64_t v) { s.SetMin(int(v)); }, 0)
+            .Integer("Position", [](const S& s) { return s.Position(); },
+                     [](S& s, std::int64_t v) { s.SetPosition(int(v)); }, 0)
+            .Integer("SmallChange", [](const S& s) { return s.SmallChange(); },
+                     [](S& s, std::int64_t v) { s.SetSmallChange(int(v)); }, 1);
+        publish::Visible(b, true);
+        b.Event<TNotifyEvent>("OnChange", [](S& s) -> TNotifyEvent& { return s.OnChange; });
+        publish::MouseEvents(b);
+        return b.Build();
+    }();
+    return info;
+}
+
+TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
+    SetBounds(0, 0, 121, win::GetSystemMetrics(SM_CYHSCROLL));
+}
+
+void TScrollBar::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    Params.Style |= FKind == sbHorizontal ? SBS_HORZ : SBS_VERT;
+    Params.WindowClass = &ScrollBarWindowClass();
+}
+
+void TScrollBar::CreateWnd() {
+    TWinControl::CreateWnd();
+    UpdateScrollInfo();
+}
+
+void TScrollBar::SetKind(TScrollBarKind Value) {
+    if (Value == FKind) return;
+    FKind = Value;
+    if (HandleAllocated()) {
+        // The bar's direction is fixed when its window is made.
+        DestroyHandle();
+        if (Parent()) CreateHandle();
+    }
+}
+
+void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
+    if (AMin > AMax) throw EInvalidOperation(Format("Scroll bar range %d..%d is empty", AMin, AMax));
+    APosition = std::clamp(APosition, AMin, AMax);
+    const bool moved = APosition != FPosition;
+    FMin = AMin;
+    FMax = AMax;
+    FPosition = APosition;
+    UpdateScrollInfo();
+    if (moved) Change();
+}
+
+void TScrollBar::UpdateScrollInfo() {
+    if (!HandleAllocated()) return;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_POS;
+    si.nMin = FMin;
+    si.nMax = FMax;
+    si.nPos = FPosition;
+    win::SetScrollInfo(Handle(), SB_CTL, &si, TRUE);
+}
+
+void TScrollBar::Scroll(int Code) {
+    int pos = FPosition;
+    switch (Code) {
+    case SB_LINEUP: pos -= FSmallChange; break;
+    case SB_LINEDOWN: pos += FSmallChange; break;
+    case SB_PAGEUP: pos -= FLargeChange; break;
+    case SB_PAGEDOWN: pos += FLargeChange; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: {
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_TRACKPOS;
+        win::GetScrollInfo(Handle(), SB_CTL, &si);  // the full 32-bit position
+        pos = si.nTrackPos;
+        break;
+    }
+    case SB_TOP: pos = FMin; break;
+    case SB_BOTTOM: pos = FMax; break;
+    default: return;
+    }
+    SetPosition(pos);
+}
+
+void TScrollBar::WndProc(TMessage& Message) {
+    if (Message.Msg == CN_HSCROLL || Message.Msg == CN_VSCROLL) {
+        Scroll(LOWORD(Message.WParam));
+        Message.Result = 0;
+        return;
+    }
+    TWinControl::WndProc(Message);
+}
+
+namespace {
+// Registered last: the class entries above use this file's name tables, made in order.
+const bool Registered = [] {
+    RegisterClass(TLabel::StaticClass());
+    RegisterClass(TButton::StaticClass());
+    RegisterClass(TScrollBar::StaticClass());
+    return true;
+}();
+} // namespace
