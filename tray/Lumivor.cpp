@@ -23,6 +23,13 @@ constexpr DWORD IdleWaitMs = 10;
 
 constexpr const char* ShellLibrary = "SHELL32.DLL";
 
+// Sent to every top-level window when the shell's taskbar has been (re)created: icons added to the
+// shell that went away must be added again.
+UINT TaskbarCreatedMessage() {
+    static const UINT message = ::RegisterWindowMessageA("TaskbarCreated");
+    return message;
+}
+
 } // namespace
 
 // What an animation thread knows of its component. The component clears FTrayIcon under the lock
@@ -165,6 +172,7 @@ TLumivor::TLumivor(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TLumivor::~TLumivor() {
+    *FAlive = false;
     Destroying();
     // The animation thread must not reach the component once destruction has begun.
     StopTimerThread();
@@ -332,6 +340,12 @@ void TLumivor::AnimationStep(WPARAM Generation) {
     Timer();
 }
 
+void TLumivor::TaskbarCreated() {
+    // The new shell knows nothing of the icon: the same record goes to it again. Activate removes
+    // first, so a message sent while the shell still holds the icon leaves it there once.
+    if (FIconAdded) Activate();
+}
+
 void TLumivor::Timer() {
     if (ComponentState().Contains(csDestroying)) return;
     if (!GetAnimated()) return;
@@ -348,6 +362,8 @@ void TLumivor::WndProc(TMessage& Message) {
             DispatchMouse(Message.LParam);
         } else if (Message.Msg == CM_ANIMATIONSTEP) {
             AnimationStep(Message.WParam);
+        } else if (Message.Msg == TaskbarCreatedMessage() && Message.Msg != 0) {
+            TaskbarCreated();
         } else {
             Message.Result = win::DefWindowProcA(FWindowHandle.get(), Message.Msg, Message.WParam, Message.LParam);
         }
@@ -357,6 +373,8 @@ void TLumivor::WndProc(TMessage& Message) {
 }
 
 void TLumivor::DispatchMouse(LPARAM Message) {
+    // A click or a default item may free the component (a menu item that closes its form).
+    const std::shared_ptr<bool> alive = FAlive;
     // P (the cursor) and K (the modifier keys) are read when each callback is handled.
     POINT p{};
     auto read = [&p] {
@@ -374,6 +392,7 @@ void TLumivor::DispatchMouse(LPARAM Message) {
         if (FButtonsDown.Contains(Button)) {
             FButtonsDown.Exclude(Button);
             DoClick(Button, shift, p.x, p.y);
+            if (!*alive) return;
         }
         MouseUp(Button, shift, p.x, p.y);
     };
@@ -390,7 +409,7 @@ void TLumivor::DispatchMouse(LPARAM Message) {
     case WM_LBUTTONUP: release(mbLeft, ssLeft); break;
     case WM_LBUTTONDBLCLK:
         DblClick();
-        press(mbLeft, ssDouble, false);
+        if (*alive) press(mbLeft, ssDouble, false);
         break;
     case WM_RBUTTONDOWN: press(mbRight, ssRight, true); break;
     case WM_RBUTTONUP: release(mbRight, ssRight); break;
@@ -422,16 +441,27 @@ void TLumivor::DblClick() {
     OnDblClick(this);
 }
 
+bool TLumivor::CanPopupMenu() const {
+    return !IsDesigning() && FActive && FPopupMenu && FPopupMenu->AutoPopup();
+}
+
 bool TLumivor::CheckMenuPopup(int X, int Y) {
-    if (IsDesigning() || !FActive || !FPopupMenu || !FPopupMenu->AutoPopup()) return false;
+    if (!CanPopupMenu()) return false;
     FPopupMenu->SetPopupComponent(this);
     SendCancelMode();
     BringToForeground(FWindowHandle.get());
+    const std::shared_ptr<bool> alive = FAlive;
     Application->ProcessMessages();
+    // The messages that ran may have freed the component or its menu, or switched either off.
+    if (!*alive) return true;  // handled: nothing of the component may be touched any more
+    if (!CanPopupMenu()) return false;
     struct Refocus {
         HWND Wnd;
-        ~Refocus() { BringToForeground(Wnd); }
-    } refocus{FWindowHandle.get()};
+        std::shared_ptr<bool> Alive;
+        ~Refocus() {
+            if (*Alive) BringToForeground(Wnd);
+        }
+    } refocus{FWindowHandle.get(), alive};
     FPopupMenu->Popup(X, Y);
     return true;
 }

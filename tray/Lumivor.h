@@ -139,6 +139,8 @@ protected:
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 
+    // Pops up the menu at the point; true when it did, or when the messages run before the popup
+    // freed the component.
     bool CheckMenuPopup(int X, int Y);
     bool CheckDefaultMenuItem();
     void SendCancelMode();
@@ -155,6 +157,8 @@ private:
     void StartTimerThread();
     void StopTimerThread();
     void ResumeHeldAnimation();
+    bool CanPopupMenu() const;
+    void TaskbarCreated();
     void AnimationStep(WPARAM Generation);
     BOOL Notify(DWORD Operation);
 
@@ -169,6 +173,8 @@ private:
     std::string FHint;
     bool FShowDesign = false;
     TPopupMenu* FPopupMenu = nullptr;
+    // False once destruction has begun: code that ran other messages looks before going on.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
 protected:
     // The balloon request's state, and the tray probe's.

@@ -10,13 +10,15 @@ std::int32_t Max(std::int32_t A, std::int32_t B) { return B < A ? A : B; }
 
 std::string Replace(std::string S, const std::string& OldText, const std::string& NewText) {
     if (OldText.empty()) return S;
-    // When NewText holds OldText, a search that went back over the insertion would find it again
-    // for ever; then the search goes on behind the inserted text.
-    const bool reinserts = NewText.find(OldText) != std::string::npos;
+    // A replacement that shrinks the string is searched again from where a new occurrence could
+    // begin, so the result is as if every search started at the beginning. One that does not
+    // shrink it could form new occurrences with the text before it for ever (a, ab -> bbaa), so
+    // the search goes on behind the inserted text: each step then leaves less string to search.
+    const bool shrinks = NewText.size() < OldText.size();
     std::size_t from = 0;
     for (std::size_t at; (at = S.find(OldText, from)) != std::string::npos;) {
         S.replace(at, OldText.size(), NewText);
-        if (reinserts) {
+        if (!shrinks) {
             from = at + NewText.size();
         } else {
             // The text before the replaced one held no occurrence, so a new one can only begin

@@ -6,8 +6,9 @@
 std::int32_t Min(std::int32_t A, std::int32_t B);
 std::int32_t Max(std::int32_t A, std::int32_t B);
 
-// S with every occurrence of OldText replaced by NewText, including occurrences that a replacement
-// forms with the text around it. An empty OldText is never found.
+// S with every occurrence of OldText replaced by NewText, including occurrences that a shortening
+// replacement forms with the text around it. A NewText at least as long as OldText is searched on
+// behind each insertion, so Replace ends on every input. An empty OldText is never found.
 std::string Replace(std::string S, const std::string& OldText, const std::string& NewText);
 
 #ifdef _WIN32

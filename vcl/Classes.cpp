@@ -237,10 +237,7 @@ void TComponent::NotifyOwned(TComponent* AComponent, TOperation Operation) {
 bool SameText(const std::string& A, const std::string& B) {
     if (A.size() != B.size()) return false;
     for (std::size_t i = 0; i < A.size(); ++i) {
-        char a = A[i], b = B[i];
-        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
-        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
-        if (a != b) return false;
+        if (AsciiLower(A[i]) != AsciiLower(B[i])) return false;
     }
     return true;
 }

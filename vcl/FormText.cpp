@@ -270,7 +270,7 @@ private:
 bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int HexValue(char c) { return IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+int HexValue(char c) { return IsDigit(c) ? c - '0' : AsciiLower(c) - 'a' + 10; }
 
 class TTextToBinary {
 public:
@@ -449,7 +449,7 @@ private:
     void Number() {
         std::string t = NumberText();
         bool isFloat = t.find('$') == std::string::npos && t.find_first_of(".eE") != std::string::npos;
-        char suffix = static_cast<char>(Peek() | 0x20);
+        char suffix = AsciiLower(Peek());
         if (suffix == 's' || suffix == 'c' || suffix == 'd') {
             ++FPos;
             return Float(t, suffix);

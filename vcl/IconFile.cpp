@@ -18,10 +18,8 @@ template <class... A> [[noreturn]] void Fail(const char* Fmt, const A&... Args) 
     throw EInvalidGraphic(std::string(SConst::SInvalidIcon) + ": " + Format(Fmt, Args...));
 }
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t U32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
-}
+std::uint16_t U16(const std::uint8_t* p) { return LittleEndian<std::uint16_t>(p); }
+std::uint32_t U32(const std::uint8_t* p) { return LittleEndian<std::uint32_t>(p); }
 std::uint32_t U32BE(const std::uint8_t* p) {
     return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }
@@ -84,10 +82,14 @@ void ParseBitmap(TIconFileEntry& e, int n, const std::uint8_t* p) {
         if (colors == 0) colors = 1u << bits;
     }
     const std::uint64_t iconHeight = std::uint64_t(height) / 2;
+    // A 32-bit image carries its transparency in its alpha channel; Windows then takes it without
+    // the AND mask, and image tools often write it so.
+    const bool maskOptional = bits == 32;
     const std::uint64_t need = headerSize + colors * 4 + RowBytes(width, bits) * iconHeight +
-                               RowBytes(width, 1) * iconHeight;
+                               (maskOptional ? 0 : RowBytes(width, 1) * iconHeight);
     if (need > size)
-        Fail("entry %d bitmap needs %llu bytes for header, palette and masks but has %u", n, ULL(need), size);
+        Fail("entry %d bitmap needs %llu bytes for header, palette and %s but has %u", n, ULL(need),
+             maskOptional ? "colour image" : "masks", size);
     e.Kind = ikBitmap;
     e.Width = width;
     e.Height = static_cast<int>(iconHeight);

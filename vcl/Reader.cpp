@@ -90,14 +90,6 @@ std::string TReader::ReadStr() {
     return s;
 }
 
-namespace {
-template <class T> T LittleEndian(const std::uint8_t* b) {
-    std::uint64_t v = 0;
-    for (std::size_t i = sizeof(T); i-- > 0;) v = (v << 8) | b[i];
-    return static_cast<T>(v);
-}
-} // namespace
-
 std::int64_t TReader::ReadInt64() {
     std::int64_t at = Offset();
     std::uint8_t b[8];
@@ -437,6 +429,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop, const 
     std::int64_t at = Offset();
     switch (Prop.Kind) {
     case TPropKind::Integer: {
+<<<<<<< HEAD
         if (Prop.IdentToInt && NextValue() == vaIdent) {
             std::string id = ReadIdent();
             std::int64_t v;
@@ -444,6 +437,14 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop, const 
             return Prop.SetOrd(*Instance, v);
         }
         return Prop.SetOrd(*Instance, ReadInt64());
+=======
+        const std::int64_t v = ReadInt64();
+        if (v < Prop.MinValue || v > Prop.MaxValue)
+            Error(Format("Value %lld is out of the range of %s (%lld to %lld)", static_cast<long long>(v), Prop.Name,
+                         static_cast<long long>(Prop.MinValue), static_cast<long long>(Prop.MaxValue)), at);
+        Prop.SetOrd(*Instance, v);
+        return;
+>>>>>>> refs/heads/harden
     }
     case TPropKind::Boolean: Prop.SetOrd(*Instance, ReadBoolean() ? 1 : 0); return;
     case TPropKind::Enum: Prop.SetOrd(*Instance, ReadEnumValue(Prop)); return;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 std::int64_t TStream::Size() {
     std::int64_t pos = Seek(0, soCurrent);
@@ -38,7 +41,7 @@ std::int64_t TStream::CopyFrom(TStream& Source, std::int64_t Count) {
 std::int32_t TStream::ReadInt32() {
     std::uint8_t b[4];
     ReadBuffer(b, 4);
-    return static_cast<std::int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t(b[3]) << 24));
+    return LittleEndian<std::int32_t>(b);
 }
 
 void TStream::WriteInt32(std::int32_t Value) {
@@ -98,9 +101,17 @@ void TMemoryStream::Clear() {
 
 void TMemoryStream::LoadFromStream(TStream& Stream) {
     Stream.SetPosition(0);
-    std::int64_t n = Stream.Size();
-    SetSize(n);
-    Stream.ReadBuffer(FData.data(), n);
+    const std::int64_t n = Stream.Size();
+    // The size is the stream's claim: memory grows only with the bytes that really arrive.
+    std::vector<std::uint8_t> data;
+    std::uint8_t chunk[65536];
+    while (static_cast<std::int64_t>(data.size()) < n) {
+        const std::int64_t want = std::min<std::int64_t>(sizeof chunk, n - static_cast<std::int64_t>(data.size()));
+        const std::int64_t got = Stream.Read(chunk, want);
+        if (got <= 0) throw EReadError(SConst::SReadError);
+        data.insert(data.end(), chunk, chunk + got);
+    }
+    FData = std::move(data);
     FPosition = 0;
 }
 
@@ -136,6 +147,12 @@ void TReadOnlyMemoryStream::SetSize(std::int64_t) {
 
 TFileStream::TFileStream(const std::string& FileName, std::uint16_t Mode) : FFileName(FileName) {
     const char* how = Mode == fmCreate ? "w+b" : (Mode & 3) == fmOpenRead ? "rb" : "r+b";
+    // Only a regular file has the size and the bytes a file stream reports (a directory opens on some
+    // systems and claims a size of 2^63).
+    std::error_code error;
+    const auto type = std::filesystem::status(FileName, error).type();
+    if (Mode != fmCreate && !error && type != std::filesystem::file_type::regular)
+        throw EFOpenError(Format(SConst::SFOpenError, FileName, "It is not a regular file."));
     FFile = std::fopen(FileName.c_str(), how);
     if (!FFile) {
         const char* why = std::strerror(errno);

@@ -1,6 +1,7 @@
 // Exceptions of the class library and the small string routines everything shares.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -55,6 +56,17 @@ template <class... A> std::string Format(const char* Fmt, const A&... Args) {
 }
 
 std::string IntToStr(long long Value);
+
+// ASCII letters only, whatever the code page: identifiers in form files and class names are ASCII.
+constexpr char AsciiLower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+// The unsigned or signed integer T stored in sizeof(T) bytes at P, least significant byte first, the
+// order of every file format the class library reads.
+template <class T> T LittleEndian(const std::uint8_t* P) {
+    std::uint64_t v = 0;
+    for (std::size_t i = sizeof(T); i-- > 0;) v = (v << 8) | P[i];
+    return static_cast<T>(v);
+}
 
 // The text before the first '|', or the whole hint when it has none.
 std::string GetShortHint(const std::string& Hint);

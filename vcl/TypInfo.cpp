@@ -51,8 +51,7 @@ Registry& TheRegistry() {
     return r;
 }
 std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : s) c = AsciiLower(c);
     return s;
 }
 void Withdraw(const TClassInfo& Info) {

@@ -4,8 +4,11 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class TObject;
@@ -21,6 +24,8 @@ struct TPropInfo {
     const TClassInfo* PropClass = nullptr;   // Class and Component kinds
     std::vector<std::string> Names;          // Enum members, or Set members by bit
     std::optional<std::int64_t> Default;     // ordinal kinds: a value equal to it is not stored
+    // Integer: the range of the property's own type; a value read from outside must lie in it.
+    std::int64_t MinValue = INT64_MIN, MaxValue = INT64_MAX;
     std::function<bool(const TPersistent&)> Stored;  // unset: always stored
     // Integer kind: names that stand for values in form files (clBtnFace, crHandPoint); both unset
     // for plain numbers. A value with a name is written by its name.
@@ -104,7 +109,15 @@ public:
     }
     template <class G, class S>
     TClassBuilder& Integer(std::string Name, G Get, S Set, std::optional<std::int64_t> Default = {}) {
-        return Ordinal(std::move(Name), TPropKind::Integer, Get, Set, Default);
+        Ordinal(std::move(Name), TPropKind::Integer, Get, Set, Default);
+        // The getter's type is the property's type.
+        using T = std::decay_t<decltype(Get(std::declval<const C&>()))>;
+        static_assert(std::is_integral_v<T> && sizeof(T) <= sizeof(std::int64_t));
+        FInfo.Props.back().MinValue = static_cast<std::int64_t>(std::numeric_limits<T>::min());
+        FInfo.Props.back().MaxValue = std::numeric_limits<T>::max() > static_cast<std::uint64_t>(INT64_MAX)
+                                          ? INT64_MAX
+                                          : static_cast<std::int64_t>(std::numeric_limits<T>::max());
+        return *this;
     }
     template <class G, class S>
     TClassBuilder& Boolean(std::string Name, G Get, S Set, std::optional<bool> Default = {}) {

@@ -3,18 +3,17 @@
 // --form FILE it reads its main form from that form file (text or binary) instead of the resource.
 #include <windows.h>
 
-#include <cstdio>
-#include <memory>
+#include <cstring>
 #include <string>
 
 #include "apps/EventLog.h"
 #include "package/LumivorPkg.h"
 #include "tray/Lumivor.h"
+#include "vcl/FormText.h"
+#include "vcl/Reader.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/Forms.h"
 #include "vcl/win/Menus.h"
-#include "vcl/FormText.h"
-#include "vcl/Reader.h"
 #include "vcl/win/ResourceStream.h"
 
 namespace {
@@ -29,6 +28,30 @@ std::string ShiftText(TShiftState s) {
     for (int i = 0; i < 7; ++i)
         if (s.Contains(static_cast<TShiftStateItem>(i))) out += (out.size() > 1 ? "," : "") + std::string(names[i]);
     return out + "]";
+}
+
+// With --log, the places of the popup menu's items once it is on screen ("menuitem POSITION LEFT
+// TOP RIGHT BOTTOM", screen coordinates), so that a test aims at them whatever fonts the machine has.
+// The menu's own loop runs the timer; the menu window belongs to this thread.
+BOOL CALLBACK FindShownMenu(HWND Wnd, LPARAM Found) {
+    char cls[16] = "";
+    GetClassNameA(Wnd, cls, sizeof cls);
+    if (std::strcmp(cls, "#32768") != 0 || !IsWindowVisible(Wnd)) return TRUE;
+    *reinterpret_cast<HWND*>(Found) = Wnd;
+    return FALSE;
+}
+
+void CALLBACK LogMenuItems(HWND, UINT, UINT_PTR Timer, DWORD) {
+    HWND menuWindow = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindShownMenu, reinterpret_cast<LPARAM>(&menuWindow));
+    if (!menuWindow) return;  // not shown yet: the timer comes again
+    KillTimer(nullptr, Timer);
+    auto menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+        RECT r{};
+        if (GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r))
+            Log.Line(Format("menuitem %d %d %d %d %d", i, int(r.left), int(r.top), int(r.right), int(r.bottom)));
+    }
 }
 
 // The form as a designer saved it: converted to the binary form in memory, then read.
@@ -99,6 +122,10 @@ int main(int argc, char** argv) {
         TMainForm* form = Application->CreateForm<TMainForm>();
         if (formFile.empty()) ReadComponentRes("TMAINFORM", form);
         else ReadFormFile(formFile, form);
+        // A form file from elsewhere may hold no menu or tray icon.
+        if (form->PopupMenu1) form->PopupMenu1->OnPopup = [](TObject*) { SetTimer(nullptr, 0, 20, LogMenuItems); };
+        if (form->Tray1)
+            Log.Line(Format("tray window %08X", unsigned(reinterpret_cast<UINT_PTR>(form->Tray1->WindowHandle()))));
         Log.Line("started");
         Application->Run();
     } catch (const std::exception& e) {

@@ -15,7 +15,6 @@ E2E_DESKTOP_H=600
 E2E_TASKBAR_H=20 # Shell_TrayWnd along the bottom edge
 E2E_SLOT_W=20    # tray icon slots from the right end, the first icon added is rightmost
 E2E_ICON=16      # icon drawn 2 px inside its slot
-E2E_MENU_BORDER=3 E2E_MENU_ITEM_H=16 E2E_MENU_SEP_H=9 # popup menu layout, default font
 E2E_TOLERANCE=${E2E_TOLERANCE:-24} # per channel, for colour comparisons
 E2E_WAIT=${E2E_WAIT:-10}           # default seconds for a wait
 
@@ -303,11 +302,43 @@ e2e_wait_taskbar_button() {
   fi
 }
 
-# Popup menus: e2e_menu_item MENULINE INDEX [SEPARATORS_ABOVE] prints the centre of item INDEX.
+# Popup menus: the program that opens one logs "menuitem POSITION LEFT TOP RIGHT BOTTOM" per item as
+# GetMenuItemRect gives it (positions count separators too), so no font's metrics are assumed here.
+# e2e_menu_item_rect LOG MARK POSITION prints "LEFT TOP WIDTH HEIGHT" from the first such line after
+# MARK; e2e_menu_item LOG MARK POSITION prints the item's centre.
+e2e_menu_item_rect() {
+  local line
+  line=$(e2e_wait_log "$1" "menuitem $3 " 5 "$2") || exit 1
+  awk '{ print $(NF-3), $(NF-2), $(NF-1) - $(NF-3), $NF - $(NF-2) }' <<<"$line"
+}
 e2e_menu_item() {
   local l t w h
-  read -r l t w h <<<"$(e2e_rect "$1")"
-  echo "$((l + w / 2)) $((t + E2E_MENU_BORDER + E2E_MENU_ITEM_H * $2 + E2E_MENU_SEP_H * ${3:-0} + E2E_MENU_ITEM_H / 2))"
+  read -r l t w h <<<"$(e2e_menu_item_rect "$@")"
+  echo "$((l + w / 2)) $((t + h / 2))"
+}
+
+# e2e_run EXE ARGS...: runs a program of BINDIR inside the desktop. Explorer returns once it has
+# started the program in the running desktop, maybe before the program ends: wait on its effect.
+e2e_run() {
+  wine explorer "/desktop=$E2E_DESKTOP_NAME,${E2E_DESKTOP_W}x$E2E_DESKTOP_H" "$E2E_BIN/$1" "${@:2}" >>"$E2E_ART/wine.out" 2>&1
+}
+
+# e2e_text_width menu|menubold|status TEXT: the text's width in pixels in the system font that Wine
+# draws menus (menubold: their default item) or tooltips with, measured by Wine itself.
+e2e_text_width() {
+  local out="$E2E_WORK/text.$BASHPID.txt"
+  rm -f "$out"
+  e2e_run wininfo.exe "$(e2e_winpath "$out")" --text "$1" "$2"
+  e2e_poll 5 '[ -s "$out" ]' || e2e_fail "wininfo.exe could not measure '$2' in the $1 font"
+  awk '{ print $1 }' "$out"
+}
+# e2e_font_face NAME: the face Wine uses when a program asks for the font NAME.
+e2e_font_face() {
+  local out="$E2E_WORK/face.$BASHPID.txt"
+  rm -f "$out"
+  e2e_run wininfo.exe "$(e2e_winpath "$out")" --face "$1"
+  e2e_poll 5 '[ -s "$out" ]' || e2e_fail "wininfo.exe could not select a font for '$1'"
+  cat "$out"
 }
 
 # Rests the pointer on slot N until the icon's tip shows, checks that it is a plain tooltip (not a

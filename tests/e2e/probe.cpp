@@ -3,6 +3,9 @@
 // each, so the shell scripts can wait on it.
 //
 //   probe.exe --log FILE [--color RRGGBB] [--tip TEXT] [--cycle C1,C2,... --interval MS] [--timeout S]
+//   probe.exe --delete-icon HWND     removes icon 0 of another program's window (hex handle), as a
+//                                    restarting shell loses every icon
+//   probe.exe --taskbar-created      tells every top-level window that the taskbar was recreated
 //
 // Log lines (LF-terminated, for the Unix side): "<tick> <event> <args>", e.g. "1234 WM_LBUTTONUP 790 590".
 #include <windows.h>
@@ -29,6 +32,7 @@ enum : UINT { kMenuHide = 1, kMenuShow = 2, kMenuHello = 3, kMenuQuit = 9 };
 FILE* gLog = nullptr;
 HWND gMain = nullptr;
 HICON gIcon = nullptr;
+HMENU gMenu = nullptr;  // the popup menu while it is open
 std::vector<COLORREF> gCycle;
 size_t gCycleAt = 0;
 
@@ -117,6 +121,7 @@ void RunMenu(HWND Wnd) {
     AppendMenuA(Menu, MF_STRING, kMenuHello, "Hello");
     AppendMenuA(Menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(Menu, MF_STRING, kMenuQuit, "Quit");
+    gMenu = Menu;
     POINT At{};
     GetCursorPos(&At);
     // Without the foreground the menu would not close on a click elsewhere; the WM_NULL afterwards
@@ -126,6 +131,7 @@ void RunMenu(HWND Wnd) {
     UINT Chosen = TrackPopupMenu(Menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_BOTTOMALIGN | TPM_RIGHTALIGN,
                                  At.x, At.y, 0, Wnd, nullptr);
     PostMessageA(Wnd, WM_NULL, 0, 0);
+    gMenu = nullptr;
     DestroyMenu(Menu);
     switch (Chosen) {
     case kMenuHide: Log("MENU %u hide", Chosen); ShowMainWindow(false); break;
@@ -146,6 +152,16 @@ LRESULT CALLBACK HiddenProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
         else
             Log("0x%04X %ld %ld", Mouse, At.x, At.y);
         if (Mouse == WM_RBUTTONUP) RunMenu(Wnd);
+        return 0;
+    }
+    // The menu is on screen and waits for input: its items' places, for the tests to aim at.
+    if (Msg == WM_ENTERIDLE && WParam == MSGF_MENU && gMenu) {
+        for (int I = 0, N = GetMenuItemCount(gMenu); I < N; ++I) {
+            RECT R{};
+            if (GetMenuItemRect(nullptr, gMenu, static_cast<UINT>(I), &R))
+                Log("menuitem %d %ld %ld %ld %ld", I, R.left, R.top, R.right, R.bottom);
+        }
+        gMenu = nullptr;  // once per menu
         return 0;
     }
     if (Msg == WM_TIMER && WParam == kCycleTimer) {
@@ -173,6 +189,14 @@ LRESULT CALLBACK MainProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--delete-icon") == 0) {
+        NOTIFYICONDATAA Nid{};
+        Nid.cbSize = NOTIFYICONDATAA_V2_SIZE;
+        Nid.hWnd = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoul(argv[2], nullptr, 16)));
+        return Shell_NotifyIconA(NIM_DELETE, &Nid) ? 0 : 1;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--taskbar-created") == 0)
+        return PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0) ? 0 : 1;
     const char* LogPath = nullptr;
     const char* Tip = "Lumivor probe";
     COLORREF Color = RGB(0xFF, 0x00, 0x00);

@@ -10,25 +10,21 @@ LOG=$E2E_WORK/demo.log KEEPER=$E2E_WORK/keeper.log
 WINLOG=$(e2e_winpath "$LOG")
 TITLE="Lumivor demo" TIP="Lumivor demo" # the hint's short part, before the "|"
 PINK=FF80C0 RED=FF0000 BLUE=0000FF TEAL=008080 GREEN=00C000 WHITE=FFFFFF
-# The menu: Show (default), Start animation, Stop animation, Hide application, Show application, -, Exit.
-SHOW=0 START=1 STOP=2 HIDE=3 SHOWAPP=4 EXIT=5 ITEMS=6 SEPARATORS=1
+# The menu's positions: Show (default), Start animation, Stop animation, Hide application, Show
+# application, a separator, Exit. The demo logs each one's place once the menu is on screen.
+SHOW=0 START=1 STOP=2 HIDE=3 SHOWAPP=4 SEPARATOR=5 EXIT=6 POSITIONS=7
 read -r cx cy <<<"$(e2e_slot_center 0)"
 read -r ix iy _ _ <<<"$(e2e_slot_icon 0)"
-# Wine draws its default GUI font from its own Tahoma; text widths are measured against it.
-FONTS=$(dirname "$(command -v wine)")/../share/wine/fonts
 
 # The demo's icons have a black 1-px frame: their colour is judged inside it.
 wait_icon() { e2e_wait_region "$1" $((ix + 2)) $((iy + 2)) 12 12 "$2" 90; }
-# The log lines after MARK, their first words joined by spaces ("OnMouseDown OnClick OnMouseUp").
-events_since() { e2e_log_lines "$LOG" "$1" . | awk '{ printf "%s%s", sep, $1; sep = " " }'; }
+# The event lines after MARK (not the menu's item places), their first words joined by spaces
+# ("OnMouseDown OnClick OnMouseUp").
+events_since() { e2e_log_lines "$LOG" "$1" '^[^m]|^menu ' | awk '{ printf "%s%s", sep, $1; sep = " " }'; }
 # Width in pixels of the dark text in a region of a screenshot.
 ink_width() {
   convert "$1" -crop "${4}x${5}+$((E2E_DX + $2))+$((E2E_DY + $3))" +repage -colorspace gray -threshold 50% \
     -trim -format '%w %X' info: 2>/dev/null
-}
-# Width of TEXT drawn unsmoothed in Tahoma at the 11-pixel size of Wine's default font.
-text_width() {
-  convert -density 72 -pointsize 11 -font "$FONTS/tahoma.ttf" +antialias label:"$1" -trim -format '%w' info:
 }
 form_visible() { # the main form's visibility flag in Wine's window list
   e2e_windows | awk -v t=" $TITLE" '$1 == "top" && $6 ~ /^TForm\./ && substr($0, length($0) - length(t) + 1) == t { print $5 }'
@@ -39,15 +35,15 @@ open_menu() { # right click: the popup is open while the click is still being ha
   e2e_wait_log "$LOG" 'OnMouseDown mbRight' 5 "$m" >/dev/null
   e2e_wait_window '#32768'
 }
-choose() { # INDEX SEPARATORS_ABOVE EXPECTED_LOG_REGEX
+choose() { # POSITION EXPECTED_LOG_REGEX
   local m menu x y; m=$(e2e_log_mark "$LOG")
   menu=$(open_menu)
-  read -r x y <<<"$(e2e_menu_item "$menu" "$1" "$2")"
+  read -r x y <<<"$(e2e_menu_item "$LOG" "$m" "$1")"
   # The icon's tip can still lie over the lowest items for a moment after the pointer left it.
   e2e_move "$x" "$y"
   e2e_wait_window_at "$x" "$y" '#32768'
   e2e_click "$x" "$y"
-  e2e_wait_log "$LOG" "$3" 5 "$m" >/dev/null
+  e2e_wait_log "$LOG" "$2" 5 "$m" >/dev/null
   e2e_wait_log "$LOG" 'OnMouseUp mbRight' 5 "$m" >/dev/null
 }
 button_drawn() { # NAME: the taskbar button is shown in the window list and drawn, its title in black
@@ -69,10 +65,14 @@ hidden() { # NAME BUTTON_RECT: no taskbar button, the taskbar bare where it was,
 # --- the demo starts with its pink icon in the rightmost slot, its main form and taskbar button
 e2e_start demo.exe --log "$WINLOG"
 e2e_wait_log "$LOG" '^started$' 20 >/dev/null
+TRAYWND=$(e2e_wait_log "$LOG" '^tray window ' 1 | awk '{ print $3 }')
 e2e_desktop
 wait_icon 01-icon $PINK
 brect=$(button_drawn 02-started)
 e2e_log "demo started: icon in slot 0, taskbar button at $brect"
+# The main form's caption buttons are glyphs of the Marlett font; without it they show letters.
+face=$(e2e_font_face Marlett)
+[ "$face" = Marlett ] || e2e_fail "Wine has no Marlett font (it gives $face): the caption buttons show letters"
 
 # --- left click: pressed, clicked at the click point, released
 m=$(e2e_log_mark "$LOG")
@@ -92,24 +92,34 @@ menu=$(open_menu)
 read -r ml mt mw mh <<<"$(e2e_rect "$menu")"
 [ "$ml" -le "$cx" ] && [ $((ml + mw)) -ge "$cx" ] && [ $((mt + mh)) -le $((E2E_DESKTOP_H - E2E_TASKBAR_H)) ] &&
   [ $((mt + mh)) -ge $((E2E_DESKTOP_H - E2E_TASKBAR_H - 12)) ] || e2e_fail "menu at $ml,$mt ${mw}x$mh is not by the cursor at $cx,$cy"
-[ "$mh" -eq $((2 * E2E_MENU_BORDER + ITEMS * E2E_MENU_ITEM_H + SEPARATORS * E2E_MENU_SEP_H)) ] ||
-  e2e_fail "menu is $mh px high, not $ITEMS items and $SEPARATORS separator"
+# Its rows, as the menu itself places them: stacked without gaps inside the menu window, equally far
+# from its top and bottom edges, the separator the one thin row.
+declare -a IL IT IW IH
+for p in $(seq 0 $((POSITIONS - 1))); do
+  read -r IL[p] IT[p] IW[p] IH[p] <<<"$(e2e_menu_item_rect "$LOG" "$m" $p)"
+  [ "${IL[p]}" -ge "$ml" ] && [ $((IL[p] + IW[p])) -le $((ml + mw)) ] || e2e_fail "menu row $p lies outside the menu"
+  [ "$p" -eq 0 ] || [ "${IT[p]}" -eq $((IT[p - 1] + IH[p - 1])) ] || e2e_fail "menu row $p does not follow row $((p - 1))"
+  [ "$p" -eq "$SEPARATOR" ] || [ "${IH[p]}" -eq "${IH[0]}" ] || e2e_fail "menu row $p is ${IH[p]} px high, row 0 ${IH[0]}"
+done
+last=$((POSITIONS - 1))
+[ $((IT[0] - mt)) -gt 0 ] && [ $((IT[0] - mt)) -eq $((mt + mh - IT[last] - IH[last])) ] ||
+  e2e_fail "menu rows from ${IT[0]} to $((IT[last] + IH[last])) are not centred in the menu at $mt, $mh px high"
+[ "${IH[SEPARATOR]}" -lt "${IH[0]}" ] || e2e_fail "the separator is not thinner than the items"
 shot=$(e2e_screenshot 04-menu)
 diff=$(e2e_region_diff "$before" "$shot" $ml $mt $mw $mh)
 [ "$diff" -gt $((mw * mh / 2)) ] || e2e_fail "the menu's area barely changed on screen ($diff pixels)"
 # Item 4 reads "Show application": its first word in the regular weight starts where item 0's text
 # does. Over that word the two rows are the same unless item 0 is drawn bold, as the default item is.
-row() { echo $((ml + E2E_MENU_BORDER)) $((mt + E2E_MENU_BORDER + E2E_MENU_ITEM_H * $1)) $((mw - 2 * E2E_MENU_BORDER)) $E2E_MENU_ITEM_H; }
-read -r rx r0 rw rh <<<"$(row $SHOW)"
-read -r _ r4 _ _ <<<"$(row $SHOWAPP)"
+rx=${IL[SHOW]} r0=${IT[SHOW]} rw=${IW[SHOW]} rh=${IH[SHOW]} r4=${IT[SHOWAPP]}
 read -r _ tx <<<"$(ink_width "$shot" $rx $r4 $rw $rh)"
-ww=$(($(text_width Show) + 2))
+boldw=$(e2e_text_width menubold Show)
+ww=$((boldw + 2))
 convert "$shot" -crop "${ww}x$rh+$((E2E_DX + rx + ${tx#+}))+$((E2E_DY + r0))" +repage "$E2E_WORK/row0.png" &&
   convert "$shot" -crop "${ww}x$rh+$((E2E_DX + rx + ${tx#+}))+$((E2E_DY + r4))" +repage "$E2E_WORK/row4.png" || e2e_fail "cannot crop the menu rows"
 bold=$(compare -metric AE "$E2E_WORK/row0.png" "$E2E_WORK/row4.png" null: 2>&1)
 [ "$((${bold%.*}))" -ge 20 ] || e2e_fail "item 0 is not drawn bold: its word differs from item 4's \"Show\" in $bold pixels"
 read -r w0 _ <<<"$(ink_width "$shot" $rx $r0 $rw $rh)"
-[ "$w0" -lt $(($(text_width Show) + 8)) ] || e2e_fail "item 0's text is $w0 px wide, more than the word \"Show\""
+[ "$w0" -le $((boldw + 2)) ] || e2e_fail "item 0's text is $w0 px wide, more than the word \"Show\" ($boldw px in bold)"
 [ -z "$(e2e_log_lines "$LOG" "$m" 'OnClick')" ] || e2e_fail "the right click that opened the menu also gave OnClick"
 e2e_log "menu at $ml,$mt ${mw}x$mh, item 0 bold ($bold pixels unlike the regular \"Show\")"
 
@@ -123,21 +133,32 @@ e2e_poll 5 'shot=$(e2e_screenshot 05-menu-closed); [ "$(e2e_region_diff "$before
 e2e_log "menu closed by a click elsewhere, nothing chosen"
 
 # --- Start animation: the icon runs through its three frames; Stop animation: back to the pink icon
-choose $START 0 '^menu Start animation$'
+choose $START '^menu Start animation$'
 wait_icon 06-frame-red $RED
 wait_icon 07-frame-blue $BLUE
 wait_icon 08-frame-teal $TEAL
 wait_icon 09-frame-red-again $RED
-choose $STOP 0 '^menu Stop animation$'
+e2e_log "animation: red, blue, teal, red"
+
+# --- the shell loses the icon, as a restarting shell does, and tells the top-level windows that the
+# taskbar is new ("TaskbarCreated"): the icon comes back, still animating
+e2e_run probe.exe --delete-icon "$TRAYWND"
+e2e_wait_region 09a-icon-lost $(e2e_slot_icon 0) $WHITE 99
+e2e_run probe.exe --taskbar-created
+wait_icon 09b-back-blue $BLUE
+wait_icon 09c-back-teal $TEAL
+wait_icon 09d-back-red $RED
+e2e_log "icon removed behind the demo's back, back after TaskbarCreated and still animating"
+choose $STOP '^menu Stop animation$'
 wait_icon 10-stopped $PINK
 # Stopped for good: for a second (over two frame intervals) every screenshot still shows the pink icon.
 if e2e_poll 1 'shot=$(e2e_screenshot 11-still-stopped); [ "$(e2e_region_share "$shot" $((ix + 2)) $((iy + 2)) 12 12 $PINK)" -lt 90 ]'; then
   e2e_fail "the icon changed after the animation was stopped: see $shot"
 fi
-e2e_log "animation: red, blue, teal, red; stopped on the pink icon"
+e2e_log "animation stopped on the pink icon"
 
 # --- Hide application takes the button and the form away; a double click runs the default "Show"
-choose $HIDE 0 '^menu Hide application$'
+choose $HIDE '^menu Hide application$'
 hidden 12-hidden "$brect"
 m=$(e2e_log_mark "$LOG")
 e2e_double_click_slot 0 1
@@ -151,9 +172,9 @@ brect=$(button_drawn 13-shown-by-double-click)
 e2e_log "double click: $(events_since "$m"); the application is back"
 
 # --- and once more, brought back by "Show application"
-choose $HIDE 0 '^menu Hide application$'
+choose $HIDE '^menu Hide application$'
 hidden 14-hidden-again "$brect"
-choose $SHOWAPP 0 '^menu Show application$'
+choose $SHOWAPP '^menu Show application$'
 brect=$(button_drawn 15-shown-by-menu)
 e2e_log "hidden and shown from the menu, taskbar button followed"
 
@@ -161,9 +182,11 @@ e2e_log "hidden and shown from the menu, taskbar button followed"
 e2e_move 400 450
 read -r tl tt tw th shot <<<"$(e2e_hover_tip 0 16-before-tip 17-tip)"
 read -r inkw _ <<<"$(ink_width "$shot" $((tl + 2)) $((tt + 2)) $((tw - 4)) $((th - 4)))"
-want=$(text_width "$TIP")
-[ "${inkw:-0}" -ge $((want - 4)) ] && [ "${inkw:-0}" -le $((want + 4)) ] ||
-  e2e_fail "the tip's text is ${inkw:-no} px wide, \"$TIP\" is $want px (the whole hint would be $(text_width 'Lumivor demo|Right-click the icon for its menu') px)"
+want=$(e2e_text_width status "$TIP")
+# A word's ink is a little narrower than its advance (side bearings; a face's hinting at small sizes
+# differs by up to a tenth); the whole hint would be three times as wide.
+[ "${inkw:-0}" -ge $((want * 85 / 100)) ] && [ "${inkw:-0}" -le $((want + 4)) ] ||
+  e2e_fail "the tip's text is ${inkw:-no} px wide, \"$TIP\" is $want px (the whole hint would be $(e2e_text_width status 'Lumivor demo|Right-click the icon for its menu') px)"
 e2e_move 400 450
 e2e_wait_no_window tooltips_class32
 e2e_log "tip at $tl,$tt ${tw}x$th, text $inkw px wide as \"$TIP\" ($want px)"
@@ -182,7 +205,7 @@ demo_running() {
   return 1
 }
 demo_running || e2e_fail "cannot find the demo's process"
-choose $EXIT $SEPARATORS '^menu Exit$'
+choose $EXIT '^menu Exit$'
 e2e_poll 10 '! demo_running' || e2e_fail "the demo is still running after Exit"
 e2e_wait_slot_color 19-exited 0 $GREEN
 e2e_wait_region 20-slot1-empty $(e2e_slot_icon 1) $WHITE 99

@@ -24,15 +24,15 @@ open_menu() { # LOG SLOT: right click, prints the menu window's line
   e2e_wait_log "$1" 'MENU open' 5 "$m" >/dev/null
   e2e_wait_window '#32768'
 }
-choose() { # LOG SLOT INDEX SEPARATORS EXPECTED_LOG_REGEX
+choose() { # LOG SLOT POSITION EXPECTED_LOG_REGEX (positions count the separator)
   local m menu; m=$(e2e_log_mark "$1")
   menu=$(open_menu "$1" "$2")
-  local x y; read -r x y <<<"$(e2e_menu_item "$menu" "$3" "$4")"
+  local x y; read -r x y <<<"$(e2e_menu_item "$1" "$m" "$3")"
   # The icon's tip can still lie over the lowest items for a moment after the pointer left it.
   e2e_move "$x" "$y"
   e2e_wait_window_at "$x" "$y" '#32768'
   e2e_click "$x" "$y"
-  e2e_wait_log "$1" "$5" 5 "$m" >/dev/null
+  e2e_wait_log "$1" "$4" 5 "$m" >/dev/null
 }
 
 # --- one icon, painted in its colour in the rightmost slot
@@ -82,14 +82,14 @@ e2e_poll 5 'shot=$(e2e_screenshot 05-menu-closed); [ "$(e2e_region_diff "$before
 e2e_log "menu: opened at $ml,$mt ${mw}x$mh, closed by a click elsewhere"
 
 # --- choosing an item is logged
-choose "$A" 0 2 0 'MENU 3 hello'
+choose "$A" 0 2 'MENU 3 hello'
 e2e_log "menu item chosen"
 
 # --- hiding the main window takes its taskbar button away; showing brings it back
-choose "$A" 0 0 0 'MAIN hidden'
+choose "$A" 0 0 'MAIN hidden'
 e2e_wait_taskbar_button "$TITLE" hidden
 e2e_wait_region 06-button-hidden $((bl + 2)) $((bt + 2)) $((bw - 4)) $((bh - 4)) $WHITE 99
-choose "$A" 0 1 0 'MAIN visible'
+choose "$A" 0 1 'MAIN visible'
 button=$(e2e_wait_taskbar_button "$TITLE" shown)
 read -r bl bt bw bh <<<"$(e2e_rect "$button")"
 e2e_poll 5 'shot=$(e2e_screenshot 07-button-shown); [ "$(e2e_region_share "$shot" $((bl + 2)) $((bt + 2)) $((bw - 4)) $((bh - 4)) $WHITE)" -lt 50 ]' ||
@@ -139,11 +139,11 @@ e2e_wait_no_window tooltips_class32
 e2e_log "second tip ${tw2} px wide against ${tw} px"
 
 # --- Quit removes the icon; the other one moves into its slot
-choose "$A" 0 3 1 'MENU 9 quit'
+choose "$A" 0 4 'MENU 9 quit'
 e2e_wait_log "$A" '^[0-9]+ EXIT$' 5 >/dev/null
 e2e_wait_slot_color 15-shifted 0 FFFF00
 e2e_wait_region 16-slot1-empty $(e2e_slot_icon 1) $WHITE 99
-choose "$B" 0 3 1 'MENU 9 quit'
+choose "$B" 0 4 'MENU 9 quit'
 e2e_wait_log "$B" '^[0-9]+ EXIT$' 5 >/dev/null
 e2e_wait_region 17-tray-empty $(e2e_slot_icon 0) $WHITE 99
 e2e_pass

@@ -9,6 +9,17 @@
 // window's handle). With a point, one more line "at <hwnd> <class>" names the window that
 // WindowFromPoint finds there, that is the one a click at that point would reach.
 //
+//   wininfo.exe OUTFILE --text menu|menubold|status TEXT
+//   <width> <height>
+//
+// measures TEXT in the font Wine draws popup menus (menubold: their default item) or tooltips with,
+// the system's menu and status fonts, so a test never assumes one machine's font metrics.
+//
+//   wininfo.exe OUTFILE --face NAME
+//   <face>
+//
+// names the face that Wine gives for a font asked for by NAME (another one when NAME is missing).
+//
 // The file is written under a temporary name and renamed, so a reader never sees half of it.
 #include <windows.h>
 
@@ -49,16 +60,64 @@ BOOL CALLBACK DumpTop(HWND Wnd, LPARAM Param) {
     return TRUE;
 }
 
+// Width and height of Text in one of the system's fonts, as GetTextExtentPoint32 gives them.
+bool MeasureText(FILE* Out, const char* Kind, const char* Text) {
+    NONCLIENTMETRICSA Metrics{};
+    Metrics.cbSize = sizeof(Metrics);
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(Metrics), &Metrics, 0)) return false;
+    LOGFONTA Font;
+    if (std::strcmp(Kind, "menu") == 0 || std::strcmp(Kind, "menubold") == 0) Font = Metrics.lfMenuFont;
+    else if (std::strcmp(Kind, "status") == 0) Font = Metrics.lfStatusFont;
+    else return false;
+    // The default item: the menu font 300 heavier, as user32 draws it.
+    if (std::strcmp(Kind, "menubold") == 0) Font.lfWeight = Font.lfWeight + 300 > 1000 ? 1000 : Font.lfWeight + 300;
+    HFONT Handle = CreateFontIndirectA(&Font);
+    HDC Dc = GetDC(nullptr);
+    HGDIOBJ Old = SelectObject(Dc, Handle);
+    SIZE Size{};
+    BOOL Ok = GetTextExtentPoint32A(Dc, Text, static_cast<int>(std::strlen(Text)), &Size);
+    SelectObject(Dc, Old);
+    ReleaseDC(nullptr, Dc);
+    DeleteObject(Handle);
+    if (Ok) std::fprintf(Out, "%ld %ld\n", Size.cx, Size.cy);
+    return Ok != FALSE;
+}
+
+// The face Wine selects when asked for Name.
+bool FontFace(FILE* Out, const char* Name) {
+    LOGFONTA Font{};
+    Font.lfHeight = -12;
+    Font.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(Font.lfFaceName, Name, LF_FACESIZE);
+    HFONT Handle = CreateFontIndirectA(&Font);
+    HDC Dc = GetDC(nullptr);
+    HGDIOBJ Old = SelectObject(Dc, Handle);
+    char Face[LF_FACESIZE] = "";
+    int Length = GetTextFaceA(Dc, sizeof(Face), Face);
+    SelectObject(Dc, Old);
+    ReleaseDC(nullptr, Dc);
+    DeleteObject(Handle);
+    if (Length > 0) std::fprintf(Out, "%s\n", Face);
+    return Length > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: wininfo OUTFILE [X Y]\n");
+    const bool Text = argc == 5 && std::strcmp(argv[2], "--text") == 0;
+    const bool Face = argc == 4 && std::strcmp(argv[2], "--face") == 0;
+    if (argc != 2 && argc != 4 && !Text) {
+        std::fprintf(stderr, "usage: wininfo OUTFILE [X Y | --text menu|menubold|status TEXT | --face NAME]\n");
         return 2;
     }
     std::string Temp = std::string(argv[1]) + ".part";
     FILE* Out = std::fopen(Temp.c_str(), "wb");
     if (!Out) return 1;
+    if (Text || Face) {
+        bool Ok = Text ? MeasureText(Out, argv[3], argv[4]) : FontFace(Out, argv[3]);
+        std::fclose(Out);
+        return Ok && MoveFileExA(Temp.c_str(), argv[1], MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
+    }
     EnumWindows(DumpTop, reinterpret_cast<LPARAM>(Out));
     if (argc == 4) {
         POINT At{std::atoi(argv[2]), std::atoi(argv[3])};

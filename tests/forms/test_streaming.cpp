@@ -151,6 +151,10 @@ TEST_F(Streaming, ReadErrorsNameComponentAndProperty) {
         {"object Tray1: TTestRoot\r\n  Sub.Foo = 1\r\nend", "Error reading Tray1.Sub.Foo: Property Foo does not exist"},
         {"object Tray1: TTestRoot\r\n  Title.X = 1\r\nend", "Error reading Tray1.Title.X: Property Title does not exist"},
         {"object Tray1: TTestRoot\r\n  Count = 'x'\r\nend", "Error reading Tray1.Count: Integer expected"},
+        // Tag is a 32-bit integer: a value outside it is refused rather than wrapped.
+        {"object Tray1: TTestRoot\r\n  Tag = 5000000000\r\nend",
+         "Error reading Tray1.Tag: Value 5000000000 is out of the range of Tag (-2147483648 to 2147483647)"},
+        {"object Tray1: TTestRoot\r\n  Tag = -2147483649\r\nend", "Error reading Tray1.Tag: Value -2147483649 is out"},
         {"object Tray1: TTestRoot\r\n  Kind = tkHuge\r\nend", "Error reading Tray1.Kind: Invalid property value tkHuge"},
         {"object Tray1: TTestRoot\r\n  Options = [opA, opZ]\r\nend", "Error reading Tray1.Options: Invalid set member opZ"},
         {"object Tray1: TTestRoot\r\n  Sub.Data = 5\r\nend", "Error reading Tray1.Sub.Data: Binary value expected"},
@@ -172,6 +176,13 @@ TEST_F(Streaming, ReadErrorsNameComponentAndProperty) {
         } catch (const EReadError& e) {
             EXPECT_NE(e.Message().find(c.Message), std::string::npos) << e.Message();
         }
+    }
+    for (const char* edge : {"-2147483648", "2147483647"}) {
+        TMemoryStream inRange;
+        BinaryOf(std::string("object Tray1: TTestRoot\r\n  Tag = ") + edge + "\r\nend", inRange);
+        TTestRoot root;
+        ReadComponentFromStream(inRange, &root);
+        EXPECT_EQ(std::to_string(root.Tag()), edge);
     }
     TMemoryStream m;
     BinaryOf("object Tray1: TTestRoot\r\n  object W: TNoSuchClass\r\n  end\r\nend", m);

@@ -89,6 +89,34 @@ TEST(TIcon, EveryFixtureLoadsAndSavesBackByteForByte) {
     }
 }
 
+// Icons as the image tools on Debian write them (tools/make_icon_corpus.sh): every depth, several
+// sizes, PNG entries, and 32-bit bitmaps without an AND mask (Pillow), which Windows loads too.
+struct TToolIcon {
+    const char* File;
+    int Entries;
+    int Width;  // of the first entry
+};
+const TToolIcon ToolIcons[] = {
+    {"icotool_1bpp.ico", 3, 16},       {"icotool_4bpp.ico", 3, 16},        {"icotool_8bpp.ico", 3, 16},
+    {"icotool_24bpp.ico", 3, 16},      {"icotool_32bpp.ico", 2, 16},       {"icotool_png.ico", 2, 16},
+    {"imagemagick_32bpp.ico", 3, 48},  {"imagemagick_png256.ico", 2, 256}, {"pillow_png.ico", 3, 16},
+    {"pillow_bmp_nomask.ico", 3, 16},
+};
+std::string ToolIconPath(const char* File) { return IconPath(std::string("corpus/") + File); }
+
+TEST(TIcon, IconsWrittenByImageToolsLoadAndSaveBackByteForByte) {
+    for (const TToolIcon& t : ToolIcons) {
+        SCOPED_TRACE(t.File);
+        const Bytes file = FileBytes(ToolIconPath(t.File));
+        TIcon icon;
+        ASSERT_NO_THROW(icon.LoadFromFile(ToolIconPath(t.File)));
+        EXPECT_EQ(icon.Width(), t.Width);
+        EXPECT_EQ(icon.Image(), file);
+        EXPECT_EQ(Saved(icon), file);
+        EXPECT_EQ(Get32(file, 4) & 0xFFFF, static_cast<std::uint32_t>(t.Entries));
+    }
+}
+
 TEST(TIcon, LoadsFromTheStreamPositionAndTakesOnlyTheIconsBytes) {
     const Bytes file = FileBytes(IconPath("multi.ico"));
     Bytes framed = {'a', 'b', 'c'};
@@ -178,6 +206,9 @@ TEST(TIcon, MalformedFilesRaiseInvalidGraphicAndLeaveTheIconAsItWas) {
          "has 3 palette colours, more than 1 bits per pixel can index"},
         {"masks cut short", edit(tiny, [](Bytes& b) { Put32(b, 14, 150); }),
          "entry 1 bitmap needs 176 bytes for header, palette and masks but has 150"},
+        // A 32-bit image may go without its AND mask, never without its colour rows.
+        {"32-bit colour image cut short", edit(FileBytes(IconPath("icon16_32bpp.ico")), [](Bytes& b) { Put32(b, 14, 1000); }),
+         "entry 1 bitmap needs 1064 bytes for header, palette and colour image but has 1000"},
         {"palette that eats the masks", edit(tiny, [](Bytes& b) { Put16(b, 36, 8); Put32(b, 54, 0); }),
          "bitmap needs 1384 bytes"},  // 40 + 256 colours + 16 rows of 16 + the 1-bit mask
         {"PNG before its IHDR ends", edit(png, [](Bytes& b) { Put32(b, 14, 20); }),
@@ -411,6 +442,21 @@ TEST(TIconHandle, EveryFixtureGivesASmallIconOfItsColour) {
         const TDrawn drawn = Draw(h);
         EXPECT_EQ(drawn.Centre, f.Colour) << std::hex << drawn.Centre;
         EXPECT_EQ(drawn.Corner, Background) << std::hex << drawn.Corner;  // the mask's transparent corner
+    }
+}
+
+TEST(TIconHandle, IconsWrittenByImageToolsGiveASmallIcon) {
+    const SIZE small = {::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)};
+    for (const TToolIcon& t : ToolIcons) {
+        SCOPED_TRACE(t.File);
+        TIcon icon;
+        icon.LoadFromFile(ToolIconPath(t.File));
+        HICON h = nullptr;
+        ASSERT_NO_THROW(h = icon.Handle());
+        ASSERT_NE(h, nullptr);
+        const SIZE s = IconSize(h);
+        EXPECT_EQ(s.cx, small.cx);
+        EXPECT_EQ(s.cy, small.cy);
     }
 }
 

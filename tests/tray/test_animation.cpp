@@ -1,7 +1,10 @@
 // The animation: a thread that paces, frame steps run by the component's own thread.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/tray/support.h"
+#include "vcl/win/Application.h"
 
 namespace {
 
@@ -35,6 +38,19 @@ struct AnimationFixture : ::testing::Test {
         }
         return seq;
     }
+    // Pumps until N more frame steps have run (or five seconds passed): the tick count at each.
+    std::vector<DWORD> StepTimes(int N) {
+        std::vector<DWORD> times;
+        int last = Tray.FrameIndex();
+        PumpUntil([&] {
+            if (Tray.FrameIndex() != last) {
+                last = Tray.FrameIndex();
+                times.push_back(GetTickCount());
+            }
+            return static_cast<int>(times.size()) >= N;
+        });
+        return times;
+    }
     bool ThreadsBack() { return PumpUntil([&] { return ThreadCount() <= ThreadsBefore; }, 5000); }
 };
 
@@ -47,7 +63,7 @@ TEST_F(Animation, AnEmptyListAnimatesNothingAndStartsNoThread) {
     EXPECT_FALSE(Tray.GetAnimated());
     EXPECT_EQ(Tray.FrameIndex(), -1);
     EXPECT_EQ(Shell.Ops(), "");
-    EXPECT_EQ(ThreadCount(), ThreadsBefore);
+    EXPECT_LE(ThreadCount(), ThreadsBefore);  // a thread of an earlier test may still be ending
 }
 
 TEST_F(Animation, FramesCycleInOrderAndStopReturnsToTheStaticIcon) {
@@ -74,17 +90,55 @@ TEST_F(Animation, FramesCycleInOrderAndStopReturnsToTheStaticIcon) {
     EXPECT_TRUE(ThreadsBack());
 }
 
+// Lower bounds only: a loaded machine makes steps late, never early.
+TEST_F(Animation, StepsComeOneIntervalApartWithTheIntervalReadBeforeEachSleep) {
+    Tray.SetIcon(Static.get());
+    Frames(3);
+    Tray.SetInterval(300);
+    const DWORD start = GetTickCount();
+    Tray.SetAnimated(true);
+    auto first = StepTimes(1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_GE(first[0] - start, 280u);  // a whole interval passes before the first step
+    Tray.SetInterval(1000);  // applies from the sleep after the one under way
+    auto next = StepTimes(2);
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_GE(next[1] - next[0], 950u);
+    Tray.SetAnimated(false);
+}
+
+// The application's end is for good, so it is tried in a process of its own.
+TEST_F(Animation, NoStepOnceTheApplicationIsTerminating) {
+    auto run = [this] {
+        Tray.SetIcon(Static.get());
+        Frames(3);
+        Tray.SetInterval(10);
+        Tray.SetAnimated(true);
+        if (StepTimes(2).size() != 2) std::_Exit(2);
+        Application->Terminate();
+        // A step already asked for may still run; then the steps stop: a quiet 300 ms comes soon.
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 3000;) {
+            const std::size_t calls = Shell.Calls.size();  // every step sends the frame to the shell
+            PumpUntil([] { return false; }, 300);
+            if (Shell.Calls.size() == calls) std::_Exit(0);
+        }
+        std::_Exit(1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Animation, ShrinkingOrEmptyingTheListWhileItPlays) {
     Tray.SetIcon(Static.get());
     Frames(3);
     Tray.SetInterval(20);
     Tray.SetAnimated(true);
+    ASSERT_TRUE(PumpUntil([&] { return Tray.FrameIndex() == 1; }));
+    Tray.SetInterval(1000);  // the step under way reaches frame 2, then none while the list shrinks
     ASSERT_TRUE(PumpUntil([&] { return Tray.FrameIndex() == 2; }));
-    Tray.SetInterval(1000);  // no further step while the list shrinks
-    PumpUntil([] { return false; }, 50);
+    Tray.Icons()->Delete(0);  // frame 2 of two entries: the last one is shown until the next step
+    EXPECT_EQ(Tray.GetActiveIcon(), Tray.Icons()->Get(1));
     Tray.Icons()->Delete(0);
-    Tray.Icons()->Delete(0);
-    EXPECT_EQ(Tray.GetActiveIcon(), Tray.Icons()->Get(0));  // the last entry until the next step
+    EXPECT_EQ(Tray.GetActiveIcon(), Tray.Icons()->Get(0));
 
     Tray.Icons()->Clear();
     Tray.SetHint("any change");  // the next change stops the animation

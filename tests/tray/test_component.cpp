@@ -1,6 +1,8 @@
 // When the component adds, updates and removes its icon.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/tray/support.h"
 
 namespace {
@@ -121,6 +123,62 @@ TEST_F(TrayLifecycle, ActiveIconFollowsTheClampedFrameWhileAnimated) {
     EXPECT_EQ(tray.GetActiveIcon(), tray.Icons()->Get(0));
     tray.SetAnimated(false);
     EXPECT_EQ(tray.GetActiveIcon(), tray.Icon());
+}
+
+// The add is followed by a modify with the tip exactly when the hint's short part is empty.
+TEST_F(TrayLifecycle, AnEmptyShortHintIsSentOnceMoreAfterTheAdd) {
+    struct Case { const char* Hint; const char* Ops; const char* Tip; };
+    for (auto c : std::vector<Case>{{"", "DELETE ADD MODIFY", ""},
+                                    {"|long part only", "DELETE ADD MODIFY", ""},
+                                    {"short|long", "DELETE ADD", "short"}}) {
+        TLumivor tray(nullptr);
+        tray.SetHint(c.Hint);
+        Shell.Clear();
+        tray.SetIcon(Red.get());
+        EXPECT_EQ(Shell.Ops(), c.Ops) << c.Hint;
+        EXPECT_STREQ(Shell.Last().Data.szTip, c.Tip) << c.Hint;
+    }
+}
+
+// A restarted shell tells every top-level window through the registered "TaskbarCreated"
+// message; an icon that was in the old tray goes into the new one with the same record.
+TEST_F(TrayLifecycle, ANewTaskbarGetsTheAddedIconAgainAndTheAnimationGoesOn) {
+    const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    TLumivor tray(nullptr);
+    tray.SetHint("tip");
+    tray.SetIcon(Red.get());
+    ASSERT_EQ(Shell.Last().Op, static_cast<DWORD>(NIM_ADD));
+    const TNotifyIconData added = Shell.Last().Data;
+    Shell.Clear();
+    PostMessageA(HWND_BROADCAST, taskbarCreated, 0, 0);  // the hidden window is top-level: it hears it
+    ASSERT_TRUE(PumpUntil([&] { return Shell.Ops() == "DELETE ADD"; })) << Shell.Ops();
+    EXPECT_EQ(std::memcmp(&Shell.Last().Data, &added, sizeof added), 0);
+    EXPECT_TRUE(tray.IconAdded());
+
+    TZolvaIconList frames;
+    frames.Add(Red.get());
+    frames.Add(Blue.get());
+    tray.SetIconList(&frames);
+    tray.SetInterval(20);
+    const int threads = ThreadCount();
+    tray.SetAnimated(true);
+    ASSERT_TRUE(PumpUntil([&] { return tray.FrameIndex() == 1; }));
+    Shell.Clear();
+    SendMessageA(tray.WindowHandle(), taskbarCreated, 0, 0);
+    EXPECT_EQ(Shell.Ops(), "DELETE ADD");
+    EXPECT_EQ(Shell.Last().Data.hIcon, tray.GetActiveIcon()->Handle());  // the frame reached
+    int reached = tray.FrameIndex();
+    EXPECT_TRUE(PumpUntil([&] { return tray.FrameIndex() != reached; }));
+    tray.SetAnimated(false);
+    EXPECT_TRUE(PumpUntil([&] { return ThreadCount() <= threads; }));  // none left for the next test
+
+    // Nothing was added (inactive, or nothing to show): a new taskbar gets nothing.
+    tray.Hide();
+    TLumivor empty(nullptr);
+    Shell.Clear();
+    SendMessageA(tray.WindowHandle(), taskbarCreated, 0, 0);
+    SendMessageA(empty.WindowHandle(), taskbarCreated, 0, 0);
+    EXPECT_EQ(Shell.Ops(), "");
 }
 
 TEST_F(TrayLifecycle, DestroyedPopupMenuIsDetached) {

@@ -82,17 +82,21 @@ TEST_F(TrayFromForm, ShellCallsWhileReadingFollowThePropertyOrder) {
         const char* What;
         std::function<void(TLumivor&)> Arrange;
         const char* Ops;
+        std::function<HICON(TLumivor&)> Shown;  // the icon every ADD and MODIFY must carry
+        const char* Tip;
     };
+    auto staticIcon = [](TLumivor& t) { return t.Icon()->Handle(); };
     std::vector<Case> cases = {
         // Hint first (nothing to show yet), the icon adds it, Loaded adds it once more.
-        {"defaults with hint and icon", [&](TLumivor& t) { t.SetHint("tip"); t.SetIcon(Red.get()); },
-         "DELETE DELETE ADD DELETE ADD"},
-        {"Active false", [&](TLumivor& t) { t.SetActive(false); t.SetHint("tip"); t.SetIcon(Red.get()); }, "DELETE"},
+        {"defaults with hint and icon", [&](TLumivor& t) { t.SetHint("tip|long"); t.SetIcon(Red.get()); },
+         "DELETE DELETE ADD DELETE ADD", staticIcon, "tip"},
+        {"Active false", [&](TLumivor& t) { t.SetActive(false); t.SetHint("tip"); t.SetIcon(Red.get()); }, "DELETE",
+         staticIcon, ""},
         // No static icon: switching the animation on adds the first frame; the empty tip is resent.
         {"animated without a static icon", [&](TLumivor& t) {
              TZolvaIconList l; l.Add(Red.get()); l.Add(Blue.get()); t.SetIconList(&l); t.SetAnimated(true); },
-         "DELETE ADD MODIFY DELETE ADD MODIFY"},
-        {"nothing to show", [](TLumivor&) {}, "DELETE"},
+         "DELETE ADD MODIFY DELETE ADD MODIFY", [](TLumivor& t) { return t.Icons()->Get(0)->Handle(); }, ""},
+        {"nothing to show", [](TLumivor&) {}, "DELETE", staticIcon, ""},
     };
     for (auto& c : cases) {
         Write(c.Arrange);
@@ -100,7 +104,22 @@ TEST_F(TrayFromForm, ShellCallsWhileReadingFollowThePropertyOrder) {
         auto form = Read(shell);
         EXPECT_EQ(shell.Ops(), c.Ops) << c.What;
         ASSERT_NE(form->Tray1, nullptr);
-        form->Tray1->SetAnimated(false);
+        TLumivor& tray = *form->Tray1;
+        // Until the first fill the record is all zero; from then on every call names this window's
+        // icon, and what is added or modified is the icon and tip read.
+        bool filled = false;
+        for (const TShellCall& call : shell.Calls) {
+            filled = filled || call.Op != NIM_DELETE;
+            if (!filled) {
+                EXPECT_EQ(call.Data.hWnd, nullptr) << c.What;
+                continue;
+            }
+            EXPECT_EQ(call.Data.hWnd, tray.WindowHandle()) << c.What;
+            EXPECT_EQ(call.Data.uCallbackMessage, WM_TRAYNOTIFY) << c.What;
+            EXPECT_EQ(call.Data.hIcon, c.Shown(tray)) << c.What;
+            EXPECT_STREQ(call.Data.szTip, c.Tip) << c.What;
+        }
+        tray.SetAnimated(false);
     }
 }
 

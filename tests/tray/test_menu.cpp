@@ -4,6 +4,7 @@
 #include "tests/tray/support.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/Forms.h"
+#include "vcl/win/MessageWindow.h"
 
 namespace {
 
@@ -15,10 +16,12 @@ struct MenuFixture : ::testing::Test {
     TPopupMenu* Menu = new TPopupMenu(&Form);
     std::vector<std::string> Log;
     std::vector<POINT> Popups;
+    std::vector<TComponent*> PopupComponents;  // the menu's PopupComponent while it is shown
     int Foregrounds = 0;
     win::TScopedCall<BOOL(HMENU, UINT, int, int, int, HWND, const RECT*)> Track{
         win::Calls().TrackPopupMenu, [this](HMENU, UINT, int x, int y, int, HWND, const RECT*) -> BOOL {
             Popups.push_back({x, y});
+            PopupComponents.push_back(Menu->PopupComponent());
             if (OnTrack) OnTrack();
             return 0;  // the user dismissed the menu
         }};
@@ -53,6 +56,18 @@ struct MenuFixture : ::testing::Test {
     void RightClick() { SendTrayMessage(*Tray, WM_RBUTTONDOWN); SendTrayMessage(*Tray, WM_RBUTTONUP); }
     void LeftClick() { SendTrayMessage(*Tray, WM_LBUTTONDOWN); SendTrayMessage(*Tray, WM_LBUTTONUP); }
     void DoubleClick() { SendTrayMessage(*Tray, WM_LBUTTONDBLCLK); }
+
+    // Runs Action from a message waiting in the queue, as the next ProcessMessages finds it.
+    win::unique_allocated_hwnd Waiting;
+    std::function<void()> WaitingAction;
+    void PostWaiting(std::function<void()> Action) {
+        WaitingAction = std::move(Action);
+        Waiting.reset(AllocateHWnd([this](TMessage& m) {
+            if (m.Msg == WM_APP) std::exchange(WaitingAction, nullptr)();
+            else m.Result = DefWindowProcA(Waiting.get(), m.Msg, m.WParam, m.LParam);
+        }));
+        PostMessageA(Waiting.get(), WM_APP, 0, 0);
+    }
 };
 
 using TrayMenu = MenuFixture;
@@ -64,7 +79,7 @@ TEST_F(TrayMenu, RightClickPopsUpTheMenuAtTheCursorInsteadOfOnClick) {
     ASSERT_EQ(Popups.size(), 1u);
     EXPECT_EQ(Popups[0].x, 100);
     EXPECT_EQ(Popups[0].y, 200);
-    EXPECT_EQ(Menu->PopupComponent(), Tray);
+    EXPECT_EQ(PopupComponents[0], Tray);  // set before the menu shows, for its handlers to read
     EXPECT_EQ(Foregrounds, 2);  // before the menu and after it
     EXPECT_EQ(Events(), "");
     LeftClick();  // a left click never shows the menu
@@ -126,6 +141,56 @@ TEST_F(TrayMenu, ErrorsInsideTheMenuStillRefocusAndReachTheApplication) {
     EXPECT_EQ(Events(), "");  // OnDblClick is not called after a default item ran
 }
 
+TEST_F(TrayMenu, BeforeThePopupTheFormLosesTheCaptureAndWaitingMessagesRun) {
+    Tray->SetPopupMenu(Menu);
+    TCustomForm* form = Screen->ActiveForm() ? Screen->ActiveForm() : Application->MainForm();
+    if (!form) form = Application->CreateForm<TForm>();
+    SetCapture(form->Handle());
+    ASSERT_EQ(GetCapture(), form->Handle());
+    HWND captureAtPopup = form->Handle();
+    OnTrack = [&] {
+        captureAtPopup = GetCapture();
+        Log.push_back("popup");
+    };
+    PostWaiting([this] { Log.push_back("waiting"); });
+    RightClick();
+    EXPECT_EQ(captureAtPopup, nullptr);
+    EXPECT_EQ(Events(), "waiting; popup");
+}
+
+// Messages that ran before the popup took away what it needs: the popup does not happen, nothing
+// touches what is gone, and the right click is what it would have been without a menu.
+TEST_F(TrayMenu, WaitingMessagesThatFreeTheMenuOrTheComponentStopThePopup) {
+    AddItem("Show", true);
+    Tray->SetPopupMenu(Menu);
+    PostWaiting([this] { delete Menu; Menu = nullptr; });
+    OnTrack = [this] { Log.push_back("popup"); };
+    RightClick();
+    EXPECT_TRUE(Popups.empty());
+    EXPECT_EQ(Tray->PopupMenu(), nullptr);
+    EXPECT_EQ(Events(), "click R 100,200");  // as with no menu; the item's handler never ran
+
+    Menu = new TPopupMenu(&Form);
+    AddItem("Show", true);
+    Tray->SetPopupMenu(Menu);
+    PostWaiting([this] { Menu->SetAutoPopup(false); });
+    RightClick();
+    EXPECT_TRUE(Popups.empty());
+    EXPECT_EQ(Events(), "click R 100,200");
+
+    Menu->SetAutoPopup(true);
+    TErrorCatcher errors;
+    int ups = 0;
+    Tray->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
+    PostWaiting([this] { delete Tray; Tray = nullptr; });
+    RightClick();
+    EXPECT_EQ(Tray, nullptr);
+    EXPECT_TRUE(Popups.empty());
+    EXPECT_EQ(ups, 0);  // the freed component gives no further events
+    EXPECT_EQ(Events(), "");
+    EXPECT_TRUE(errors.Messages.empty());
+}
+
 TEST(ApplicationHiding, HideTakesTheMainFormAndTheTaskbarButtonAwayAndShowBringsThemBack) {
     TShellRecorder shell;
     TCustomForm* main = Application->MainForm();
@@ -141,6 +206,12 @@ TEST(ApplicationHiding, HideTakesTheMainFormAndTheTaskbarButtonAwayAndShowBrings
     EXPECT_TRUE(IsWindowVisible(main->Handle()));
     EXPECT_TRUE(IsWindowVisible(Application->Handle()));  // the taskbar button is back
     EXPECT_FALSE(IsIconic(Application->Handle()));
+
+    Application->Minimize();
+    ASSERT_TRUE(IsIconic(Application->Handle()));
+    tray.ShowApplication();  // a minimised application is restored, not only shown
+    EXPECT_FALSE(IsIconic(Application->Handle()));
+    EXPECT_TRUE(IsWindowVisible(main->Handle()));
 }
 
 } // namespace

@@ -80,11 +80,14 @@ TEST_F(MouseEvents, DisabledCallbacksGoToTheDefaultProcedureAndKeepPresses) {
     EXPECT_EQ(SendTrayMessage(Tray, 600), 0);
 }
 
-TEST_F(MouseEvents, AddingTheIconForgetsEarlierPresses) {
+TEST_F(MouseEvents, AddingOrRemovingTheIconForgetsEarlierPresses) {
     auto icon = ColourIcon(0xFFFF0000);
     SendTrayMessage(Tray, WM_RBUTTONDOWN);
     Tray.SetIcon(icon.get());
     EXPECT_EQ(Run({WM_RBUTTONUP}), "up R 16 100,200");
+    SendTrayMessage(Tray, WM_LBUTTONDOWN);
+    Tray.Hide();
+    EXPECT_EQ(Run({WM_LBUTTONUP}), "up L 8 100,200");
 }
 
 TEST_F(MouseEvents, HandlerErrorsReachTheApplicationAndSkipTheRestOfTheRow) {

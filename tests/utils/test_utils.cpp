@@ -38,12 +38,19 @@ TEST(Replace, ReplacesEveryOccurrenceIncludingOnesItForms) {
     EXPECT_EQ(original, "keep %X%");
 }
 
-TEST(Replace, NewTextHoldingOldTextEndsAndReplacesEachOriginalOnce) {
+// A replacement that does not shorten the string could form a new occurrence with the text before
+// it at every step ("aab": ab -> bbaa gives abbaa, bbaabaa, ...); these pairs end, each original
+// occurrence replaced once.
+TEST(Replace, NonShorteningReplacementsEndAndReplaceEachOriginalOnce) {
     struct Case { const char *S, *Old, *New, *Result; };
     std::vector<Case> cases = {
         {"a", "a", "aa", "aa"},
         {"xax-a", "a", "bab", "xbabx-bab"},
         {"%V%%V%", "%V%", "[%V%]", "[%V%][%V%]"},
+        {"aab", "ab", "bbaa", "abbaa"},
+        {"aab", "ab", "ba", "aba"},
+        {"aabab", "ab", "bba", "abbabba"},
+        {"xxyy", "xy", "yx", "xyxy"},
     };
     for (auto& c : cases) EXPECT_EQ(Replace(c.S, c.Old, c.New), c.Result) << c.S;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "vcl/Classes.h"
@@ -137,6 +138,34 @@ TEST(Streams, MemoryStreamReadsWhatWasWrittenAndRefusesShortReads) {
     m.ReadBuffer(b, 3);
     EXPECT_STREQ(b, "abc");
     EXPECT_THROW(m.Seek(-1, soBeginning), EStreamError);
+}
+
+// A stream that claims far more bytes than it gives, as a directory opened as a file does.
+class TClaimingStream : public TStream {
+public:
+    std::int64_t Read(void* Buffer, std::int64_t Count) override {
+        const std::int64_t n = std::min<std::int64_t>(Count, 3 - FPosition);
+        std::memset(Buffer, 'x', static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
+        FPosition += std::max<std::int64_t>(n, 0);
+        return std::max<std::int64_t>(n, 0);
+    }
+    std::int64_t Write(const void*, std::int64_t) override { return 0; }
+    std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override {
+        if (Origin == soEnd) return std::int64_t(1) << 62;
+        FPosition = Origin == soBeginning ? Offset : FPosition + Offset;
+        return FPosition;
+    }
+    void SetSize(std::int64_t) override {}
+
+private:
+    std::int64_t FPosition = 0;
+};
+
+TEST(Streams, LoadingTakesTheBytesThatArriveNotTheSizeClaimed) {
+    TClaimingStream claims;
+    TMemoryStream m;
+    EXPECT_THROW(m.LoadFromStream(claims), EReadError);  // no allocation of 2^62 bytes first
+    EXPECT_EQ(m.Size(), 0);
 }
 
 TEST(Streams, FileStreamErrorsNameTheFile) {
