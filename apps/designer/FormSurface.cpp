@@ -27,6 +27,13 @@ TRect TFormSurface::TileRect(const TComponent* Component) const {
     return {};
 }
 
+TRect TFormSurface::BoxOf(const TRect& Tile) { return Bounds(Tile.Left + (TileStep - Box) / 2, Tile.Top, Box, Box); }
+
+TRect TFormSurface::BoxRect(const TComponent* Component) const {
+    const TRect tile = TileRect(Component);
+    return tile.Width() > 0 ? BoxOf(tile) : TRect{};
+}
+
 TBitmap* TFormSurface::Image(const TClassInfo& Class) {
     auto it = FImages.find(&Class);
     if (it == FImages.end()) it = FImages.emplace(&Class, PaletteImage(Class)).first;
@@ -45,7 +52,7 @@ void TFormSurface::Paint(HDC DC) {
     for (std::size_t i = 0; i < shown.size(); ++i) {
         TComponent* c = shown[i];
         const TRect tile = TileAt(static_cast<int>(i));
-        const TRect box = Bounds(tile.Left + (TileStep - Box) / 2, tile.Top, Box, Box);
+        const TRect box = BoxOf(tile);
         RECT edge{box.Left, box.Top, box.Right, box.Bottom};
         win::DrawEdge(DC, &edge, EDGE_RAISED, BF_RECT | BF_MIDDLE);
         canvas.Brush()->SetStyle(bsClear);

@@ -20,6 +20,7 @@ public:
     void Invalidate();
     // Tile of the component (its box and name) in the form's client coordinates; empty if none.
     TRect TileRect(const TComponent* Component) const;
+    TRect BoxRect(const TComponent* Component) const;  // the image's box inside the tile
 
     // What the palette has chosen for the next click; cleared when it is dropped.
     std::function<const TClassInfo*()> ChosenClass;
@@ -28,6 +29,7 @@ public:
 
 private:
     TRect TileAt(int Index) const;
+    static TRect BoxOf(const TRect& Tile);
     void Paint(HDC DC);
     void Click(int X, int Y);
     void Key(WORD Key);

@@ -54,6 +54,10 @@ TRect TInspectorGrid::DialogButton(int Index) const {
     return r;
 }
 
+const char* TInspectorGrid::EditorKind() const {
+    return FEdit->Visible() ? "edit" : FCombo->Visible() ? "list" : "none";
+}
+
 // ---- rows
 
 void TInspectorGrid::RowsChanged() {

@@ -19,10 +19,10 @@ public:
     void SelectRow(int Index);  // -1: none
 
     // Geometry, in the grid's client coordinates, for the rows that are scrolled into view.
-    int RowHeight() const { return FRowHeight; }
     TRect ValueRect(int Index) const;   // empty when the row is out of view
     TRect DialogButton(int Index) const;  // where the row's "..." button is while it is chosen
-    int NameWidth() const { return FNameWidth; }
+    // The in-place editor of the chosen row: "edit", "list" or "none".
+    const char* EditorKind() const;
 
     std::function<void(WORD Key)> OnKey;  // keys the grid and its editors leave alone
     TNotifyEvent OnLayout;  // rows scrolled, chosen or rebuilt: their places changed

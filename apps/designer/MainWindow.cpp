@@ -232,7 +232,8 @@ TPoint TDesignerWindow::ScreenCentre(const TControl& Control, const TRect& R) co
     return Control.ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
 }
 
-// Where things are on screen, for the end-to-end tests: "<what> <name> <x> <y>" at their centres.
+// Where things are on screen, for the end-to-end tests: "<what> <name> <x> <y>" at their centres
+// (a component's at its palette image), then which in-place editor the chosen row has.
 void TDesignerWindow::LogLayout() {
     if (!FLog.IsOpen()) return;
     TPaletteButtons* buttons = FPalette->Buttons();
@@ -241,7 +242,7 @@ void TDesignerWindow::LogLayout() {
         FLog.Line(Format("palette %d %d %d", i, p.X, p.Y));
     }
     for (TComponent* c : FDesigner.DesignComponents()) {
-        TPoint p = ScreenCentre(*FDesigner.Root(), FSurface.TileRect(c));
+        TPoint p = ScreenCentre(*FDesigner.Root(), FSurface.BoxRect(c));
         FLog.Line(Format("component %s %d %d", c->Name(), p.X, p.Y));
     }
     TRect empty = Rect(0, FDesigner.Root()->ClientHeight() - 12, FDesigner.Root()->ClientWidth(), FDesigner.Root()->ClientHeight());
@@ -258,5 +259,7 @@ void TDesignerWindow::LogLayout() {
             FLog.Line(Format("dialog %s %d %d", FRows.Row(i).Name, b.X, b.Y));
         }
     }
+    FLog.Line(Format("editor %s %s", grid->RowIndex() >= 0 ? FRows.Row(grid->RowIndex()).Name : std::string("-"),
+                     grid->EditorKind()));
     FLog.Line("layout");
 }

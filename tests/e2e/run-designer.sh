@@ -6,7 +6,7 @@
 # (LUMIVOR_DEMO_HEADLESS=1) it stops after the screenshot.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 bin=${1:?usage: run-designer.sh BINDIR [FORM.txt]}
-e2e_init designer "$bin"
+e2e_init run-designer "$bin"
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 form=${2:-}
 if [ -z "$form" ]; then

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The designer in Wine's desktop on a copy of the demo's form: the tray component selected on the
+# form, its Hint changed in the object inspector, the form saved; then the demo started on the saved
+# file shows the new hint on the tray. Positions come from the designer's log (it writes where its
+# tiles, rows and buttons are on screen), text widths from Wine's own fonts.
+#   test_designer.sh BINDIR   (BINDIR holds designer.exe, lumivor.dll, demo.exe and wininfo.exe)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_init designer "${1:?usage: test_designer.sh BINDIR}"
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+LOG=$E2E_WORK/designer.log DEMOLOG=$E2E_WORK/demo.log FORM=$E2E_WORK/MainForm.txt
+cp "$root/apps/demo/MainForm.txt" "$FORM" || e2e_fail "cannot copy the demo's form"
+# A tip of a clearly other width than the demo's own "Lumivor demo", short enough for Wine's tip
+# window, which starts a fixed way left of the pointer, to end inside the desktop.
+HINT="Edited tip|Set in the object inspector" TIP="Edited tip"
+TITLE="Lumivor designer - MainForm.txt"
+WHITE=FFFFFF PINK=FF80C0
+
+# at WHAT NAME [MARK]: "X Y" of the first log line "WHAT NAME X Y ..." after MARK.
+at() { e2e_wait_log "$LOG" "^$1 $2 " 5 "${3:-0}" | awk '{ print $3, $4 }'; }
+# The designer's main window title as Wine has it.
+main_title() {
+  e2e_windows | awk '$1 == "top" && $5 == 1 && $6 ~ /^TForm\./ && / Lumivor designer - / { sub(/.* Lumivor designer - /, "Lumivor designer - "); print; exit }'
+}
+wait_title() {
+  local got="" want=$1
+  e2e_poll 5 'got=$(main_title); [ "$got" = "$want" ]' || e2e_fail "the designer's title is '$got', not '$want'"
+}
+# The palette image's frame of a component tile: drawn in the highlight colour while it is selected.
+frame_share() { e2e_region_share "$1" $(($2 - 17)) $(($3 - 17)) 34 2 "$4"; }
+
+# --- the designer opens the form; its tray component stays out of the tray while designed
+e2e_start designer.exe --log "$(e2e_winpath "$LOG")" "$(e2e_winpath "$FORM")"
+e2e_wait_log "$LOG" '^started$' 20 >/dev/null
+e2e_desktop
+e2e_wait_log "$LOG" '^opened ' 5 >/dev/null
+wait_title "$TITLE"
+read -r tx ty <<<"$(at component Tray1)"
+read -r px py <<<"$(at component PopupMenu1)"
+e2e_wait_region 01-opened $(e2e_slot_icon 0) $WHITE 99
+e2e_log "form open: Tray1 at $tx,$ty, PopupMenu1 at $px,$py, tray empty"
+
+# --- a click on its tile selects it: the inspector shows its rows, the tile its frame
+m=$(e2e_log_mark "$LOG")
+e2e_click "$tx" "$ty"
+e2e_wait_log "$LOG" '^selected Tray1$' 5 "$m" >/dev/null
+read -r hx hy <<<"$(at row Hint "$m")"
+e2e_wait_log "$LOG" '^layout$' 5 "$m" >/dev/null
+background=$(e2e_pixel "$E2E_ART/01-opened.png" "$((tx - 17))" "$((ty - 17))")
+shot=$(e2e_screenshot 02-selected)
+highlight=$(e2e_pixel "$shot" "$((tx - 17))" "$((ty - 17))")
+! e2e_color_near "$highlight" "$background" && [ "$(frame_share "$shot" "$tx" "$ty" "$highlight")" -ge 90 ] ||
+  e2e_fail "no frame around the selected tile (#$highlight on the form's #$background)"
+[ "$(frame_share "$shot" "$px" "$py" "$highlight")" -lt 50 ] || e2e_fail "the unselected tile has a frame too"
+[ -n "$(e2e_log_lines "$LOG" "$m" '^row Hint .* Lumivor demo\|Right-click the icon for its menu$')" ] ||
+  e2e_fail "the inspector's Hint row does not show the form's hint"
+e2e_log "Tray1 selected (frame #$highlight), its Hint row at $hx,$hy"
+
+# --- the Hint typed over in place; Return hands it to the property editor; the form is unsaved
+m=$(e2e_log_mark "$LOG")
+e2e_click "$hx" "$hy"
+e2e_wait_log "$LOG" '^editor Hint edit$' 5 "$m" >/dev/null
+xdotool key ctrl+a && xdotool type --delay 15 "$HINT" && xdotool key Return || e2e_fail "xdotool could not type"
+e2e_wait_log "$LOG" '^modified$' 5 "$m" >/dev/null
+e2e_wait_log "$LOG" "^row Hint [0-9]+ [0-9]+ ${HINT//|/\\|}\$" 5 "$m" >/dev/null
+wait_title "$TITLE *"
+e2e_screenshot 03-hint-changed >/dev/null
+e2e_log "Hint changed, title marked unsaved"
+
+# --- saved with Ctrl+S: the file differs from the demo's in the Hint line alone
+m=$(e2e_log_mark "$LOG")
+xdotool key ctrl+s || e2e_fail "xdotool key failed"
+e2e_wait_log "$LOG" '^saved ' 5 "$m" >/dev/null
+wait_title "$TITLE"
+changes=$(diff <(tr -d '\r' <"$root/apps/demo/MainForm.txt") <(tr -d '\r' <"$FORM") | grep '^[<>]')
+want="<     Hint = 'Lumivor demo|Right-click the icon for its menu'
+>     Hint = '$HINT'"
+[ "$changes" = "$want" ] || e2e_fail "the saved form differs from the demo's in:"$'\n'"$changes"
+e2e_screenshot 04-saved >/dev/null
+e2e_log "saved: only the Hint line changed"
+
+# --- the demo started on the saved form shows the new hint's short part as its tray tip
+e2e_start demo.exe --log "$(e2e_winpath "$DEMOLOG")" --form "$(e2e_winpath "$FORM")"
+e2e_wait_log "$DEMOLOG" '^started$' 20 >/dev/null
+read -r ix iy _ _ <<<"$(e2e_slot_icon 0)"
+e2e_wait_region 05-demo-icon $((ix + 2)) $((iy + 2)) 12 12 $PINK 90
+e2e_move 400 450
+read -r tl tt tw th shot <<<"$(e2e_hover_tip 0 06-before-tip 07-tip)"
+[ $((tl + tw)) -le "$E2E_DESKTOP_W" ] || e2e_fail "the tip at $tl,$tt ${tw}x$th runs off the desktop"
+read -r inkw _ <<<"$(e2e_ink_width "$shot" $((tl + 2)) $((tt + 2)) $((tw - 4)) $((th - 4)))"
+want=$(e2e_text_width status "$TIP")
+old=$(e2e_text_width status "Lumivor demo")
+# Ink runs short of the advance widths by the side bearings: near the new tip's width, far from the old.
+near=$((${inkw:-0} - want)) far=$((${inkw:-0} - old))
+[ "${near#-}" -le $((want / 6 > 4 ? want / 6 : 4)) ] && [ "${near#-}" -lt "${far#-}" ] ||
+  e2e_fail "the tip's text is ${inkw:-no} px wide, \"$TIP\" is $want px (the demo's own \"Lumivor demo\" is $old px)"
+e2e_log "demo on the saved form: tip text $inkw px wide as \"$TIP\" ($want px)"
+e2e_pass
