@@ -1,5 +1,8 @@
 #include "design/LumivorReg.h"
 
+#include "design/ZolvaAbout.h"
+#include "design/ZolvaIconListEdit.h"
+#include "iconlist/ZolvaIconList.h"
 #include "tray/Lumivor.h"
 #include "vcl/win/DesignIntf.h"
 
@@ -7,10 +10,9 @@ namespace LumivorReg {
 
 void Register() {
     RegisterComponents("Zolva", {&TLumivor::StaticClass()});
-    // TODO(editors): RegisterPropertyEditor(TZolvaIconList::StaticClass(), nullptr, "",
-    //                    TZolvaIconListProperty::EditorClass());
-    // TODO(editors): RegisterPropertyEditor(TZolvaAbout::StaticClass(), &TLumivor::StaticClass(), "About",
-    //                    TZolvaAboutProperty::EditorClass());
+    RegisterPropertyEditor(TZolvaIconList::StaticClass(), nullptr, "", TZolvaIconListProperty::EditorClass());
+    RegisterPropertyEditor(TZolvaAbout::StaticClass(), &TLumivor::StaticClass(), "About",
+                           TZolvaAboutProperty::EditorClass());
 }
 
 } // namespace LumivorReg

@@ -22,7 +22,8 @@ void SetResourceInstance(HINSTANCE ResInstance) {
 
 void AttachResourceModule() {
     char fileName[261] = "";
-    if (!win::GetModuleFileNameA(Module.Instance, fileName, sizeof fileName)) return;
+    DWORD length = win::GetModuleFileNameA(Module.Instance, fileName, sizeof fileName);
+    if (length == 0 || length >= sizeof fileName) return;  // a cut-off name would find another file's resources
     if (HINSTANCE resources = LoadResourceModule(fileName)) SetResourceInstance(resources);
 }
 

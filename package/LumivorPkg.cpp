@@ -3,6 +3,7 @@
 #include <iterator>
 #include <memory>
 
+#include "balloon/BalonHnt.h"
 #include "tray/Lumivor.h"
 
 namespace {
@@ -36,7 +37,7 @@ constexpr TUnitEntry Units[] = {
     {"ZolvaIconList", nullptr, nullptr},
     {"ZolvaUtils", nullptr, nullptr},
     {"Lumivor", LumivorInitialization, LumivorFinalization},
-    {"BalonHnt", nullptr, nullptr},
+    {"BalonHnt", nullptr, CloseBalloonHints},  // no balloon outlives the package
     {"ZolvaIconListEdit", nullptr, nullptr},
     {"Defs", nullptr, nullptr},
     {"ZolvaAbout", nullptr, nullptr},

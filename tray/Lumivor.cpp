@@ -1,10 +1,13 @@
 #include "tray/Lumivor.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
 
+#include "balloon/BalonHnt.h"
 #include "utils/ZolvaUtils.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/Forms.h"
@@ -140,7 +143,8 @@ const TClassInfo& TLumivor::StaticClass() {
             .Boolean("HideOnTaskbar", [](const C& c) { return c.FHideOnTaskbar; },
                      [](C& c, bool v) { c.FHideOnTaskbar = v; }, false)
             .Object("Icon", TIcon::StaticClass(), [](const C& c) { return c.FIcon.get(); })
-            .Object("Icons", TZolvaIconList::StaticClass(), [](const C& c) { return c.FIcons.get(); })
+            .Object("Icons", TZolvaIconList::StaticClass(), [](const C& c) { return c.FIcons.get(); },
+                    [](C& c, TPersistent* v) { c.SetIconList(dynamic_cast<TZolvaIconList*>(v)); })
             .Boolean("Animated", [](const C& c) { return c.GetAnimated(); }, [](C& c, bool v) { c.SetAnimated(v); }, false)
             .Integer("Interval", [](const C& c) { return c.Interval(); },
                      [](C& c, std::int64_t v) { c.SetInterval(static_cast<std::uint16_t>(v)); }, 150)
@@ -495,4 +499,99 @@ void TLumivor::HideApplication() {
 void TLumivor::ShowApplication() {
     Application->Restore();
     if (TCustomForm* main = Application->MainForm()) main->Show();
+}
+
+// ---- balloon tips
+
+namespace {
+
+BOOL CALLBACK FindNotifyWindow(HWND Wnd, LPARAM Found) {
+    std::string name(512, '\0');
+    win::GetClassNameA(Wnd, name.data(), 512);
+    if (std::strcmp(name.c_str(), "TrayNotifyWnd") == 0) *reinterpret_cast<HWND*>(Found) = Wnd;
+    return TRUE;
+}
+
+// The tray's notification window under the taskbar; null when the shell has none.
+HWND FindTrayNotifyWindow(HWND Taskbar) {
+    HWND found = nullptr;
+    if (Taskbar) win::EnumChildWindows(Taskbar, FindNotifyWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Where a balloon points when the shell has no notification window to probe: the square at the far
+// end of a visible taskbar (its notification corner: the bottom right of a vertical one, the right
+// end of a horizontal one), or without one the bottom right of the work area.
+POINT DefaultBalloonTarget(HWND Taskbar) {
+    RECT r{};
+    if (Taskbar && win::IsWindowVisible(Taskbar) && win::GetWindowRect(Taskbar, &r) && r.right > r.left &&
+        r.bottom > r.top) {
+        const LONG side = std::min(r.right - r.left, r.bottom - r.top);
+        return {r.right - side, r.bottom - side};
+    }
+    constexpr LONG Corner = 20;
+    if (!win::SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0))
+        r = {0, 0, win::GetSystemMetrics(SM_CXSCREEN), win::GetSystemMetrics(SM_CYSCREEN)};
+    return {r.right - Corner, r.bottom - Corner};
+}
+
+} // namespace
+
+void TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                           std::int32_t Timeout) {
+    if (IsFileVersionNewer(ShellLibrary, 5, 0, 0, 0)) ShowNativeBalloon(Text, Title, Flags, Timeout);
+    else ShowDrawnBalloon(Text, Title, Flags, Timeout);
+}
+
+void TLumivor::ShowNativeBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                                 std::int32_t Timeout) {
+    // The text rides along in one call only, so later fills of the record show no balloon again.
+    struct TClearText {
+        std::string& Text;
+        ~TClearText() { Text.clear(); }
+    } clear{FBalloonText};
+    FBalloonText = Text;
+    FBalloonTitle = Title;
+    FBalloonFlags = static_cast<std::uint32_t>(Flags) + 1;  // NIIF_INFO, NIIF_WARNING, NIIF_ERROR
+    FBalloonTimeout = static_cast<std::int32_t>(static_cast<std::int64_t>(Timeout) * 1000);
+    UpdateNotifyData();
+    Notify(NIM_MODIFY);
+}
+
+// The icon's first pixel on the screen, column by column from the notification window's left and
+// each column from the top: the shell answers a mouse move over the icon with its callback, which
+// reaches the hidden window while SendMessageA waits. The window's upper left corner when none hits.
+POINT TLumivor::LocateIcon(HWND NotifyWindow) {
+    RECT r{};
+    win::GetWindowRect(NotifyWindow, &r);
+    POINT target{r.left, r.top};
+    struct TEndProbe {
+        bool& Locating;
+        ~TEndProbe() { Locating = false; }
+    } endProbe{FLocating};
+    FLocated = false;
+    FLocating = true;
+    for (LONG x = r.left; x <= r.right; ++x) {
+        for (LONG y = r.top; y <= r.bottom; ++y) {
+            const auto point = (static_cast<std::uint32_t>(y - r.top) << 16) | static_cast<std::uint32_t>(x - r.left);
+            win::SendMessageA(NotifyWindow, WM_MOUSEMOVE, 0, static_cast<LPARAM>(point));
+            if (FLocated) return {x, y};
+        }
+    }
+    return target;
+}
+
+void TLumivor::ShowDrawnBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                                std::int32_t Timeout) {
+    HWND taskbar = win::FindWindowA("Shell_TrayWnd", nullptr);
+    HWND notifyWindow = FindTrayNotifyWindow(taskbar);
+    const POINT target = notifyWindow ? LocateIcon(notifyWindow) : DefaultBalloonTarget(taskbar);
+    TBalloonHint* balloon = New<TBalloonHint>();  // frees itself when its time is over
+    balloon->Title = Title;
+    balloon->Text = Text;
+    balloon->Flags = Flags;
+    balloon->Duration = std::clamp(Timeout, 10, 60) * 1000;
+    balloon->X = target.x + 10;
+    balloon->Y = target.y;
+    balloon->Show();
 }

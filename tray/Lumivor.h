@@ -10,6 +10,7 @@
 #include <string>
 
 #include "iconlist/ZolvaIconList.h"
+#include "tray/BalloonHintFlags.h"
 #include "vcl/Classes.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
@@ -58,8 +59,6 @@ inline constexpr std::uint32_t NotifyDataSizeV5 = 488;
 // Buttons pressed over the icon whose release has not been seen; bit n is TMouseButton n.
 using TMouseButtons = TSet<TMouseButton, std::uint8_t>;
 
-enum class TBalloonHintFlags { bhfInfo, bhfWarning, bhfError };
-using enum TBalloonHintFlags;
 
 // True exactly when the file's fixed file version is greater than Major.Minor.Release.Build.
 bool IsFileVersionNewer(const std::string& FileName, std::uint16_t Major, std::uint16_t Minor,
@@ -86,6 +85,10 @@ public:
     void Hide() { SetActive(false); }
     void HideApplication();
     void ShowApplication();
+    // A balloon tip beside the icon for Timeout seconds: drawn by the shell when it can, otherwise
+    // a window of the component's own, placed by finding the icon on the taskbar.
+    void ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                     std::int32_t Timeout);
 
     // Published properties.
     bool Active() const { return FActive; }
@@ -161,6 +164,11 @@ private:
     void TaskbarCreated();
     void AnimationStep(WPARAM Generation);
     BOOL Notify(DWORD Operation);
+    void ShowNativeBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                           std::int32_t Timeout);
+    void ShowDrawnBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                          std::int32_t Timeout);
+    POINT LocateIcon(HWND NotifyWindow);
 
     win::unique_allocated_hwnd FWindowHandle;
     bool FActive = true;

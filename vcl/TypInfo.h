@@ -21,7 +21,7 @@ enum class TPropKind { Integer, Boolean, String, Enum, Set, Class, Component, Me
 struct TPropInfo {
     std::string Name;
     TPropKind Kind = TPropKind::Integer;
-    const TClassInfo* PropClass = nullptr;   // Class and Component kinds
+    const TClassInfo* PropClass = nullptr;   // Class and Component kinds; the named type of others (OfType)
     std::vector<std::string> Names;          // Enum members, or Set members by bit
     std::optional<std::int64_t> Default;     // ordinal kinds: a value equal to it is not stored
     // Integer: the range of the property's own type; a value read from outside must lie in it.
@@ -37,7 +37,7 @@ struct TPropInfo {
     std::function<std::string(const TPersistent&)> GetStr;   // String
     std::function<void(TPersistent&, const std::string&)> SetStr;
     std::function<TPersistent*(const TPersistent&)> GetObj;  // Class (the sub-object), Component
-    std::function<void(TPersistent&, TPersistent*)> SetObj;  // Component references only
+    std::function<void(TPersistent&, TPersistent*)> SetObj;  // Component references; Class kind: optional setter
     // Method: the handler's method name, and binding a handler that the root class named.
     std::function<std::string(const TPersistent&)> GetMethod;
     std::function<void(TPersistent&, const std::string& Name, const std::any& Handler)> SetMethod;
@@ -154,6 +154,12 @@ public:
         FInfo.Props.push_back(std::move(p));
         return *this;
     }
+    // The same with a setter of its own, which a designer calls to set the whole value (null too).
+    template <class G, class S> TClassBuilder& Object(std::string Name, const TClassInfo& Class, G Get, S SetFn) {
+        Object(std::move(Name), Class, Get);
+        FInfo.Props.back().SetObj = [SetFn](TPersistent& o, TPersistent* v) { SetFn(static_cast<C&>(o), v); };
+        return *this;
+    }
     // A reference to another component, stored by name and fixed up when reading ends.
     template <class R, class G, class S> TClassBuilder& Reference(std::string Name, G Get, S SetFn) {
         TPropInfo p = Base(std::move(Name), TPropKind::Component);
@@ -200,6 +206,12 @@ public:
                           std::function<bool(std::int64_t, std::string&)> ToIdent) {
         FInfo.Props.back().IdentToInt = std::move(ToInt);
         FInfo.Props.back().IntToIdent = std::move(ToIdent);
+        return *this;
+    }
+    // Gives the last property a named type of its own (a string that is an about text, say), which
+    // the designer can register a property editor for; forms read and write it by its kind.
+    TClassBuilder& OfType(const TClassInfo& Type) {
+        FInfo.Props.back().PropClass = &Type;
         return *this;
     }
     TClassBuilder& Stored(std::function<bool(const C&)> Fn) {

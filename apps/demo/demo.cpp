@@ -1,9 +1,11 @@
 // The demo tray application: its main form, read from a form-file resource, holds a tray icon with
-// a hint, animation frames and a context menu. With --log FILE it writes a line per event; with
-// --form FILE it reads its main form from that form file (text or binary) instead of the resource.
+// a hint, animation frames and a context menu, buttons to try the component with, a line with its
+// state and the events it received. With --log FILE it writes a line per event; with --form FILE
+// it reads its main form from that form file (text or binary) instead of the resource.
 #include <windows.h>
 
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "apps/EventLog.h"
@@ -15,6 +17,7 @@
 #include "vcl/win/Forms.h"
 #include "vcl/win/Menus.h"
 #include "vcl/win/ResourceStream.h"
+#include "vcl/win/StdCtrls.h"
 
 namespace {
 
@@ -71,21 +74,70 @@ public:
     using TForm::TForm;
     TLumivor* Tray1 = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
+    TLabel* lState = nullptr;
+    TButton* bStartAnimation = nullptr;
+    TButton* bStopAnimation = nullptr;
+    TButton* bHideApplication = nullptr;
+    TLabel* lEventsTitle = nullptr;
+    TLabel* lEvents = nullptr;
+
+    void Loaded() override {
+        TForm::Loaded();
+        ShowState();
+    }
+
+    // An event: into the log file and onto the form, newest last.
+    void Note(const std::string& Text) {
+        Log.Line(Text);
+        FEvents.push_back(Text);
+        if (FEvents.size() > MaxEventsShown) FEvents.pop_front();
+        std::string shown;
+        for (const std::string& e : FEvents) shown += (shown.empty() ? "" : "\r\n") + e;
+        if (lEvents) lEvents->SetCaption(shown);
+    }
+    void ShowState() {
+        if (!lState || !Tray1) return;
+        lState->SetCaption(Format("Icon %s, animation %s, application %s", Tray1->Active() ? "in the tray" : "hidden",
+                                  Tray1->GetAnimated() ? "running" : "stopped", FHidden ? "hidden" : "shown"));
+    }
 
     void MouseEvent(const char* Name, TMouseButton Button, TShiftState Shift, int X, int Y) {
-        Log.Line(Format("%s %s %s %d,%d", Name, ButtonName(Button), ShiftText(Shift), X, Y));
+        Note(Format("%s %s %s %d,%d", Name, ButtonName(Button), ShiftText(Shift), X, Y));
     }
     void Tray1Click(TObject*, TMouseButton B, TShiftState S, int X, int Y) { MouseEvent("OnClick", B, S, X, Y); }
     void Tray1MouseDown(TObject*, TMouseButton B, TShiftState S, int X, int Y) { MouseEvent("OnMouseDown", B, S, X, Y); }
     void Tray1MouseUp(TObject*, TMouseButton B, TShiftState S, int X, int Y) { MouseEvent("OnMouseUp", B, S, X, Y); }
-    void Tray1DblClick(TObject*) { Log.Line("OnDblClick"); }
+    void Tray1DblClick(TObject*) { Note("OnDblClick"); }
 
-    void Show1Click(TObject*) { Log.Line("menu Show"); Tray1->ShowApplication(); }
-    void StartAnimation1Click(TObject*) { Log.Line("menu Start animation"); Tray1->SetAnimated(true); }
-    void StopAnimation1Click(TObject*) { Log.Line("menu Stop animation"); Tray1->SetAnimated(false); }
-    void HideApplication1Click(TObject*) { Log.Line("menu Hide application"); Tray1->HideApplication(); }
-    void ShowApplication1Click(TObject*) { Log.Line("menu Show application"); Tray1->ShowApplication(); }
-    void Exit1Click(TObject*) { Log.Line("menu Exit"); Application->Terminate(); }
+    void Show1Click(TObject*) { Note("menu Show"); ShowApplication(); }
+    void StartAnimation1Click(TObject*) { Note("menu Start animation"); Animate(true); }
+    void StopAnimation1Click(TObject*) { Note("menu Stop animation"); Animate(false); }
+    void HideApplication1Click(TObject*) { Note("menu Hide application"); HideApplication(); }
+    void ShowApplication1Click(TObject*) { Note("menu Show application"); ShowApplication(); }
+    void Exit1Click(TObject*) { Note("menu Exit"); Application->Terminate(); }
+
+    void bStartAnimationClick(TObject*) { Note("button Start animation"); Animate(true); }
+    void bStopAnimationClick(TObject*) { Note("button Stop animation"); Animate(false); }
+    void bHideApplicationClick(TObject*) { Note("button Hide application"); HideApplication(); }
+
+private:
+    static constexpr std::size_t MaxEventsShown = 7;
+    void Animate(bool On) {
+        Tray1->SetAnimated(On);
+        ShowState();
+    }
+    void HideApplication() {
+        Tray1->HideApplication();
+        FHidden = true;
+        ShowState();
+    }
+    void ShowApplication() {
+        Tray1->ShowApplication();
+        FHidden = false;
+        ShowState();
+    }
+    std::deque<std::string> FEvents;
+    bool FHidden = false;
 };
 
 const TClassInfo& TMainForm::StaticClass() {
@@ -95,6 +147,12 @@ const TClassInfo& TMainForm::StaticClass() {
             .Creatable()
             .Field<TLumivor, &C::Tray1>("Tray1")
             .Field<TPopupMenu, &C::PopupMenu1>("PopupMenu1")
+            .Field<TLabel, &C::lState>("lState")
+            .Field<TButton, &C::bStartAnimation>("bStartAnimation")
+            .Field<TButton, &C::bStopAnimation>("bStopAnimation")
+            .Field<TButton, &C::bHideApplication>("bHideApplication")
+            .Field<TLabel, &C::lEventsTitle>("lEventsTitle")
+            .Field<TLabel, &C::lEvents>("lEvents")
             .Handler<TMouseEvent, &C::Tray1Click>("Tray1Click")
             .Handler<TMouseEvent, &C::Tray1MouseDown>("Tray1MouseDown")
             .Handler<TMouseEvent, &C::Tray1MouseUp>("Tray1MouseUp")
@@ -105,6 +163,9 @@ const TClassInfo& TMainForm::StaticClass() {
             .Handler<TNotifyEvent, &C::HideApplication1Click>("HideApplication1Click")
             .Handler<TNotifyEvent, &C::ShowApplication1Click>("ShowApplication1Click")
             .Handler<TNotifyEvent, &C::Exit1Click>("Exit1Click")
+            .Handler<TNotifyEvent, &C::bStartAnimationClick>("bStartAnimationClick")
+            .Handler<TNotifyEvent, &C::bStopAnimationClick>("bStopAnimationClick")
+            .Handler<TNotifyEvent, &C::bHideApplicationClick>("bHideApplicationClick")
             .Build();
     return info;
 }

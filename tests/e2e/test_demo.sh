@@ -69,6 +69,33 @@ e2e_log "demo started: icon in slot 0, taskbar button at $brect"
 face=$(e2e_font_face Marlett)
 [ "$face" = Marlett ] || e2e_fail "Wine has no Marlett font (it gives $face): the caption buttons show letters"
 
+# --- the main form's buttons start and stop the animation; the form shows the state and the events
+form_button() { # CAPTION: the centre of the main form's visible button with that caption
+  local line
+  line=$(e2e_windows | awk -v c=" $1" '$1 == "child" && $5 == 1 && $6 ~ /^TButton\./ && substr($0, length($0) - length(c) + 1) == c' | head -1)
+  [ -n "$line" ] || e2e_fail "no button '$1' on the main form"
+  read -r l t w h <<<"$(e2e_rect "$line")"
+  echo "$((l + w / 2)) $((t + h / 2))"
+}
+form_rect() { e2e_rect "$(e2e_windows | awk -v t=" $TITLE" '$1 == "top" && $6 ~ /^TForm\./ && substr($0, length($0) - length(t) + 1) == t' | head -1)"; }
+press_button() { # CAPTION EXPECTED_LOG_LINE
+  local m x y; m=$(e2e_log_mark "$LOG")
+  read -r x y <<<"$(form_button "$1")"
+  e2e_click "$x" "$y"
+  e2e_wait_log "$LOG" "$2" 5 "$m" >/dev/null
+}
+read -r fl ft fw fh <<<"$(form_rect)"
+form_before=$(e2e_screenshot 02a-form)
+press_button '&Start animation' '^button Start animation$'
+wait_icon 02b-button-frame-red $RED
+wait_icon 02c-button-frame-blue $BLUE
+# The state line and the event list are drawn anew: the form's face changed.
+e2e_poll 3 'shot=$(e2e_screenshot 02d-form-animating); [ "$(e2e_region_diff "$form_before" "$shot" $fl $ft $fw $fh)" -gt 200 ]' ||
+  e2e_fail "the main form shows nothing new after Start animation"
+press_button 'S&top animation' '^button Stop animation$'
+wait_icon 02e-button-stopped $PINK
+e2e_log "form buttons: animation started and stopped, the form shows it"
+
 # --- left click: pressed, clicked at the click point, released
 m=$(e2e_log_mark "$LOG")
 e2e_click_slot 0 1

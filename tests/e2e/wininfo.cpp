@@ -6,7 +6,8 @@
 //
 // kind is "top" for a top-level window and "task" for a child of the taskbar (Wine's explorer
 // draws each taskbar button as an owner-drawn child window whose control id is the application
-// window's handle). With a point, one more line "at <hwnd> <class>" names the window that
+// window's handle), and "child" for a child window of a visible top-level window (a form's buttons).
+// With a point, one more line "at <hwnd> <class>" names the window that
 // WindowFromPoint finds there, that is the one a click at that point would reach.
 //
 //   wininfo.exe OUTFILE --text menu|menubold|status TEXT
@@ -51,12 +52,18 @@ BOOL CALLBACK DumpTask(HWND Wnd, LPARAM Param) {
     return TRUE;
 }
 
+BOOL CALLBACK DumpChild(HWND Wnd, LPARAM Param) {
+    Line(reinterpret_cast<FILE*>(Param), "child", Wnd);
+    return TRUE;
+}
+
 BOOL CALLBACK DumpTop(HWND Wnd, LPARAM Param) {
     FILE* Out = reinterpret_cast<FILE*>(Param);
     Line(Out, "top", Wnd);
     char Class[64] = "";
     GetClassNameA(Wnd, Class, sizeof(Class));
     if (std::strcmp(Class, "Shell_TrayWnd") == 0) EnumChildWindows(Wnd, DumpTask, Param);
+    else if (IsWindowVisible(Wnd)) EnumChildWindows(Wnd, DumpChild, Param);
     return TRUE;
 }
 

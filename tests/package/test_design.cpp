@@ -21,6 +21,15 @@ class TSubDoc : public TDoc {
 class TOtherDoc : public TPersistent {
     VCL_CLASS(TOtherDoc)
 };
+// The named type of a string property: no object, only a name editors can be registered for.
+const TClassInfo& TVersionText() {
+    static const TClassInfo info = [] {
+        TClassInfo i;
+        i.Name = "TVersionText";
+        return i;
+    }();
+    return info;
+}
 
 enum class TMode { mdPlain, mdFancy };
 
@@ -32,6 +41,7 @@ public:
     bool Flag = false;
     TMode Mode = TMode::mdPlain;
     std::string Caption;
+    std::string Version = "1.0";
     TDoc Doc;
     TSubDoc Sub;
     TOtherDoc Other;
@@ -65,6 +75,8 @@ const TClassInfo& TWidget::StaticClass() {
             .Enum("Mode", {"mdPlain", "mdFancy"}, [](const C& c) { return int(c.Mode); },
                   [](C& c, std::int64_t v) { c.Mode = TMode(v); }, 0)
             .String("Caption", [](const C& c) { return c.Caption; }, [](C& c, const std::string& v) { c.Caption = v; })
+            .String("Version", [](const C& c) { return c.Version; }, [](C& c, const std::string& v) { c.Version = v; })
+            .OfType(TVersionText())
             .Object("Doc", TDoc::StaticClass(), [](const C& c) { return const_cast<TDoc*>(&c.Doc); })
             .Object("Sub", TSubDoc::StaticClass(), [](const C& c) { return const_cast<TSubDoc*>(&c.Sub); })
             .Object("Other", TOtherDoc::StaticClass(), [](const C& c) { return const_cast<TOtherDoc*>(&c.Other); })
@@ -149,6 +161,10 @@ TEST_F(Design, TheMostSpecificRegistrationWinsAndTheLaterOneATie) {
         EXPECT_EQ(EditorFor(W, "Caption"), "none") << "not class-typed";
     }
     EXPECT_EQ(PropertyEditorRegistrations().size(), std::size(steps));
+    EXPECT_EQ(EditorFor(W, "Version"), "none");
+    RegisterPropertyEditor(TVersionText(), nullptr, "", E2::EditorClass());
+    EXPECT_EQ(EditorFor(W, "Version"), "E2") << "a typed string property";
+    EXPECT_EQ(EditorFor(W, "Caption"), "none");
     WithdrawDesignRegistrations(::GetModuleHandleA(nullptr));
     EXPECT_TRUE(PropertyEditorRegistrations().empty());
 }

@@ -160,6 +160,14 @@ TEST(Package, DescriptionPaletteBitmapAndVersion) {
     description.ReadBuffer(text.data(), description.Size());
     EXPECT_EQ(text, std::u16string(u"Zolva Lumivor", 14)) << "UTF-16 with its terminating NUL";
 
+    // The design-time dialogs' form images, binary forms.
+    for (const char* form : {"TZOLVAICONLISTDIALOG", "TZOLVAABOUTDIALOG"}) {
+        TResourceStream image(h, form, MAKEINTRESOURCEA(10));  // RT_RCDATA
+        char signature[4] = {};
+        image.ReadBuffer(signature, sizeof signature);
+        EXPECT_EQ(std::string(signature, 4), "TPF0") << form;
+    }
+
     TResourceStream bitmap(h, "TLUMIVOR", MAKEINTRESOURCEA(2));  // RT_BITMAP: the DIB without file header
     BITMAPINFOHEADER header{};
     bitmap.ReadBuffer(&header, sizeof header);
@@ -206,8 +214,20 @@ TEST(Package, RegisterPutsTheComponentOnThePaletteUntilUnload) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].Name, "Zolva");
     EXPECT_EQ(pages[0].Classes, std::vector<const TClassInfo*>{lumivor});
-    // The property editors' registrations follow once their units are part of the package.
-    EXPECT_EQ(PropertyEditorRegistrations().size(), editorsBefore);
+    // Then the icon list editor for every list property, and the about box for TLumivor's About.
+    std::vector<TPropertyEditorRegistration> editors = PropertyEditorRegistrations();
+    ASSERT_EQ(editors.size(), editorsBefore + 2);
+    const TPropertyEditorRegistration& icons = editors[editorsBefore];
+    EXPECT_EQ(icons.PropertyType->Name, "TZolvaIconList");
+    EXPECT_EQ(icons.ComponentClass, nullptr);
+    EXPECT_EQ(icons.PropertyName, "");
+    EXPECT_EQ(icons.EditorClass->Name, "TZolvaIconListProperty");
+    const TPropertyEditorRegistration& about = editors[editorsBefore + 1];
+    EXPECT_EQ(about.PropertyType->Name, "TZolvaAbout");
+    EXPECT_EQ(about.ComponentClass, lumivor);
+    EXPECT_EQ(about.PropertyName, "About");
+    EXPECT_EQ(about.EditorClass->Name, "TZolvaAboutProperty");
+    for (const auto& r : {icons, about}) EXPECT_EQ(r.Module, package.get());
 
     package.Unload();
     EXPECT_TRUE(PalettePages().empty());
@@ -254,6 +274,18 @@ TEST(Package, ResourcesComeFromTheResourceModuleFirstThenThePackage) {
         TLoadedPackage package;
         EXPECT_EQ(FindResourceModule("TLUMIVOR", MAKEINTRESOURCEA(2)), package.get());
         EXPECT_EQ(FindResourceModule("TPKGFORM", MAKEINTRESOURCEA(10)), nullptr);
+    }
+    {
+        // A file name that did not fit the buffer is no name to look beside.
+        TUserLanguage user("DEU");
+        win::TScopedCall cutOff(win::Calls().GetModuleFileNameA, [](HMODULE, LPSTR Out, DWORD Size) {
+            std::string path = PackagePath();
+            std::strncpy(Out, path.c_str(), Size);
+            Out[Size - 1] = '\0';
+            return Size;  // what Windows returns when it had to cut the name off
+        });
+        TLoadedPackage package;
+        EXPECT_EQ(FindResourceModule("TLUMIVOR", MAKEINTRESOURCEA(2)), package.get());
     }
 }
 

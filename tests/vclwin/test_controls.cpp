@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "Controls.h"
+#include "tests/support/IconBytes.h"
 #include "vcl/Writer.h"
 #include "vcl/win/Controls.h"
+#include "vcl/win/Buttons.h"
 #include "vcl/win/ExtCtrls.h"
+#include "vcl/win/StdCtrls.h"
 #include "vcl/win/Forms.h"
 
 namespace {
@@ -327,6 +330,55 @@ TEST(TImage, HoldsABitmapDrawnWithoutItsBackground) {
     image->SetStretch(true);
     image->SetBounds(10, 10, 8, 8);
     EXPECT_EQ(WindowPixel(box->Handle(), 13, 13), RGB(255, 0, 0)) << "stretched to twice its size";
+}
+
+TEST(TImage, PicturesAndGlyphsTravelThroughFormFilesAndIconsDrawAtTheirSize) {
+    std::unique_ptr<TForm> form(New<TForm>(nullptr));
+    auto* image = new TImage(form.get());
+    image->SetName("Image1");
+    image->SetParent(form.get());
+    image->Picture()->Assign(MagentaBitmap().get());
+    auto* button = new TSpeedButton(form.get());
+    button->SetName("Button1");
+    button->SetParent(form.get());
+    button->SetGlyph(MagentaBitmap().get());
+    auto* second = new TButton(form.get());
+    second->SetName("Second");
+    second->SetTabOrder(1);
+    second->SetParent(form.get());
+    auto* first = new TButton(form.get());
+    first->SetName("First");
+    first->SetTabOrder(0);
+    first->SetParent(form.get());
+
+    TMemoryStream binary, text;
+    TWriter(binary).WriteRootComponent(form.get());
+    binary.SetPosition(0);
+    ObjectBinaryToText(binary, text);
+    std::unique_ptr<TForm> copy(New<TForm>(nullptr));
+    ReadTextForm(std::string(text.Bytes().begin(), text.Bytes().end()), copy.get());
+    auto* image2 = dynamic_cast<TImage*>(copy->FindComponent("Image1"));
+    auto* button2 = dynamic_cast<TSpeedButton*>(copy->FindComponent("Button1"));
+    ASSERT_TRUE(image2 && button2);
+    ASSERT_TRUE(dynamic_cast<TBitmap*>(image2->Picture()->Graphic()));
+    EXPECT_EQ(image2->Picture()->Bitmap()->Canvas()->Pixel(1, 1), clRed);
+    EXPECT_EQ(image2->Picture()->Bitmap()->Canvas()->Pixel(0, 0), clFuchsia);
+    EXPECT_EQ(button2->Glyph()->Width(), 4);
+    EXPECT_EQ(button2->Glyph()->Canvas()->Pixel(1, 1), clRed);
+    HWND firstWnd = dynamic_cast<TButton*>(copy->FindComponent("First"))->Handle();
+    EXPECT_EQ(::GetWindow(copy->Handle(), GW_CHILD), firstWnd) << "tab order 0 comes first";
+
+    // A 16x16 icon drawn into a 32x32 slot fills it.
+    TPicture picture;
+    picture.Assign(testing_icons::SolidIcon(0xFF00FF00).get());
+    TMemoryCanvasDC m(40, 40, RGB(255, 255, 255));
+    TCanvas canvas;
+    canvas.SetHandle(m.DC());
+    canvas.StretchDraw(Bounds(4, 4, 32, 32), picture.Graphic());
+    canvas.SetHandle(nullptr);
+    EXPECT_EQ(m.Pixel(4, 4), RGB(0, 255, 0));
+    EXPECT_EQ(m.Pixel(35, 35), RGB(0, 255, 0));
+    EXPECT_EQ(m.Pixel(36, 36), RGB(255, 255, 255));
 }
 
 TEST(THintWindow, ShowsAtItsRectInItsColour) {

@@ -589,6 +589,25 @@ TEST(DialogControls, DragFromOneSlotImageToAnother) {
     ::SendMessageA(slot0, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
     ::SendMessageA(slot0, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
     EXPECT_EQ(events.back(), "press pHolder0");
+
+    // A control freed while it is dragged lets the mouse go and is heard of no more.
+    ::SendMessageA(slot0, WM_LBUTTONDOWN, MK_LBUTTON, at(image0, 10, 10));
+    ASSERT_TRUE(image0->Dragging());
+    LPARAM over1 = at(image1, 10, 10);
+    delete image0;
+    EXPECT_EQ(::GetCapture(), nullptr);
+    events.clear();
+    ::SendMessageA(slot0, WM_MOUSEMOVE, MK_LBUTTON, over1);
+    ::SendMessageA(slot0, WM_LBUTTONUP, 0, over1);
+    EXPECT_TRUE(events.empty());
+
+    // The drag cursor is a cursor of its own: an outlined arrow over a sheet.
+    TMemoryCanvasDC m(32, 32, RGB(0, 0, 255));
+    ::DrawIconEx(m.DC(), 0, 0, CursorHandle(crDrag), 32, 32, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(m.Pixel(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(m.Pixel(3, 8), RGB(255, 255, 255));
+    EXPECT_EQ(m.Pixel(15, 21), RGB(255, 255, 255));
+    EXPECT_EQ(m.Pixel(25, 5), RGB(0, 0, 255)) << "transparent around it";
 }
 
 TEST(TTimer, TicksWhileEnabledOnARealTimer) {

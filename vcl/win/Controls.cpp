@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 
@@ -223,7 +224,31 @@ void HintTimer(UINT_PTR Id) {
 
 } // namespace
 
+namespace {
+void CloseCursorHandle(HCURSOR h) { ::DestroyCursor(h); }
+using unique_hcursor = win::unique_handle<HCURSOR, CloseCursorHandle>;
+
+// The drag cursor: an arrow with a sheet below it, white with a black outline.
+unique_hcursor MakeDragCursor() {
+    constexpr int side = 32, stride = side / 8;
+    std::vector<BYTE> andMask(side * stride, 0xFF), xorMask(side * stride, 0);
+    auto put = [&](int x, int y, bool white) {
+        andMask[y * stride + x / 8] &= BYTE(~(0x80 >> (x % 8)));
+        if (white) xorMask[y * stride + x / 8] |= BYTE(0x80 >> (x % 8));
+    };
+    for (int y = 0; y <= 12; ++y)
+        for (int x = 0; x <= y; ++x) put(x, y, !(x == 0 || x == y || y == 12));
+    for (int y = 16; y <= 26; ++y)
+        for (int x = 10; x <= 20; ++x) put(x, y, !(x == 10 || x == 20 || y == 16 || y == 26));
+    return unique_hcursor(win::CreateCursor(win::LibraryInstance(), 0, 0, side, side, andMask.data(), xorMask.data()));
+}
+} // namespace
+
 HCURSOR CursorHandle(TCursor Cursor) {
+    if (Cursor == crDrag || Cursor == crMultiDrag) {
+        static const unique_hcursor drag = MakeDragCursor();
+        if (drag) return drag.get();
+    }
     for (const TCursorName& c : CursorNames)
         if (c.Cursor == Cursor) return c.System ? win::LoadCursorA(nullptr, c.System) : nullptr;
     return win::LoadCursorA(nullptr, IDC_ARROW);
@@ -312,7 +337,11 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 
 TControl::~TControl() {
     if (Hinting.Control == this) ForgetHint();
-    if (Drag.Control == this) FinishDrag(false, {});
+    if (Drag.Control == this) {
+        // Nobody hears of a drag whose control is going; the mouse is let go.
+        if (win::GetCapture() == Drag.Capture) win::ReleaseCapture();
+        Drag = TDragging{};
+    }
     if (Drag.Target == this) Drag.Target = nullptr;
     FControlCanvas.reset();
     if (FParent) FParent->RemoveControl(this);
@@ -543,8 +572,43 @@ bool TControl::Dragging() const { return Drag.Control == this; }
 // ---- TWinControl
 
 const TClassInfo& TWinControl::StaticClass() {
-    static const TClassInfo info = TClassBuilder<TWinControl>("TWinControl", TControl::StaticClass()).Build();
+    using W = TWinControl;
+    static const TClassInfo info =
+        TClassBuilder<W>("TWinControl", TControl::StaticClass())
+            .Integer("TabOrder", [](const W& w) { return w.TabOrder(); }, [](W& w, std::int64_t v) { w.SetTabOrder(int(v)); },
+                     -1)
+            .Boolean("TabStop", [](const W& w) { return w.TabStop(); }, [](W& w, std::int64_t v) { w.SetTabStop(v != 0); },
+                     false)
+            .Build();
     return info;
+}
+
+void TWinControl::SetTabOrder(int Value) {
+    FTabOrder = Value;
+    if (Parent()) Parent()->ApplyTabOrder();
+}
+
+void TWinControl::SetTabStop(bool Value) {
+    FTabStop = Value;
+    if (!HandleAllocated()) return;
+    LONG style = win::GetWindowLongA(Handle(), GWL_STYLE);
+    win::SetWindowLongA(Handle(), GWL_STYLE, Value ? style | WS_TABSTOP : style & ~LONG(WS_TABSTOP));
+}
+
+// The children's windows in tab order (the system's order of siblings is what Tab follows).
+void TWinControl::ApplyTabOrder() {
+    if (!HandleAllocated() || ComponentState().Contains(csLoading)) return;
+    std::vector<TWinControl*> order;
+    for (TControl* c : FControls)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated()) order.push_back(w);
+    std::stable_sort(order.begin(), order.end(), [](TWinControl* a, TWinControl* b) {
+        return (a->FTabOrder < 0 ? INT_MAX : a->FTabOrder) < (b->FTabOrder < 0 ? INT_MAX : b->FTabOrder);
+    });
+    HWND after = HWND_TOP;
+    for (TWinControl* w : order) {
+        win::SetWindowPos(w->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = w->Handle();
+    }
 }
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
@@ -621,6 +685,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
         Params.Style = WS_POPUP;
     }
     if (Visible() && Parent()) Params.Style |= WS_VISIBLE;
+    if (FTabStop) Params.Style |= WS_TABSTOP;
     if (!Enabled()) Params.Style |= WS_DISABLED;
 }
 
@@ -707,6 +772,7 @@ void TWinControl::AlignControls() {
 void TWinControl::Loaded() {
     TControl::Loaded();
     AlignControls();
+    ApplyTabOrder();
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

@@ -266,6 +266,11 @@ public:
     void Update() override;
     void SetFocus();
     bool Focused() const;
+    // Position among the siblings for the Tab key; -1 leaves the order in which they were made.
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int Value);
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value);
     // Enter and Esc pressed in the control: true when the form used them (see TCustomForm).
     virtual bool DialogKey(WORD Key);
 
@@ -310,6 +315,9 @@ private:
     std::vector<TControl*> FControls;
     TControl* FMouseControl = nullptr;  // the graphic child that has the mouse captured
     bool FAligning = false;
+    int FTabOrder = -1;
+    bool FTabStop = false;
+    void ApplyTabOrder();
     TBrush FBrush;
 };
 

@@ -249,7 +249,7 @@ std::vector<TPropertyEditorRegistration> PropertyEditorRegistrations() {
 }
 
 const TPropertyEditorClass* FindPropertyEditor(const TClassInfo& ComponentClass, const TPropInfo& Prop) {
-    if (!Prop.PropClass || Prop.Kind != TPropKind::Class) return nullptr;
+    if (!Prop.PropClass) return nullptr;
     TDesignRegistry& r = Registry();
     std::lock_guard g(r.Lock);
     const TPropertyEditorClass* best = nullptr;

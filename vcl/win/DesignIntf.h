@@ -122,8 +122,9 @@ class TClassProperty : public TPropertyEditor {
 
 // Puts Classes on the palette page Page, after those already there.
 void RegisterComponents(const std::string& Page, const std::vector<const TClassInfo*>& Classes);
-// Edits published properties of class type PropertyType (or derived from it), in ComponentClass or
-// a class derived from it (null: any class), named PropertyName (empty: any name), with EditorClass.
+// Edits published properties of type PropertyType (a class, or derived from it; for a property of
+// another kind, the named type it was given with OfType), in ComponentClass or a class derived from
+// it (null: any class), named PropertyName (empty: any name), with EditorClass.
 void RegisterPropertyEditor(const TClassInfo& PropertyType, const TClassInfo* ComponentClass,
                             const std::string& PropertyName, const TPropertyEditorClass& EditorClass);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vcl/Graphics.h"
 #include "vcl/Types.h"
@@ -47,6 +48,9 @@ COLORREF ColorToRGB(TColor Color);
 // Names in form files ("clBtnFace") both ways; false when there is none.
 bool IdentToColor(const std::string& Ident, std::int64_t& Color);
 bool ColorToIdent(std::int64_t Color, std::string& Ident);
+
+// An icon handle made from an icon file image at the given size (the best entry for it).
+win::unique_hicon CreateIconHandle(const std::vector<std::uint8_t>& Image, int Width, int Height);
 
 inline RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
 inline TRect ToTRect(const RECT& R) { return TRect{R.left, R.top, R.right, R.bottom}; }

@@ -3,6 +3,7 @@
 
 #include "vcl/Graphics.h"
 #include "vcl/IconFile.h"
+#include "vcl/win/Graphics.h"
 #include "vcl/win/Handles.h"
 
 struct TIcon::THandleOwner {
@@ -42,9 +43,10 @@ std::vector<BYTE> GroupDirectory(const TIconFileInfo& Info) {
     return dir;
 }
 
-win::unique_hicon MakeSmallIcon(const std::vector<std::uint8_t>& Image) {
+} // namespace
+
+win::unique_hicon CreateIconHandle(const std::vector<std::uint8_t>& Image, int cx, int cy) {
     const TIconFileInfo info = ParseIconFile(Image);
-    const int cx = ::GetSystemMetrics(SM_CXSMICON), cy = ::GetSystemMetrics(SM_CYSMICON);
     std::vector<BYTE> group = GroupDirectory(info);
     const int id = ::LookupIconIdFromDirectoryEx(group.data(), TRUE, cx, cy, LR_DEFAULTCOLOR);
     if (id < 1 || id > static_cast<int>(info.Entries.size()))
@@ -60,11 +62,10 @@ win::unique_hicon MakeSmallIcon(const std::vector<std::uint8_t>& Image) {
     return icon;
 }
 
-} // namespace
-
 HICON TIcon::Handle() {
     if (Empty()) return nullptr;
-    if (!FHandle) FHandle.reset(new THandleOwner{MakeSmallIcon(FImage)});
+    if (!FHandle) FHandle.reset(new THandleOwner{
+        CreateIconHandle(FImage, ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON))});
     return FHandle->Icon.get();
 }
 

@@ -64,6 +64,7 @@ HINSTANCE LoadResourceModule(const std::string& ModuleFileName) {
     char language[16] = "";
     if (!win::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, language, sizeof language)) return nullptr;
     const std::string abbrev = language;
+    if (abbrev.empty()) return nullptr;
     std::vector<std::string> suffixes{abbrev};
     if (abbrev.size() > 2) suffixes.push_back(abbrev.substr(0, 2));
     for (const std::string& suffix : suffixes)
@@ -169,13 +170,11 @@ TPackageList& Packages() {
     throw EPackageError(Format("Cannot load package \"%s\": %s", FileName, Why));
 }
 
-// Reads and checks the package information without running any of the file's code.
-TPackageInfo CheckedInfo(const std::string& FileName) {
-    win::unique_hmodule data(::LoadLibraryExA(FileName.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-    if (!data) Refuse(FileName, SystemMessage(::GetLastError()));
+// Module's package information, checked against this class library.
+TPackageInfo CheckedInfo(const std::string& FileName, HMODULE Module) {
     TPackageInfo info;
     try {
-        info = GetPackageInfo(data.get());
+        info = GetPackageInfo(Module);
     } catch (const EPackageError& e) {
         Refuse(FileName, e.Message());
     }
@@ -187,6 +186,13 @@ TPackageInfo CheckedInfo(const std::string& FileName) {
         Refuse(FileName, Format("it requires package %s, which this class library does not provide", r.Name));
     }
     return info;
+}
+
+// The same check before any of the file's code runs: the file mapped as data only.
+void CheckBeforeLoading(const std::string& FileName) {
+    win::unique_hmodule data(::LoadLibraryExA(FileName.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!data) Refuse(FileName, SystemMessage(::GetLastError()));
+    CheckedInfo(FileName, data.get());
 }
 
 // Two packages holding the same unit would give it two sets of classes and globals. SysInit is the
@@ -205,11 +211,13 @@ template <class F> F Export(HMODULE Module, const char* Name) {
 } // namespace
 
 HMODULE LoadPackage(const std::string& FileName) {
-    TPackageInfo info = CheckedInfo(FileName);
+    CheckBeforeLoading(FileName);
     TPackageList& list = Packages();
     std::lock_guard g(list.Lock);
     win::unique_hmodule module(::LoadLibraryA(FileName.c_str()));
     if (!module) Refuse(FileName, SystemMessage(::GetLastError()));
+    // Checked again on what was loaded: a relative name need not find the same file both times.
+    TPackageInfo info = CheckedInfo(FileName, module.get());
     for (TLoadedPackage& p : list.Packages)
         if (p.Module == module.get()) {
             ++p.Loads;  // this LoadPackage keeps the reference it took

@@ -174,11 +174,14 @@ const TClassInfo& TButton::StaticClass() {
     return info;
 }
 
-TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 75, 25); }
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
+    SetBounds(0, 0, 75, 25);
+    SetTabStop(true);
+}
 
 void TButton::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
-    Params.Style |= WS_TABSTOP | (FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    Params.Style |= FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     Params.WindowClass = &ButtonWindowClass();
 }
 

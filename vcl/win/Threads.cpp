@@ -46,8 +46,10 @@ TThread::TThread(bool CreateSuspended) : FCreateSuspended(CreateSuspended) {
 TThread::~TThread() {
     if (!FHandle || ::GetCurrentThreadId() == FThreadID) return;  // freeing itself, or never made
     if (!FFinished) {
-        // A thread still held is let go, sees Terminated and skips its body.
+        // A thread still held is let go, sees Terminated and skips its body; the object is being
+        // freed here, so the thread must not free it too.
         Terminate();
+        FFreeOnTerminate = false;
         std::lock_guard g(FLock);
         FSuspendCount = 0;
         FResumed.notify_all();
@@ -92,6 +94,8 @@ int TThread::WaitFor() {
     WaitForThread(FHandle.get());
     return FReturnValue;
 }
+
+void TThread::WaitForHandle(HANDLE Thread) { WaitForThread(Thread); }
 
 void TThread::Synchronize(const std::function<void()>& Call) {
     if (OnGuiThread()) {

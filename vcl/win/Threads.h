@@ -46,6 +46,9 @@ public:
     // the calls that the thread synchronizes meanwhile. Raises EThread for a thread that frees
     // itself, waits on itself, or is suspended (it would never end).
     int WaitFor();
+    // Waits for the thread behind Thread to end, as WaitFor does; for a thread that frees itself,
+    // through a handle of its own that the waiter holds.
+    static void WaitForHandle(HANDLE Thread);
     int ReturnValue() const { return FReturnValue.load(); }
     bool Finished() const { return FFinished.load(); }
     // The exception that ended Execute, kept here: nothing crosses the OS thread's boundary.

@@ -29,6 +29,8 @@ struct TWin32Calls {
     std::function<BOOL(HWND, WNDENUMPROC, LPARAM)> EnumChildWindows = ::EnumChildWindows;
     std::function<int(HWND, LPSTR, int)> GetClassNameA = ::GetClassNameA;
     std::function<BOOL(HWND, LPRECT)> GetWindowRect = ::GetWindowRect;
+    std::function<BOOL(HWND)> IsWindowVisible = ::IsWindowVisible;
+    std::function<BOOL(UINT, UINT, PVOID, UINT)> SystemParametersInfoA = ::SystemParametersInfoA;
     std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> SendMessageA = ::SendMessageA;
     std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> PostMessageA = ::PostMessageA;
     std::function<BOOL(HMENU, UINT, int, int, int, HWND, const RECT*)> TrackPopupMenu = ::TrackPopupMenu;
@@ -55,6 +57,7 @@ struct TWin32Calls {
     std::function<HBITMAP(HINSTANCE, LPCSTR)> LoadBitmapA = ::LoadBitmapA;
     std::function<HCURSOR(HINSTANCE, LPCSTR)> LoadCursorA = ::LoadCursorA;
     std::function<HCURSOR(HCURSOR)> SetCursor = ::SetCursor;
+    std::function<HCURSOR(HINSTANCE, int, int, int, int, const void*, const void*)> CreateCursor = ::CreateCursor;
     std::function<BOOL(LPRECT, int, int)> OffsetRect = ::OffsetRect;
     std::function<int(int)> GetSystemMetrics = ::GetSystemMetrics;
     std::function<DWORD(int)> GetSysColor = ::GetSysColor;
@@ -106,6 +109,7 @@ struct TWin32Calls {
     // kernel
     std::function<DWORD(DWORD, BOOL)> SleepEx = ::SleepEx;
     std::function<DWORD()> GetTickCount = ::GetTickCount;
+    std::function<DWORD(HANDLE, DWORD)> WaitForSingleObject = ::WaitForSingleObject;
     std::function<DWORD(HMODULE, LPSTR, DWORD)> GetModuleFileNameA = ::GetModuleFileNameA;
     std::function<BOOL(HMODULE)> FreeLibrary = ::FreeLibrary;
     std::function<int(LCID, LCTYPE, LPSTR, int)> GetLocaleInfoA = ::GetLocaleInfoA;  // finds resource modules
@@ -149,6 +153,8 @@ WIN_FORWARD(FindWindowA)
 WIN_FORWARD(EnumChildWindows)
 WIN_FORWARD(GetClassNameA)
 WIN_FORWARD(GetWindowRect)
+WIN_FORWARD(IsWindowVisible)
+WIN_FORWARD(SystemParametersInfoA)
 WIN_FORWARD(SendMessageA)
 WIN_FORWARD(PostMessageA)
 WIN_FORWARD(TrackPopupMenu)
@@ -174,6 +180,7 @@ WIN_FORWARD(SetWindowRgn)
 WIN_FORWARD(LoadBitmapA)
 WIN_FORWARD(LoadCursorA)
 WIN_FORWARD(SetCursor)
+WIN_FORWARD(CreateCursor)
 WIN_FORWARD(OffsetRect)
 WIN_FORWARD(GetSystemMetrics)
 WIN_FORWARD(GetSysColor)
@@ -220,6 +227,7 @@ WIN_FORWARD(GetOpenFileNameA)
 WIN_FORWARD(CommDlgExtendedError)
 WIN_FORWARD(SleepEx)
 WIN_FORWARD(GetTickCount)
+WIN_FORWARD(WaitForSingleObject)
 WIN_FORWARD(GetModuleFileNameA)
 WIN_FORWARD(FreeLibrary)
 WIN_FORWARD(GetLocaleInfoA)

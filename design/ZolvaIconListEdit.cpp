@@ -1,0 +1,298 @@
+#include "design/ZolvaIconListEdit.h"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "iconlist/ZolvaIconList.h"
+#include "utils/ZolvaUtils.h"
+#include "vcl/SysUtils.h"
+#include "vcl/win/Application.h"
+#include "vcl/win/Buttons.h"
+#include "vcl/win/ComCtrls.h"
+#include "vcl/win/Dialogs.h"
+#include "vcl/win/ExtCtrls.h"
+#include "vcl/win/ResourceStream.h"
+#include "vcl/win/StdCtrls.h"
+
+namespace {
+const char* const NoneText = "(None)";
+
+// The process's current directory, put back when the scope ends: the file chooser may change it,
+// and the designer expects its own back.
+class TCurrentDirectoryKeeper {
+public:
+    TCurrentDirectoryKeeper() {
+        char buffer[MAX_PATH + 1];
+        DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
+        if (n > 0 && n < sizeof buffer) FSaved.assign(buffer, n);
+    }
+    ~TCurrentDirectoryKeeper() {
+        if (!FSaved.empty()) SetCurrentDirectoryA(FSaved.c_str());
+    }
+    TCurrentDirectoryKeeper(const TCurrentDirectoryKeeper&) = delete;
+    TCurrentDirectoryKeeper& operator=(const TCurrentDirectoryKeeper&) = delete;
+
+private:
+    std::string FSaved;
+};
+
+// The designer passes objects as ordinal values: the address of the TPersistent.
+TZolvaIconList* AsIconList(std::int64_t OrdValue) {
+    return dynamic_cast<TZolvaIconList*>(reinterpret_cast<TPersistent*>(static_cast<std::intptr_t>(OrdValue)));
+}
+} // namespace
+
+// ---- TZolvaIconListProperty
+
+TPropertyAttributes TZolvaIconListProperty::GetAttributes() { return {paDialog}; }
+
+std::string TZolvaIconListProperty::GetValue() {
+    TZolvaIconList* list = AsIconList(GetOrdValue());
+    if (!list || list->GetCount() == 0) return NoneText;
+    return "(" + list->ClassName() + ")";
+}
+
+void TZolvaIconListProperty::SetValue(const std::string& Value) {
+    if (Value.empty()) SetOrdValue(0);
+}
+
+void TZolvaIconListProperty::Edit() {
+    std::unique_ptr<TZolvaIconListDialog> dialog(New<TZolvaIconListDialog>(nullptr));
+    if (auto* component = dynamic_cast<TComponent*>(GetComponent(0)))
+        dialog->SetCaption(component->Name() + "." + GetName());
+    dialog->FIconList->Assign(AsIconList(GetOrdValue()));
+    dialog->ResetModified();
+    TModalResult result;
+    {
+        TCurrentDirectoryKeeper directory;
+        result = dialog->ShowModal();
+    }
+    if (result == mrOk && dialog->FModified) WriteBack(*dialog->FIconList);
+}
+
+// Into the component's own list when it has one. A property without a list gets a new one through
+// its setter, so the icons the user chose are not lost; the setter tells the designer itself.
+void TZolvaIconListProperty::WriteBack(const TZolvaIconList& Edited) {
+    if (TZolvaIconList* target = AsIconList(GetOrdValue())) {
+        target->Assign(&Edited);
+        Modified();
+        return;
+    }
+    TZolvaIconList fresh;
+    fresh.Assign(&Edited);
+    SetOrdValue(reinterpret_cast<std::intptr_t>(static_cast<TPersistent*>(&fresh)));
+}
+
+// ---- TZolvaIconListDialog
+
+TZolvaIconListDialog::TZolvaIconListDialog(TComponent* AOwner) : TForm(AOwner) {
+    ReadComponentRes("TZOLVAICONLISTDIALOG", this);
+}
+
+// The form's OnDestroy would run in the base destructor, after FIconList is gone: run it here.
+TZolvaIconListDialog::~TZolvaIconListDialog() {
+    TNotifyEvent destroy = std::exchange(OnDestroy, TNotifyEvent{});
+    try {
+        destroy(this);
+    } catch (...) {
+        Application->HandleException(this);
+    }
+}
+
+int TZolvaIconListDialog::Count() const { return FIconList ? FIconList->GetCount() : 0; }
+
+void TZolvaIconListDialog::FormCreate(TObject*) {
+    FOpenDialog = new TOpenPictureDialog(this);
+    for (int n = 0; n < SlotCount; ++n)
+        if (auto* image = dynamic_cast<TImage*>(FindComponent(Format("iImage%d", n)))) image->SetTransparent(true);
+    FOpenDialog->SetTitle("Load Icons");
+    FOpenDialog->SetOptions({ofHideReadOnly, ofAllowMultiSelect, ofFileMustExist});
+    FOpenDialog->SetDefaultExt(GraphicExtension(TIcon::StaticClass()));
+    FOpenDialog->SetFilter(GraphicFilter(TIcon::StaticClass()));
+    FIconList = std::make_unique<TZolvaIconList>();
+    FIconList->OnChange = [this](TObject* Sender) { ListChanged(Sender); };
+    FTopIndex = 0;
+    FSelectedIndex = 0;
+    bClear->SetEnabled(false);
+    bDelete->SetEnabled(false);
+    FAutoScroll = false;
+}
+
+void TZolvaIconListDialog::FormDestroy(TObject*) {
+    if (!FIconList) return;
+    FIconList->OnChange.Clear();
+    FIconList.reset();
+}
+
+void TZolvaIconListDialog::SetSelectedIndex(int Value, bool Force) {
+    if (!Force && Value == FSelectedIndex) return;
+    Value = Min(Count(), Max(Value, 0));
+    while (Value - (SlotCount - 1) > FTopIndex) ++FTopIndex;
+    if (Value < FTopIndex) FTopIndex = Value;
+    // Stored before the scroll bar moves: its change event comes back here with this very value.
+    FSelectedIndex = Value;
+    if (sbIcons->Position() != Value) sbIcons->SetPosition(Value);
+    UpdateImages();
+}
+
+void TZolvaIconListDialog::ListChanged(TObject*) {
+    sbIcons->SetMax(Count());
+    SetSelectedIndex(FSelectedIndex, true);
+    FModified = true;
+}
+
+void TZolvaIconListDialog::UpdateImages() {
+    const int count = Count();
+    for (int n = 0; n < SlotCount; ++n) {
+        if (auto* image = dynamic_cast<TImage*>(FindComponent(Format("iImage%d", n)))) {
+            const int position = FTopIndex + n;
+            image->Picture()->Assign(position < count ? FIconList->Get(position) : nullptr);
+            image->SetTransparent(true);
+        }
+        if (auto* panel = dynamic_cast<TPanel*>(FindComponent(Format("pHolder%d", n)))) panel->SetParentColor(true);
+    }
+    if (auto* selected = dynamic_cast<TPanel*>(FindComponent(Format("pHolder%d", FSelectedIndex - FTopIndex))))
+        selected->SetColor(clActiveCaption);
+    CntLabel->SetCaption(IntToStr(count));
+    IdxLabel->SetCaption(count > 0 && FSelectedIndex >= 0 && FSelectedIndex <= count ? IntToStr(FSelectedIndex) : "");
+    UpdateButtons();
+}
+
+void TZolvaIconListDialog::UpdateButtons() {
+    const int count = Count();
+    bClear->SetEnabled(count > 0);
+    bDelete->SetEnabled(count > 0 && FSelectedIndex >= 0 && FSelectedIndex < count);
+}
+
+// Each file lands right after the one before it; a file that is no icon stops the load there, and
+// the icons loaded before it stay.
+void TZolvaIconListDialog::bLoadClick(TObject*) {
+    if (!FOpenDialog->Execute()) return;
+    for (const std::string& file : FOpenDialog->Files()) {
+        TIcon icon;
+        icon.LoadFromFile(file);
+        const int position = Min(FSelectedIndex + 1, Count());
+        FIconList->Insert(position, &icon);
+        SetSelectedIndex(position, true);
+    }
+}
+
+void TZolvaIconListDialog::bDeleteClick(TObject*) { FIconList->Delete(FSelectedIndex); }
+
+void TZolvaIconListDialog::bClearClick(TObject*) { FIconList->Clear(); }
+
+void TZolvaIconListDialog::sbIconsChange(TObject*) { SetSelectedIndex(sbIcons->Position(), false); }
+
+int TZolvaIconListDialog::SlotOf(TObject* Sender) const {
+    auto* control = dynamic_cast<TComponent*>(Sender);
+    if (!control) return -1;
+    for (int n = 0; n < SlotCount; ++n)
+        if (control->Name() == Format("iImage%d", n) || control->Name() == Format("pHolder%d", n))
+            return n;
+    return -1;
+}
+
+void TZolvaIconListDialog::ImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState, int, int) {
+    if (Button != mbLeft) return;
+    const int n = SlotOf(Sender);
+    if (n < 0) return;
+    SetSelectedIndex(FTopIndex + n, true);
+    FDragIndex = FTopIndex + n;
+    static_cast<TControl*>(Sender)->BeginDrag(false, 5);
+}
+
+// Only an image dragged from a slot moves the selection; a drag that began on a slot panel's border
+// keeps the acceptance the library preset.
+void TZolvaIconListDialog::ImageDragOver(TObject* Sender, TObject* Source, int, int, TDragState, bool& Accept) {
+    if (!dynamic_cast<TImage*>(Source)) return;
+    Accept = true;
+    const int n = SlotOf(Sender);
+    if (n >= 0) SetSelectedIndex(FTopIndex + n, true);
+}
+
+// A slot past the end of the list is refused by the list's index check; the error is shown and the
+// list stays as it was.
+void TZolvaIconListDialog::ImageDragDrop(TObject* Sender, TObject*, int, int) {
+    const int n = SlotOf(Sender);
+    if (n < 0) return;
+    FIconList->Exchange(FDragIndex, FTopIndex + n);
+    UpdateImages();
+}
+
+// The strip's margins are no drop target; near either end they scroll it while an image is dragged.
+void TZolvaIconListDialog::pHolderDragOver(TObject*, TObject* Source, int X, int, TDragState, bool& Accept) {
+    Accept = false;
+    if (dynamic_cast<TImage*>(Source)) {
+        FAutoScroll = false;
+        if (X > pHolder->Width() - 40) {
+            FScrollRight = true;
+            FAutoScroll = true;
+        }
+        if (X < 40) {
+            FScrollRight = false;
+            FAutoScroll = true;
+        }
+    }
+    if (!timDragMove->Enabled()) {
+        timDragMove->SetInterval(1);  // the first step at once
+        timDragMove->SetEnabled(true);
+    }
+}
+
+void TZolvaIconListDialog::timDragMoveTimer(TObject*) {
+    timDragMove->SetEnabled(false);
+    timDragMove->SetInterval(200);
+    if (FAutoScroll) SetSelectedIndex(sbIcons->Position() + (FScrollRight ? 1 : -1), true);
+    timDragMove->SetEnabled(FAutoScroll);
+}
+
+const TClassInfo& TZolvaIconListDialog::StaticClass() {
+    using C = TZolvaIconListDialog;
+    static const TClassInfo info =
+        TClassBuilder<C>("TZolvaIconListDialog", TForm::StaticClass())
+            .Field<TPanel, &C::pHolder>("pHolder")
+            .Field<TPanel, &C::pHolder0>("pHolder0")
+            .Field<TPanel, &C::pHolder1>("pHolder1")
+            .Field<TPanel, &C::pHolder2>("pHolder2")
+            .Field<TPanel, &C::pHolder3>("pHolder3")
+            .Field<TPanel, &C::pHolder4>("pHolder4")
+            .Field<TPanel, &C::pHolder5>("pHolder5")
+            .Field<TPanel, &C::pHolder6>("pHolder6")
+            .Field<TPanel, &C::pHolder7>("pHolder7")
+            .Field<TImage, &C::iImage0>("iImage0")
+            .Field<TImage, &C::iImage1>("iImage1")
+            .Field<TImage, &C::iImage2>("iImage2")
+            .Field<TImage, &C::iImage3>("iImage3")
+            .Field<TImage, &C::iImage4>("iImage4")
+            .Field<TImage, &C::iImage5>("iImage5")
+            .Field<TImage, &C::iImage6>("iImage6")
+            .Field<TImage, &C::iImage7>("iImage7")
+            .Field<TToolBar, &C::tbAcceleratorGenerator>("tbAcceleratorGenerator")
+            .Field<TSpeedButton, &C::bLoad>("bLoad")
+            .Field<TSpeedButton, &C::bDelete>("bDelete")
+            .Field<TSpeedButton, &C::bClear>("bClear")
+            .Field<TTimer, &C::timDragMove>("timDragMove")
+            .Field<TPanel, &C::pHelpers>("pHelpers")
+            .Field<TLabel, &C::CntLabel>("CntLabel")
+            .Field<TLabel, &C::lSelectedIconIndexDesc>("lSelectedIconIndexDesc")
+            .Field<TLabel, &C::IdxLabel>("IdxLabel")
+            .Field<TLabel, &C::lNumberOfIconsDesc>("lNumberOfIconsDesc")
+            .Field<TButton, &C::bOk>("bOk")
+            .Field<TButton, &C::bCancel>("bCancel")
+            .Field<TPanel, &C::Panel1>("Panel1")
+            .Field<TScrollBar, &C::sbIcons>("sbIcons")
+            .Handler<TNotifyEvent, &C::FormCreate>("FormCreate")
+            .Handler<TNotifyEvent, &C::FormDestroy>("FormDestroy")
+            .Handler<TNotifyEvent, &C::bLoadClick>("bLoadClick")
+            .Handler<TNotifyEvent, &C::bDeleteClick>("bDeleteClick")
+            .Handler<TNotifyEvent, &C::bClearClick>("bClearClick")
+            .Handler<TNotifyEvent, &C::sbIconsChange>("sbIconsChange")
+            .Handler<TMouseEvent, &C::ImageMouseDown>("ImageMouseDown")
+            .Handler<TDragOverEvent, &C::ImageDragOver>("ImageDragOver")
+            .Handler<TDragDropEvent, &C::ImageDragDrop>("ImageDragDrop")
+            .Handler<TDragOverEvent, &C::pHolderDragOver>("pHolderDragOver")
+            .Handler<TNotifyEvent, &C::timDragMoveTimer>("timDragMoveTimer")
+            .Build();
+    return info;
+}

@@ -1,0 +1,92 @@
+// A stand-in for an old shell, for the drawn balloon's tray probe: a visible topmost "Shell_TrayWnd"
+// (so FindWindowA finds it before explorer's own) with a notification window child. It learns the
+// icon as a shell does, from the WM_COPYDATA that Shell_NotifyIconA sends the taskbar, and answers a
+// mouse move over the icon's spot by sending the icon's callback message, synchronously, as old
+// shells did.
+//
+//   old_shell.exe READY_EVENT L T R B SPOT_X SPOT_Y SPOT_W SPOT_H [CHILD_CLASS]
+//
+// L T R B: the notification window on the screen; the taskbar reaches 40 pixels further left. The
+// spot is in the notification window's coordinates. CHILD_CLASS (default "TrayNotifyWnd") names the
+// child's window class. The program signals READY_EVENT once its windows are up and ends on WM_QUIT.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct TIcon {
+    HWND Window = nullptr;
+    UINT Id = 0;
+    UINT CallbackMessage = 0;
+};
+TIcon Icon;
+RECT Spot{};
+
+LRESULT CALLBACK TaskbarProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (Msg == WM_COPYDATA) {
+        // The data begins with the icon's window, id, flags and callback message, 32 bits each.
+        auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(LParam);
+        if (copy && copy->cbData >= 16 && copy->lpData) {
+            const auto* fields = static_cast<const DWORD*>(copy->lpData);
+            const DWORD operation = static_cast<DWORD>(copy->dwData);
+            if ((operation == NIM_ADD || operation == NIM_MODIFY) && (fields[2] & NIF_MESSAGE)) {
+                Icon.Window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(fields[0]));
+                Icon.Id = fields[1];
+                Icon.CallbackMessage = fields[3];
+            } else if (operation == NIM_DELETE) {
+                Icon = TIcon{};
+            }
+        }
+        return TRUE;
+    }
+    return DefWindowProcA(Wnd, Msg, WParam, LParam);
+}
+
+LRESULT CALLBACK NotifyProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (Msg == WM_MOUSEMOVE) {
+        POINT p{static_cast<short>(LOWORD(LParam)), static_cast<short>(HIWORD(LParam))};
+        if (Icon.Window && PtInRect(&Spot, p))
+            SendMessageA(Icon.Window, Icon.CallbackMessage, Icon.Id, WM_MOUSEMOVE);
+        return 0;
+    }
+    return DefWindowProcA(Wnd, Msg, WParam, LParam);
+}
+
+ATOM Register(const char* Name, WNDPROC Proc) {
+    WNDCLASSA c{};
+    c.lpfnWndProc = Proc;
+    c.hInstance = GetModuleHandleA(nullptr);
+    c.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    c.lpszClassName = Name;
+    return RegisterClassA(&c);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 10) return 2;
+    const int l = std::atoi(argv[2]), t = std::atoi(argv[3]), r = std::atoi(argv[4]), b = std::atoi(argv[5]);
+    Spot = {std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[6]) + std::atoi(argv[8]),
+            std::atoi(argv[7]) + std::atoi(argv[9])};
+    const char* childClass = argc > 10 ? argv[10] : "TrayNotifyWnd";
+    if (!Register("Shell_TrayWnd", TaskbarProc) || !Register(childClass, NotifyProc)) return 3;
+    constexpr int Extra = 40;
+    // The desktop may still be starting when this is the session's first program with a window.
+    HWND taskbar = nullptr;
+    for (int tries = 0; !taskbar && tries < 50; ++tries, taskbar || (Sleep(100), 0))
+        taskbar = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE,
+                                  l - Extra, t, r - l + Extra, b - t, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND notify = CreateWindowExA(0, childClass, "", WS_CHILD | WS_VISIBLE, Extra, 0, r - l, b - t, taskbar, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    if (!taskbar || !notify) return 4;
+    HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[1]);
+    if (!ready) return 5;
+    SetEvent(ready);
+    CloseHandle(ready);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    return 0;
+}

@@ -1,0 +1,66 @@
+// What the balloon tests share: a stand-in old shell in a process of its own, a shell library that
+// reads as old, a fast clock for the balloon threads, and the balloons on screen.
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "balloon/BalonHnt.h"
+#include "tests/tray/support.h"
+#include "vcl/win/WinApi.h"
+
+// old_shell.exe running beside the test: its notification window at Notify (screen), the icon's spot
+// at Spot (in that window), the child's class ChildClass.
+class TOldShell {
+public:
+    TOldShell(RECT Notify, RECT Spot, const std::string& ChildClass = "TrayNotifyWnd");
+    ~TOldShell();
+    TOldShell(const TOldShell&) = delete;
+    TOldShell& operator=(const TOldShell&) = delete;
+    RECT Taskbar() const;  // the taskbar reaches 40 pixels left of the notification window
+
+private:
+    RECT FNotify;
+    PROCESS_INFORMATION FProcess{};
+};
+
+// The shell library has no version resource, so it counts as old: balloons are drawn.
+class TOldShellLibrary {
+public:
+    TOldShellLibrary();
+
+private:
+    win::TScopedCall<DWORD(LPCSTR, LPDWORD)> FSize;
+};
+
+// The tick counter runs Speed times as fast as real time, and so do the waits on it, so a balloon
+// of ten seconds is gone in a fifth of one. Starts at Start, to put a wrap where a test wants it.
+class TFastClock {
+public:
+    explicit TFastClock(DWORD Speed, DWORD Start = 1000);
+    DWORD Now() const;
+
+private:
+    DWORD FSpeed, FStart, FRealStart;
+    win::TScopedCall<DWORD()> FTick;
+    win::TScopedCall<DWORD(HANDLE, DWORD)> FWait;
+};
+
+// Counts waits on the balloon's event and passes them on.
+class TWaitCounter {
+public:
+    TWaitCounter();
+    std::atomic<int> Count{0};
+
+private:
+    win::TScopedCall<DWORD(HANDLE, DWORD)> FWait;
+};
+
+// The balloon windows this thread shows now.
+std::vector<TBalloonHintWindow*> ShownBalloons();
+// The point a balloon's thread was given (X, Y), from its window: the tail's tip is at (X, Y + 4).
+POINT BalloonPoint(TBalloonHintWindow* Window);
+// Runs the GUI thread's messages until every balloon thread has ended.
+bool WaitForNoBalloons(DWORD TimeoutMs = 5000);

@@ -1,0 +1,241 @@
+// The balloon window: its bitmaps, its size for a text, its outline, and what it paints where.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/balloon/rig.h"
+
+namespace {
+
+constexpr COLORREF Magenta = RGB(255, 0, 255);
+
+// The window's own canvas font, as it measures: width and height of a text in it, bold or not.
+struct TMetrics {
+    explicit TMetrics(TBalloonHintWindow& W) : Window(W) {}
+    SIZE Extent(const std::string& Text, bool Bold) {
+        TCanvas* c = Window.Canvas();
+        c->Font()->Assign(Window.Font());
+        if (Bold) c->Font()->SetStyle(TFontStyles{} + fsBold);
+        SIZE s = c->TextExtent(Text);
+        c->Font()->Assign(Window.Font());
+        return s;
+    }
+    int TH() { return Extent("X", false).cy; }
+    TBalloonHintWindow& Window;
+};
+
+TEST(BalloonBitmaps, AreSixteenSquareTwentyFourBitsOnMagentaWithTheirColours) {
+    struct Case { const char* Name; COLORREF Colour; };
+    const Case cases[] = {{"BALOONHINT_INFO", RGB(0, 0, 255)}, {"BALOONHINT_WARNING", RGB(255, 255, 0)},
+                          {"BALOONHINT_ERROR", RGB(255, 0, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The resource as stored: a 16 x 16 image of 24 bits a pixel, uncompressed.
+        HRSRC found = FindResourceA(GetModuleHandleA(nullptr), c.Name, MAKEINTRESOURCEA(2));
+        ASSERT_NE(found, nullptr);
+        auto* header = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(GetModuleHandleA(nullptr), found)));
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->biWidth, 16);
+        EXPECT_EQ(header->biHeight, 16);
+        EXPECT_EQ(header->biBitCount, 24);
+        EXPECT_EQ(header->biCompression, DWORD(BI_RGB));
+        win::unique_hgdiobj bitmap(LoadBitmapA(GetModuleHandleA(nullptr), c.Name));
+        ASSERT_TRUE(bitmap);
+        win::unique_hdc dc(CreateCompatibleDC(nullptr));
+        win::TSelectGuard select(dc.get(), bitmap.get());
+        EXPECT_EQ(GetPixel(dc.get(), 0, 15), Magenta) << "the bottom-left pixel is the transparent colour";
+        int magenta = 0, own = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                magenta += GetPixel(dc.get(), x, y) == Magenta;
+                own += GetPixel(dc.get(), x, y) == c.Colour;
+            }
+        EXPECT_GT(magenta, 20);
+        EXPECT_GT(own, 8);
+    }
+}
+
+TEST(BalloonWindow, CalcHintRectSizesTextAndBoldTitle) {
+    TBalloonHintWindow w(nullptr);
+    TMetrics m(w);
+    const int th = m.TH();
+    struct Case { std::string Title, Text; };
+    const Case cases[] = {{"", "i"}, {"A title much wider than its text", "short"},
+                          {"T", "a text line that is wider than its little title"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title + " / " + c.Text);
+        TBalloonHintData data{c.Title, bhfWarning};
+        const TRect r = w.CalcHintRect(1024, c.Text, &data);
+        const int text = m.Extent(c.Text, false).cx, title = m.Extent(c.Title, true).cx;
+        EXPECT_EQ(r.Left, 0);
+        EXPECT_EQ(r.Top, 0);
+        EXPECT_EQ(r.Right, std::max<LONG>(text, title + 22) + 26);
+        EXPECT_EQ(r.Bottom, th + th + 54);  // one line of text
+        EXPECT_EQ(w.Title(), c.Title);
+        EXPECT_EQ(w.Flags(), bhfWarning);
+    }
+    // Without data: no title, the information icon.
+    const TRect r = w.CalcHintRect(1024, "i", nullptr);
+    EXPECT_EQ(r.Right, std::max<LONG>(m.Extent("i", false).cx, 22) + 26);
+    EXPECT_EQ(w.Title(), "");
+    EXPECT_EQ(w.Flags(), bhfInfo);
+}
+
+TEST(BalloonWindow, CalcHintRectWrapsTwentyPixelsInsideMaxWidth) {
+    TBalloonHintWindow w(nullptr);
+    TMetrics m(w);
+    const std::string word = "wrapping";
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += word + " ";
+    const int maxWidth = 20 + 3 * m.Extent(word + " ", false).cx;  // three words to a line
+    const TRect r = w.CalcHintRect(maxWidth, text, nullptr);
+    EXPECT_LE(r.Right - 26, maxWidth - 20);
+    EXPECT_GE(r.Right - 26, 2 * m.Extent(word + " ", false).cx);
+    const int lines = (r.Bottom - 54 - m.TH()) / m.TH();
+    EXPECT_GE(lines, 13);
+    EXPECT_LE(lines, 14);
+}
+
+TEST(BalloonWindow, OutlineIsTheRoundedBodyAndTheTailAtTheLowerRight) {
+    TBalloonHintWindow w(nullptr);
+    TBalloonHintData data{"Title", bhfError};
+    w.ActivateHintData(Rect(100, 100, 300, 200), "text", &data);
+    EXPECT_EQ(w.Width(), 200);
+    EXPECT_EQ(w.Height(), 100);
+    EXPECT_EQ(GetWindowLongA(w.Handle(), GWL_STYLE) & ~(WS_VISIBLE | WS_CLIPSIBLINGS), LONG(WS_POPUP));
+    win::unique_hrgn region(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(w.Handle(), region.get()), ERROR);
+    EXPECT_TRUE(EqualRgn(region.get(), w.FrameRegion())) << "the frame follows the window's outline";
+    std::vector<char> bytes(GetRegionData(region.get(), 0, nullptr));
+    auto* data_ = reinterpret_cast<RGNDATA*>(bytes.data());
+    ASSERT_GT(GetRegionData(region.get(), static_cast<DWORD>(bytes.size()), data_), 0u);
+    const RECT bound = data_->rdh.rcBound;
+    EXPECT_EQ(bound.left, 0);
+    EXPECT_EQ(bound.top, 0);
+    EXPECT_GE(bound.right, 199);  // a rounded rectangle's region may leave out its last column
+    EXPECT_EQ(bound.bottom, 100) << "the tail's tip reaches the bottom edge";
+    // Body (0,0)-(200,85) with 11x11 corners; tail vertices (185,84), (185,100), (184,100), (168,84).
+    {
+        win::unique_hrgn body(CreateRoundRectRgn(0, 0, 200, 85, 11, 11));
+        const POINT tail[4] = {{185, 84}, {185, 100}, {184, 100}, {168, 84}};
+        win::unique_hrgn tailRegion(CreatePolygonRgn(tail, 4, ALTERNATE));
+        win::unique_hrgn both(CreateRectRgn(0, 0, 0, 0));
+        CombineRgn(both.get(), body.get(), tailRegion.get(), RGN_OR);
+        EXPECT_TRUE(EqualRgn(region.get(), both.get()));
+    }
+    struct Case { int X, Y; bool Inside; const char* What; };
+    const Case cases[] = {
+        {0, 0, false, "the body's rounded corner"},   {199, 0, false, "the top right corner"},
+        {5, 5, true, "inside the corner's curve"},     {0, 42, true, "the body's left edge"},
+        {100, 83, true, "the body's last rows"},       {100, 85, false, "below the body"},
+        {199, 84, false, "the bottom right corner"},   {184, 84, true, "where the tail joins the body"},
+        {168, 84, true, "the tail's left end at the top"}, {185, 90, false, "right of the tail"},
+        {184, 99, true, "the tail's tip"},             {183, 99, true, "the tail's last row"},
+        {182, 99, false, "left of the tip"},           {176, 92, true, "the middle of the tail"},
+        {172, 92, false, "left of the tail's slope"},  {100, 99, false, "the bottom row away from the tail"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PtInRegion(region.get(), c.X, c.Y) != 0, c.Inside) << c.What;
+    EXPECT_EQ(w.Title(), "Title");
+    EXPECT_EQ(w.Flags(), bhfError);
+    // A new activation makes a new outline for the new size.
+    w.ActivateHint(Rect(100, 100, 260, 180), "again");
+    EXPECT_TRUE(PtInRegion(w.FrameRegion(), 144, 79));
+    EXPECT_FALSE(PtInRegion(w.FrameRegion(), 184, 99));
+    EXPECT_EQ(w.Title(), "");
+    EXPECT_EQ(w.Flags(), bhfInfo);
+}
+
+// Reads the painted window back from its own DC (the window region clips it).
+struct TPainted {
+    explicit TPainted(TBalloonHintWindow& W) : Window(W.Handle()), DC(GetDC(Window)) {}
+    ~TPainted() { ReleaseDC(Window, DC); }
+    COLORREF At(int X, int Y) const { return GetPixel(DC, X, Y); }
+    // Pixels of Ink in the rectangle.
+    int Count(RECT R, COLORREF Ink) const {
+        int n = 0;
+        for (int y = R.top; y < R.bottom; ++y)
+            for (int x = R.left; x < R.right; ++x) n += At(x, y) == Ink;
+        return n;
+    }
+    // The ink's extent in R: the columns and rows holding pixels other than Background.
+    RECT InkBox(RECT R, COLORREF Background) const {
+        RECT box{R.right, R.bottom, R.left, R.top};
+        for (int y = R.top; y < R.bottom; ++y)
+            for (int x = R.left; x < R.right; ++x)
+                if (At(x, y) != Background) {
+                    box.left = std::min<LONG>(box.left, x);
+                    box.top = std::min<LONG>(box.top, y);
+                    box.right = std::max<LONG>(box.right, x + 1);
+                    box.bottom = std::max<LONG>(box.bottom, y + 1);
+                }
+        return box;
+    }
+    HWND Window;
+    HDC DC;
+};
+
+TEST(BalloonWindow, PaintsFrameIconBoldTitleAndWrappedText) {
+    const COLORREF back = ColorToRGB(clInfoBk), black = RGB(0, 0, 0);
+    for (TBalloonHintFlags kind : {bhfInfo, bhfWarning, bhfError}) {
+        SCOPED_TRACE(int(kind));
+        TBalloonHintWindow w(nullptr);
+        TMetrics m(w);
+        const int th = m.TH();
+        const std::string title = "Balloon title", text = "first words wrap onto more lines here";
+        TBalloonHintData data{title, kind};
+        TRect r = w.CalcHintRect(20 + m.Extent("first words ", false).cx + 26, text, &data);
+        OffsetRect(reinterpret_cast<RECT*>(&r), 200, 150);
+        w.ActivateHintData(r, text, &data);
+        w.Refresh();
+        TPainted p(w);
+        const int W = w.Width(), H = w.Height();
+        // The frame: black on the outline's outermost pixels, the balloon's colour just inside.
+        HRGN outline = w.FrameRegion();
+        auto lastInside = [&](int X, int Y, int DX, int DY) {
+            while (PtInRegion(outline, X + DX, Y + DY)) X += DX, Y += DY;
+            return POINT{X, Y};
+        };
+        const POINT edges[] = {lastInside(W / 2, H / 3, -1, 0), lastInside(W / 2, H / 3, 1, 0),
+                               lastInside(W / 2, H / 3, 0, -1), lastInside(W / 2, H / 3, 0, 1),
+                               lastInside(W - 20, H - 8, 1, 0), lastInside(W - 16, H - 8, 0, 1)};
+        for (const POINT& e : edges) EXPECT_EQ(p.At(e.x, e.y), black) << e.x << "," << e.y;
+        EXPECT_EQ(edges[0].x, 0);
+        EXPECT_EQ(edges[5].y, H - 1) << "the tail's tip on the bottom row";
+        EXPECT_EQ(p.At(1, H / 3), back);
+        EXPECT_EQ(p.At(W - 20, H - 10), back) << "inside the tail";
+        // The icon at (10, 10), its magenta left out.
+        TImage* image = w.Image(kind);
+        TCanvas* icon = image->Picture()->Bitmap()->Canvas();
+        int same = 0, cleared = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const COLORREF want = static_cast<COLORREF>(icon->Pixel(x, y)) & 0xFFFFFF;
+                if (want == Magenta) cleared += p.At(10 + x, 10 + y) == back;
+                else same += p.At(10 + x, 10 + y) == want;
+            }
+        EXPECT_EQ(same + cleared, 256);
+        EXPECT_EQ(p.Count({9, 9, 27, 27}, Magenta), 0);
+        // The title: bold, from x 32, centred on row 18.
+        const SIZE bold = m.Extent(title, true), regular = m.Extent(title, false);
+        const RECT titleBox = p.InkBox({30, 1, W - 8, th + 21}, back);
+        EXPECT_GE(titleBox.left, 32);
+        EXPECT_LE(titleBox.left, 34);
+        EXPECT_LE(titleBox.right, 32 + bold.cx + 1);
+        if (bold.cx > regular.cx + 2) {
+            EXPECT_GT(titleBox.right, 32 + regular.cx + 1) << "drawn in bold";
+        }
+        EXPECT_GE(titleBox.top, 18 - bold.cy / 2);
+        EXPECT_LE(titleBox.bottom, 18 - bold.cy / 2 + bold.cy);
+        // The text: from (12, TH + 22), wrapped over several lines of TH each.
+        const RECT textBox = p.InkBox({6, th + 22, W - 6, H - 21}, back);
+        EXPECT_GE(textBox.left, 12);
+        EXPECT_LE(textBox.left, 14);
+        EXPECT_GE(textBox.top, th + 22);
+        const int lines = (H - 54 - th) / th;
+        EXPECT_GE(lines, 3);
+        EXPECT_GT(textBox.bottom, th + 22 + (lines - 1) * th) << "ink on the last line";
+        EXPECT_EQ(p.InkBox({6, th + 22 + lines * th, W - 6, H - 21}, back).right, 6) << "nothing below it";
+    }
+}
+
+} // namespace

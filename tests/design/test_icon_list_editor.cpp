@@ -1,0 +1,470 @@
+// The icon list editor on its real dialog: the controls read from its form image, driven with
+// clicks, the scroll bar and mouse messages; the file chooser answered through the call table.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Driving.h"
+#include "design/ZolvaIconListEdit.h"
+#include "iconlist/ZolvaIconList.h"
+#include "tray/Lumivor.h"
+#include "vcl/win/Buttons.h"
+#include "vcl/win/ComCtrls.h"
+#include "vcl/win/Dialogs.h"
+#include "vcl/win/ExtCtrls.h"
+#include "vcl/win/StdCtrls.h"
+
+namespace {
+
+using TDialogPtr = std::unique_ptr<TZolvaIconListDialog>;
+
+// A dialog shown (not modally) with a working list of Count fixtures, as Edit leaves it after the
+// copy-in: the drag machinery finds its windows on the screen.
+TDialogPtr OpenDialog(int Count) {
+    TDialogPtr d(New<TZolvaIconListDialog>(nullptr));
+    TZolvaIconList list;
+    FillList(list, Count);
+    d->IconList()->Assign(&list);
+    d->ResetModified();
+    d->Show();
+    Application->ProcessMessages();
+    return d;
+}
+
+TPanel* Slot(TZolvaIconListDialog& d, int n) { return static_cast<TPanel*>(d.FindComponent(Format("pHolder%d", n))); }
+TImage* Image(TZolvaIconListDialog& d, int n) { return static_cast<TImage*>(d.FindComponent(Format("iImage%d", n))); }
+
+// The slot that is highlighted, or -1; every other one must show its parent's colour.
+int Highlighted(TZolvaIconListDialog& d) {
+    int found = -1;
+    for (int n = 0; n < TZolvaIconListDialog::SlotCount; ++n) {
+        if (Slot(d, n)->Color() == clActiveCaption && !Slot(d, n)->ParentColor()) {
+            EXPECT_EQ(found, -1) << "two slots highlighted";
+            found = n;
+        } else {
+            EXPECT_TRUE(Slot(d, n)->ParentColor()) << "slot " << n;
+        }
+    }
+    return found;
+}
+
+// What the slots show, as fixture numbers (-1: empty).
+std::vector<int> Shown(TZolvaIconListDialog& d) {
+    std::vector<int> out;
+    for (int n = 0; n < TZolvaIconListDialog::SlotCount; ++n) {
+        TGraphic* g = Image(d, n)->Picture()->Graphic();
+        auto* icon = dynamic_cast<TIcon*>(g);
+        int found = -1;
+        for (int f = 0; icon && !icon->Empty() && f < static_cast<int>(IconFiles().size()); ++f)
+            if (static_cast<int>(icon->Image().size()) == IconSize(f)) found = f;
+        out.push_back(found);
+        EXPECT_TRUE(Image(d, n)->Transparent());
+    }
+    return out;
+}
+
+std::vector<int> Range(int From, int To) {  // From..To, -1 for positions from Count on
+    std::vector<int> out;
+    for (int i = From; i <= To; ++i) out.push_back(i);
+    return out;
+}
+
+struct TState {
+    int Count, Selected, Top;
+    std::string CountText, IndexText;
+    bool DeleteEnabled, ClearEnabled;
+};
+void ExpectState(TZolvaIconListDialog& d, const TState& s) {
+    EXPECT_EQ(d.IconList()->GetCount(), s.Count);
+    EXPECT_EQ(d.SelectedIndex(), s.Selected);
+    EXPECT_EQ(d.TopIndex(), s.Top);
+    EXPECT_EQ(d.sbIcons->Position(), s.Selected);
+    EXPECT_EQ(d.sbIcons->Min(), 0);
+    EXPECT_EQ(d.sbIcons->Max(), s.Count);
+    EXPECT_EQ(d.CntLabel->Caption(), s.CountText);
+    EXPECT_EQ(d.IdxLabel->Caption(), s.IndexText);
+    EXPECT_EQ(d.bDelete->Enabled(), s.DeleteEnabled);
+    EXPECT_EQ(d.bClear->Enabled(), s.ClearEnabled);
+    EXPECT_TRUE(d.bLoad->Enabled());
+    EXPECT_EQ(Highlighted(d), s.Selected - s.Top);
+}
+
+// The file chooser's answer: the files, in the multi-select layout (folder, then names).
+struct TChooser {
+    std::vector<std::string> Files;
+    bool Cancel = false;
+    std::string ChangeDirectoryTo;
+    OPENFILENAMEA Seen{};
+    std::string Title, Filter, DefaultExt;
+    int Calls = 0;
+    win::TScopedCall<BOOL(LPOPENFILENAMEA)> Call{win::Calls().GetOpenFileNameA, [this](LPOPENFILENAMEA o) {
+        ++Calls;
+        Seen = *o;
+        Title = o->lpstrTitle ? o->lpstrTitle : "";
+        DefaultExt = o->lpstrDefExt ? o->lpstrDefExt : "";
+        for (const char* f = o->lpstrFilter; f && *f; f += std::strlen(f) + 1) Filter += std::string(f) + "|";
+        if (!ChangeDirectoryTo.empty()) ::SetCurrentDirectoryA(ChangeDirectoryTo.c_str());
+        if (Cancel) return FALSE;
+        std::string buffer = std::string(LUMIVOR_TEST_DATA) + "/icons";
+        buffer.push_back('\0');
+        for (const std::string& f : Files) buffer += f + '\0';
+        buffer.push_back('\0');
+        if (buffer.size() > o->nMaxFile) return FALSE;
+        std::memcpy(o->lpstrFile, buffer.data(), buffer.size());
+        o->nFileOffset = static_cast<WORD>(std::strlen(LUMIVOR_TEST_DATA) + 7);
+        return TRUE;
+    }};
+};
+
+// Clicks a toolbar button with the mouse, so that an error goes where the window procedure sends it.
+void ClickButton(TSpeedButton& b) { TMouse().Click(b, b.Width() / 2, b.Height() / 2); }
+
+} // namespace
+
+TEST(IconListDialog, OpensOnAnEmptyList) {
+    TDialogPtr d = OpenDialog(0);
+    ExpectState(*d, {0, 0, 0, "0", "", false, false});
+    EXPECT_EQ(Shown(*d), std::vector<int>(8, -1));
+    EXPECT_EQ(d->Caption(), "Zolva Icon List Editor");
+    EXPECT_EQ(d->ClientWidth(), 396);
+    EXPECT_EQ(d->ClientHeight(), 194);
+    EXPECT_FALSE(d->timDragMove->Enabled());
+}
+
+TEST(IconListDialog, TheEightSlotWindowFollowsTheSelection) {
+    TDialogPtr d = OpenDialog(10);
+    ExpectState(*d, {10, 0, 0, "10", "0", true, true});
+    EXPECT_EQ(Shown(*d), Range(0, 7));
+
+    // The scroll thumb at the end selects the empty slot after the last icon.
+    d->sbIcons->SetPosition(10);
+    ExpectState(*d, {10, 10, 3, "10", "10", false, true});
+    EXPECT_EQ(Shown(*d), (std::vector<int>{3, 4, 5, 6, 7, 8, 9, -1}));
+
+    d->sbIcons->SetPosition(0);
+    struct {
+        int Select, Top;
+    } steps[] = {{9, 2}, {1, 1}, {8, 1}};
+    for (auto s : steps) {
+        SCOPED_TRACE(s.Select);
+        d->sbIcons->SetPosition(s.Select);
+        EXPECT_EQ(d->TopIndex(), s.Top);
+        EXPECT_EQ(d->SelectedIndex(), s.Select);
+    }
+    // Beyond either end the selection is clamped to 0..Count.
+    d->SetSelectedIndex(-4, false);
+    ExpectState(*d, {10, 0, 0, "10", "0", true, true});
+    d->SetSelectedIndex(25, false);
+    ExpectState(*d, {10, 10, 3, "10", "10", false, true});
+    // Only scrolling and selecting: the working list is untouched.
+    EXPECT_FALSE(d->Modified());
+}
+
+TEST(IconListDialog, LoadInsertsTheChosenFilesAfterTheSelectionInOrder) {
+    TDialogPtr d = OpenDialog(5);
+    d->sbIcons->SetPosition(1);
+    TChooser chooser;
+    chooser.Files = {IconFiles()[7], IconFiles()[8], IconFiles()[9]};
+    ClickButton(*d->bLoad);
+    EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 1, 7, 8, 9, 2, 3, 4}));
+    ExpectState(*d, {8, 4, 0, "8", "4", true, true});
+    EXPECT_TRUE(d->Modified());
+
+    EXPECT_EQ(chooser.Title, "Load Icons");
+    const DWORD wanted = OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST;
+    EXPECT_EQ(chooser.Seen.Flags & wanted, wanted);
+    EXPECT_EQ(chooser.DefaultExt, "ico");
+    EXPECT_NE(chooser.Filter.find("*.ico"), std::string::npos) << chooser.Filter;
+
+    // On an empty list the first file goes to 0; on the empty slot after the end, files append.
+    TDialogPtr empty = OpenDialog(0);
+    chooser.Files = {IconFiles()[3], IconFiles()[4]};
+    ClickButton(*empty->bLoad);
+    EXPECT_EQ(Fixtures(*empty->IconList()), (std::vector<int>{3, 4}));
+    empty->sbIcons->SetPosition(2);
+    chooser.Files = {IconFiles()[5]};
+    ClickButton(*empty->bLoad);
+    EXPECT_EQ(Fixtures(*empty->IconList()), (std::vector<int>{3, 4, 5}));
+    ExpectState(*empty, {3, 2, 0, "3", "2", true, true});
+
+    // Cancelled: nothing changes.
+    chooser.Cancel = true;
+    ClickButton(*empty->bLoad);
+    EXPECT_EQ(empty->IconList()->GetCount(), 3);
+}
+
+TEST(IconListDialog, AFileThatIsNoIconStopsTheLoadAndIsReportedWhileTheDialogStaysOpen) {
+    TDialogPtr d = OpenDialog(2);
+    TReportedErrors errors;
+    TChooser chooser;
+    chooser.Files = {IconFiles()[5], "README.md", IconFiles()[6]};
+    ClickButton(*d->bLoad);
+    ASSERT_EQ(errors.Reports.size(), 1u);
+    EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 5, 1})) << "the icon before the bad file stays";
+    EXPECT_EQ(d->SelectedIndex(), 1);
+    EXPECT_TRUE(d->Showing());
+}
+
+TEST(IconListDialog, DeleteAndClear) {
+    TDialogPtr d = OpenDialog(5);
+    d->sbIcons->SetPosition(4);
+    ClickButton(*d->bDelete);
+    EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 1, 2, 3}));
+    ExpectState(*d, {4, 4, 0, "4", "4", false, true});  // on the empty slot after the new last icon
+
+    d->sbIcons->SetPosition(1);
+    ClickButton(*d->bDelete);
+    EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 2, 3}));
+    ExpectState(*d, {3, 1, 0, "3", "1", true, true});  // the same position, now the next icon
+
+    TDialogPtr six = OpenDialog(6);
+    six->sbIcons->SetPosition(5);
+    ClickButton(*six->bClear);
+    ExpectState(*six, {0, 0, 0, "0", "", false, false});
+    EXPECT_EQ(Shown(*six), std::vector<int>(8, -1));
+    EXPECT_TRUE(six->Modified());
+}
+
+TEST(IconListDialog, DraggingAnIconOntoAnotherSlotSwapsThem) {
+    TDialogPtr d = OpenDialog(8);
+    TMouse mouse;
+    mouse.Press(*Image(*d, 1), 16, 16);
+    EXPECT_EQ(d->SelectedIndex(), 1);
+    EXPECT_EQ(d->DragIndex(), 1);
+    EXPECT_TRUE(Image(*d, 1)->Dragging());
+    mouse.Move(*Image(*d, 1), 19, 16);  // within the threshold: no drag yet
+    EXPECT_EQ(d->SelectedIndex(), 1);
+    mouse.Move(*Image(*d, 4), 16, 16);  // the selection follows the mouse over the slots
+    EXPECT_EQ(d->SelectedIndex(), 4);
+    mouse.Move(*Image(*d, 6), 16, 16);
+    mouse.Release(*Image(*d, 6), 16, 16);
+    EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 6, 2, 3, 4, 5, 1, 7}));
+    EXPECT_EQ(Shown(*d), (std::vector<int>{0, 6, 2, 3, 4, 5, 1, 7}));
+    EXPECT_EQ(d->SelectedIndex(), 6);
+    EXPECT_EQ(Highlighted(*d), 6);
+    EXPECT_TRUE(d->Modified());
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST(IconListDialog, DroppingOnTheSameSlotChangesNothingButCountsAsAnEdit) {
+    TDialogPtr d = OpenDialog(3);
+    TMouse mouse;
+    mouse.Press(*Image(*d, 2), 10, 10);
+    mouse.Move(*Image(*d, 2), 20, 20);
+    mouse.Release(*Image(*d, 2), 20, 20);
+    EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(d->Modified());
+
+    // A press without a move is a selection, not an edit; so is a right press.
+    TDialogPtr clicked = OpenDialog(3);
+    TMouse().Click(*Image(*clicked, 2), 10, 10);
+    TMouse().PressRight(*Image(*clicked, 1), 10, 10);
+    EXPECT_EQ(clicked->SelectedIndex(), 2);
+    EXPECT_FALSE(clicked->Modified());
+}
+
+TEST(IconListDialog, ADropOnAnEmptySlotIsRefusedByTheListAndReported) {
+    TDialogPtr d = OpenDialog(3);
+    TReportedErrors errors;
+    TMouse mouse;
+    mouse.Press(*Image(*d, 0), 16, 16);
+    mouse.Move(*Image(*d, 5), 16, 16);
+    mouse.Release(*Image(*d, 5), 16, 16);
+    ASSERT_EQ(errors.Reports.size(), 1u);
+    EXPECT_NE(errors.Reports[0].Message.find("List index out of bounds"), std::string::npos) << errors.Reports[0].Message;
+    EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(d->Showing());
+}
+
+TEST(IconListDialog, DraggingNearAnEndOfTheStripScrollsItWithTheTimer) {
+    TDialogPtr d = OpenDialog(10);
+    TMouse mouse;
+    mouse.Press(*Image(*d, 7), 16, 16);
+    mouse.Move(*Image(*d, 7), 16, 30);
+    // Over the strip's own margin near its right end: no drop there, and the selection walks on.
+    mouse.Move(*d->pHolder, d->pHolder->Width() - 20, 5);
+    EXPECT_TRUE(d->AutoScrolling());
+    EXPECT_TRUE(d->ScrollRight());
+    EXPECT_TRUE(PumpUntil([&] { return d->SelectedIndex() == 10; }, 5000)) << d->SelectedIndex();
+    EXPECT_EQ(d->TopIndex(), 3);
+    EXPECT_EQ(d->timDragMove->Interval(), 200u);
+    // Near the left end it walks back; in the middle it stops at the next tick.
+    mouse.Move(*d->pHolder, 20, 5);
+    EXPECT_FALSE(d->ScrollRight());
+    EXPECT_TRUE(PumpUntil([&] { return d->SelectedIndex() <= 8; }, 5000));
+    mouse.Move(*d->pHolder, d->pHolder->Width() / 2, 5);
+    EXPECT_FALSE(d->AutoScrolling());
+    EXPECT_TRUE(PumpUntil([&] { return !d->timDragMove->Enabled(); }, 2000));
+    const int stopped = d->SelectedIndex();
+    ::Sleep(450);
+    Application->ProcessMessages();
+    EXPECT_EQ(d->SelectedIndex(), stopped);
+    mouse.Release(*d->pHolder, d->pHolder->Width() / 2, 5);
+    EXPECT_FALSE(d->Modified()) << "a drop on the strip is refused";
+}
+
+// ---- the property editor
+
+namespace {
+
+struct TCountingDesigner : IDesigner {
+    int Modifications = 0;
+    void Modified() override { ++Modifications; }
+};
+
+// A component whose list property may be null; its setter records what it was given.
+class TListHolder : public TComponent {
+    VCL_CLASS(TListHolder)
+public:
+    using TComponent::TComponent;
+    std::unique_ptr<TZolvaIconList> List;
+    int SetterCalls = 0;
+};
+const TClassInfo& TListHolder::StaticClass() {
+    using C = TListHolder;
+    static const TClassInfo info =
+        TClassBuilder<C>("TListHolder", TComponent::StaticClass())
+            .Object("Frames", TZolvaIconList::StaticClass(), [](const C& c) { return c.List.get(); },
+                    [](C& c, TPersistent* v) {
+                        ++c.SetterCalls;
+                        if (!v) return c.List.reset();
+                        c.List = std::make_unique<TZolvaIconList>();
+                        c.List->Assign(v);
+                    })
+            .Build();
+    return info;
+}
+
+struct TEditor {
+    TLumivor Tray{nullptr};
+    TCountingDesigner Designer;
+    std::unique_ptr<TPropertyEditor> Editor;
+    TEditor() {
+        Tray.SetName("Tray1");
+        Tray.SetActive(false);
+        Editor = std::make_unique<TZolvaIconListProperty>(&Designer, std::vector<TPersistent*>{&Tray},
+                                                          *Tray.ClassType().FindProp("Icons"));
+    }
+};
+
+// Runs Edit with Steps done inside its modal loop on the dialog that is showing.
+void EditWith(TPropertyEditor& Editor, std::function<void(TZolvaIconListDialog&)> Steps) {
+    PostCall([Steps] {
+        auto* d = dynamic_cast<TZolvaIconListDialog*>(Screen->ActiveForm());
+        if (!d) {
+            ADD_FAILURE() << "no icon list dialog is active";
+            return;
+        }
+        Steps(*d);
+    });
+    Editor.Edit();
+}
+
+} // namespace
+
+TEST(IconListProperty, InspectorTexts) {
+    TEditor e;
+    EXPECT_EQ(e.Editor->GetAttributes(), TPropertyAttributes{paDialog});
+    EXPECT_EQ(e.Editor->GetValue(), "(None)");
+    FillList(*e.Tray.Icons(), 2);
+    EXPECT_EQ(e.Editor->GetValue(), "(TZolvaIconList)");
+
+    e.Editor->SetValue("anything");
+    EXPECT_EQ(e.Tray.Icons()->GetCount(), 2);
+    EXPECT_EQ(e.Designer.Modifications, 0);
+    e.Editor->SetValue("");
+    EXPECT_EQ(e.Tray.Icons()->GetCount(), 0) << "an empty text clears the component's list";
+    EXPECT_EQ(e.Designer.Modifications, 1);
+
+    TListHolder holder(nullptr);
+    TZolvaIconListProperty none(nullptr, {&holder}, *holder.ClassType().FindProp("Frames"));
+    EXPECT_EQ(none.GetValue(), "(None)");
+}
+
+TEST(IconListProperty, OkWritesBackOnlyAnEditedListAndCancelNever) {
+    struct {
+        const char* Name;
+        std::function<void(TZolvaIconListDialog&)> Steps;
+        std::vector<int> After;
+        int Modifications;
+    } cases[] = {
+        {"OK after selecting and scrolling", [](TZolvaIconListDialog& d) { d.sbIcons->SetPosition(2); d.bOk->Click(); },
+         {0, 1, 2}, 0},
+        {"OK after a delete", [](TZolvaIconListDialog& d) { d.bDelete->Click(); d.bOk->Click(); }, {1, 2}, 1},
+        {"Cancel after a delete", [](TZolvaIconListDialog& d) { d.bDelete->Click(); d.bCancel->Click(); }, {0, 1, 2}, 0},
+        {"Esc after a clear", [](TZolvaIconListDialog& d) {
+             d.bClear->Click();
+             ::SendMessageA(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+         }, {0, 1, 2}, 0},
+        {"Enter after a swap with itself", [](TZolvaIconListDialog& d) {
+             d.IconList()->Exchange(1, 1);
+             ::SendMessageA(::GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
+         }, {0, 1, 2}, 1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditor e;
+        FillList(*e.Tray.Icons(), 3);
+        TZolvaIconList* own = e.Tray.Icons();
+        std::string caption;
+        EditWith(*e.Editor, [&](TZolvaIconListDialog& d) {
+            caption = d.Caption();
+            EXPECT_EQ(Fixtures(*d.IconList()), (std::vector<int>{0, 1, 2})) << "the copy-in";
+            EXPECT_FALSE(d.Modified());
+            c.Steps(d);
+        });
+        EXPECT_EQ(caption, "Tray1.Icons");
+        EXPECT_EQ(e.Tray.Icons(), own) << "copied into the component's own list";
+        EXPECT_EQ(Fixtures(*e.Tray.Icons()), c.After);
+        EXPECT_EQ(e.Designer.Modifications, c.Modifications);
+    }
+}
+
+TEST(IconListProperty, TheCurrentDirectoryComesBackAfterTheChooserMovedIt) {
+    char before[MAX_PATH];
+    ::GetCurrentDirectoryA(MAX_PATH, before);
+    TEditor e;
+    TChooser chooser;
+    chooser.Files = {IconFiles()[2]};
+    chooser.ChangeDirectoryTo = LUMIVOR_TEST_DATA;
+    EditWith(*e.Editor, [&](TZolvaIconListDialog& d) {
+        ClickButton(*d.bLoad);
+        char during[MAX_PATH];
+        ::GetCurrentDirectoryA(MAX_PATH, during);
+        EXPECT_STRNE(during, before) << "the chooser moved it";
+        d.bOk->Click();
+    });
+    char after[MAX_PATH];
+    ::GetCurrentDirectoryA(MAX_PATH, after);
+    EXPECT_STREQ(after, before);
+    EXPECT_EQ(Fixtures(*e.Tray.Icons()), std::vector<int>{2});
+}
+
+TEST(IconListProperty, ANullValueGetsTheEditedListThroughItsSetter) {
+    TListHolder holder(nullptr);
+    holder.SetName("Holder1");
+    TCountingDesigner designer;
+    TZolvaIconListProperty editor(&designer, {&holder}, *holder.ClassType().FindProp("Frames"));
+    TChooser chooser;
+    chooser.Files = {IconFiles()[4], IconFiles()[5]};
+    EditWith(editor, [&](TZolvaIconListDialog& d) {
+        EXPECT_EQ(d.IconList()->GetCount(), 0);
+        ClickButton(*d.bLoad);
+        d.bOk->Click();
+    });
+    ASSERT_NE(holder.List, nullptr);
+    EXPECT_EQ(Fixtures(*holder.List), (std::vector<int>{4, 5}));
+    EXPECT_EQ(holder.SetterCalls, 1);
+    EXPECT_EQ(designer.Modifications, 1);
+
+    // Cancelled, or OK without a change: the value stays null.
+    TListHolder untouched(nullptr);
+    TZolvaIconListProperty second(&designer, {&untouched}, *untouched.ClassType().FindProp("Frames"));
+    EditWith(second, [](TZolvaIconListDialog& d) { d.bOk->Click(); });
+    EXPECT_EQ(untouched.List, nullptr);
+    EXPECT_EQ(untouched.SetterCalls, 0);
+}

@@ -1,0 +1,147 @@
+// Opens the design-time editors as a designer does, for the e2e test: the icon list editor on the
+// Icons of a tray component, then the about box of a component that publishes an About property.
+// With --log FILE it writes a line per step: where the dialogs' controls are on the screen (so the
+// test clicks what the program measured), what they show, and what the editors did.
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "design/LumivorReg.h"
+#include "design/ZolvaAbout.h"
+#include "design/ZolvaIconListEdit.h"
+#include "iconlist/ZolvaIconList.h"
+#include "package/LumivorPkg.h"
+#include "tray/Lumivor.h"
+#include "vcl/win/Application.h"
+#include "vcl/win/Buttons.h"
+#include "vcl/win/DesignIntf.h"
+#include "vcl/win/ExtCtrls.h"
+#include "vcl/win/Forms.h"
+#include "vcl/win/StdCtrls.h"
+
+namespace {
+
+std::unique_ptr<std::FILE, int (*)(std::FILE*)> LogFile(nullptr, std::fclose);
+void Log(const std::string& Line) {
+    if (!LogFile) return;
+    std::fprintf(LogFile.get(), "%s\n", Line.c_str());
+    std::fflush(LogFile.get());
+}
+
+// NAME LEFT TOP WIDTH HEIGHT, in screen coordinates.
+void LogRect(const std::string& Name, const TControl& Control) {
+    TPoint p = Control.ClientToScreen({0, 0});
+    Log(Format("rect %s %d %d %d %d", Name, p.X, p.Y, Control.Width(), Control.Height()));
+}
+
+// The icons of a list as the sizes of their icon file images, which tell the fixtures apart.
+std::string ListText(const TZolvaIconList& List) {
+    std::string out;
+    for (int i = 0; i < List.GetCount(); ++i) {
+        const TIcon* icon = List.Get(i);
+        out += (i ? " " : "") + std::to_string(icon ? icon->Image().size() : 0);
+    }
+    return out.empty() ? "(empty)" : out;
+}
+
+struct TLoggingDesigner : IDesigner {
+    void Modified() override { Log("designer modified"); }
+};
+
+// A tray component with an About entry, as a derived component class may publish one.
+class TAboutTray : public TLumivor {
+    VCL_CLASS(TAboutTray)
+public:
+    using TLumivor::TLumivor;
+};
+
+const TClassInfo& TAboutTray::StaticClass() {
+    static const TClassInfo info =
+        TClassBuilder<TAboutTray>("TAboutTray", TLumivor::StaticClass())
+            .Object("About", TZolvaAbout::StaticClass(), [](const TAboutTray&) -> TPersistent* { return nullptr; })
+            .Build();
+    return info;
+}
+
+// Waits, inside the modal loop, for the dialog of class T to be shown, then reports it once. The
+// timer must live until the dialog has closed.
+template <class T> std::unique_ptr<TTimer> WhenShown(void (*Report)(T&)) {
+    auto timer = std::make_unique<TTimer>(nullptr);
+    timer->SetInterval(100);
+    TTimer* t = timer.get();
+    timer->OnTimer = [t, Report](TObject*) {
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (auto* form = dynamic_cast<T*>(Screen->Forms(i)); form && form->Showing()) {
+                t->SetEnabled(false);
+                Report(*form);
+                return;
+            }
+    };
+    return timer;
+}
+
+void ReportIconListDialog(TZolvaIconListDialog& Dialog) {
+    Log("dialog " + Dialog.Caption());
+    LogRect("dialog", Dialog);
+    LogRect("bLoad", *Dialog.bLoad);
+    LogRect("bOk", *Dialog.bOk);
+    for (int n = 0; n < TZolvaIconListDialog::SlotCount; ++n)
+        LogRect(Format("iImage%d", n), *static_cast<TControl*>(Dialog.FindComponent(Format("iImage%d", n))));
+    // Reported again whenever the working list changes, so the test knows when a load has landed.
+    auto* list = Dialog.IconList();
+    list->OnChange = [&Dialog, list](TObject* Sender) {
+        Dialog.ListChanged(Sender);
+        Log("working " + ListText(*list) + Format(" selected %d", Dialog.SelectedIndex()));
+    };
+    Log("shown icons");
+}
+
+void ReportAboutDialog(TZolvaAboutDialog& Dialog) {
+    Log("about caption " + Dialog.Caption());
+    Log("about name " + Dialog.lComponentName->Caption());
+    Log("about version " + Dialog.lVersion->Caption());
+    Log("about homepage " + Dialog.lComponentHomepage->Caption());
+    Log("about maker " + Dialog.lZolvaHomepage->Caption());
+    LogRect("about", Dialog);
+    LogRect("bOK", *Dialog.bOK);
+    Log("shown about");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--log") LogFile.reset(std::fopen(argv[i + 1], "wb"));
+    try {
+        TLinkedUnits units(LumivorUnitTable());
+        Application->Initialize();
+        LumivorReg::Register();  // what the designer does when it installs the package
+        TLoggingDesigner designer;
+
+        TLumivor tray(nullptr);
+        tray.SetName("Tray1");
+        tray.SetActive(false);  // the editors are the subject here, not the tray
+        auto icons = CreatePropertyEditor(&designer, {&tray}, *tray.ClassType().FindProp("Icons"));
+        Log("icons editor " + std::string(icons->GetValue()));
+        auto iconsShown = WhenShown<TZolvaIconListDialog>(ReportIconListDialog);
+        icons->Edit();
+        Log("icons " + ListText(*tray.Icons()));
+        Log("icons value " + icons->GetValue());
+
+        TAboutTray about(nullptr);
+        about.SetName("AboutTray1");
+        about.SetActive(false);
+        auto aboutEditor = CreatePropertyEditor(&designer, {&about}, *about.ClassType().FindProp("About"));
+        Log("about value " + aboutEditor->GetValue());
+        auto aboutShown = WhenShown<TZolvaAboutDialog>(ReportAboutDialog);
+        aboutEditor->Edit();
+        Log("about closed");
+    } catch (const std::exception& e) {
+        Log(std::string("error ") + e.what());
+        return 1;
+    }
+    Log("done");
+    return 0;
+}

@@ -1,0 +1,67 @@
+// ShowBalloon on a shell that draws balloons itself: one modify call that carries the balloon.
+#include <gtest/gtest.h>
+
+#include "tests/tray/support.h"
+
+namespace {
+
+struct TNativeTray {
+    TShellRecorder Shell;
+    TLumivor Tray{nullptr};
+    std::unique_ptr<TIcon> Icon = ColourIcon(0xFF3060C0);
+    TNativeTray() {
+        Tray.SetHint("tip");
+        Tray.SetIcon(Icon.get());
+        Shell.Clear();
+    }
+};
+
+TEST(NativeBalloon, OneModifyCarriesTextTitleIconAndTimeInMilliseconds) {
+    struct Case { TBalloonHintFlags Flags; std::uint32_t InfoFlags; std::int32_t Timeout; std::uint32_t Ms; };
+    const Case cases[] = {{bhfInfo, 1, 15, 15000}, {bhfWarning, 2, 100, 100000}, {bhfError, 3, 1, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Flags));
+        TNativeTray t;
+        t.Tray.ShowBalloon("Body text", "The title", c.Flags, c.Timeout);
+        ASSERT_EQ(t.Shell.Ops(), "MODIFY");
+        const TNotifyIconData& d = t.Shell.Last().Data;
+        EXPECT_EQ(d.cbSize, NotifyDataSizeV5);
+        EXPECT_EQ(d.uFlags, 19u) << "message, icon and balloon; no tip";
+        EXPECT_STREQ(d.szInfo, "Body text");
+        EXPECT_STREQ(d.szInfoTitle, "The title");
+        EXPECT_EQ(d.uTimeout, c.Ms) << "not limited here";
+        EXPECT_EQ(d.dwInfoFlags, c.InfoFlags);
+        EXPECT_EQ(d.hWnd, t.Tray.WindowHandle());
+    }
+}
+
+TEST(NativeBalloon, TheBalloonGoesOutOnceAndTheTitleStays) {
+    TNativeTray t;
+    t.Tray.ShowBalloon("Body text", "The title", bhfWarning, 15);
+    t.Tray.SetHint("another tip");  // the next fill, for another reason
+    ASSERT_EQ(t.Shell.Ops(), "MODIFY MODIFY");
+    const TNotifyIconData& d = t.Shell.Last().Data;
+    EXPECT_EQ(d.uFlags, 7u) << "no balloon again";
+    EXPECT_STREQ(d.szInfo, "");
+    EXPECT_STREQ(d.szInfoTitle, "The title");
+    EXPECT_STREQ(d.szTip, "another tip");
+}
+
+TEST(NativeBalloon, EmptyTextOnlyRefreshesIconAndTip) {
+    TNativeTray t;
+    t.Tray.ShowBalloon("", "The title", bhfError, 15);
+    ASSERT_EQ(t.Shell.Ops(), "MODIFY");
+    EXPECT_EQ(t.Shell.Last().Data.uFlags, 7u);
+    EXPECT_STREQ(t.Shell.Last().Data.szTip, "tip");
+}
+
+TEST(NativeBalloon, WithoutAnIconInTheTrayTheModifyStillGoesAndFailsUnnoticed) {
+    TShellRecorder shell;
+    shell.Answer = FALSE;
+    TLumivor tray(nullptr);
+    tray.ShowBalloon("Body text", "The title", bhfInfo, 15);
+    EXPECT_EQ(shell.Ops(), "MODIFY");
+    EXPECT_FALSE(tray.IconAdded());
+}
+
+} // namespace
