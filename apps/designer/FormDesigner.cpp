@@ -1,6 +1,7 @@
 #include "apps/designer/FormDesigner.h"
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include "vcl/FormText.h"
 #include "vcl/Reader.h"
@@ -16,16 +17,15 @@ TDesignRoot::TDesignRoot(TComponent* AOwner, const std::string& ClassName) : TFo
     SetDesigning(true);
 }
 
-void TDesignRoot::PaintWindow(HDC DC) {
-    if (OnPaintSurface) OnPaintSurface(DC);
-}
-
-void TDesignRoot::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    // The form's own mouse events belong to the program; at design time a press picks or drops.
-    if (Button == mbLeft && OnSurfaceClick) OnSurfaceClick(X, Y);
-}
-
 void TDesignRoot::WndProc(TMessage& Message) {
+    // The mouse events of the form and its graphic controls belong to the program; at design
+    // time a press picks or drops, and nothing else of the mouse reaches them.
+    if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEMOVE) {
+        if (Message.Msg == WM_LBUTTONDOWN && OnSurfaceClick)
+            OnSurfaceClick(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+        Message.Result = 0;
+        return;
+    }
     if (Message.Msg == WM_KEYDOWN && OnSurfaceKey) OnSurfaceKey(static_cast<WORD>(Message.WParam));
     const TRect before = BoundsRect();
     TForm::WndProc(Message);

@@ -19,15 +19,13 @@ public:
     TDesignRoot(TComponent* AOwner, const std::string& ClassName);
     const TClassInfo& ClassType() const override { return FClass; }
 
-    // What the designer's view draws and does on the form's face.
-    std::function<void(HDC DC)> OnPaintSurface;
+    // What the designer's view does with a press on the form's face (the controls' too: at
+    // design time they take no mouse input of their own) and with keys.
     std::function<void(int X, int Y)> OnSurfaceClick;
     std::function<void(WORD Key)> OnSurfaceKey;
     std::function<void()> OnMoved;  // the user moved or sized the form
 
 protected:
-    void PaintWindow(HDC DC) override;
-    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void WndProc(TMessage& Message) override;
     // The form under design stays open as long as the designer does.
     void DoClose(TCloseAction& Action) override { Action = caNone; }

@@ -1,14 +1,18 @@
-// The face of the form under design: its non-visual components drawn as tiles (the palette image
-// and the name), a frame around the selected one; a click picks a tile, drops the component
-// chosen on the palette, or selects the form; the Delete key deletes the selection.
-//
-// Form files keep no place for a non-visual component, so the tiles are laid out in the
-// components' order, row by row.
+// The face of the form under design. Its non-visual components show as tiles (the palette image
+// and the name) laid over its controls from the bottom left, row by row, since form files keep no
+// place for them; the selected one is framed. A click picks a tile or a control, drops the
+// component chosen on the palette, or selects the form; the Delete key deletes the selection.
+// The form's own controls take no input while designed: their windows are disabled, so a click
+// on one reaches the form.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "apps/designer/FormDesigner.h"
+
+class TComponentTile;
 
 class TFormSurface {
 public:
@@ -17,10 +21,10 @@ public:
     explicit TFormSurface(TFormDesigner& Designer) : FDesigner(Designer) {}
     // Hooks the form now under design (after every New and Open) and shows it.
     void Attach();
-    void Invalidate();
-    // Tile of the component (its box and name) in the form's client coordinates; empty if none.
-    TRect TileRect(const TComponent* Component) const;
-    TRect BoxRect(const TComponent* Component) const;  // the image's box inside the tile
+    // Tiles again for the components there are now, and their names and frames.
+    void Refresh();
+    // The palette image's box of a component's tile, in the form's client coordinates; empty if none.
+    TRect BoxRect(const TComponent* Component) const;
 
     // What the palette has chosen for the next click; cleared when it is dropped.
     std::function<const TClassInfo*()> ChosenClass;
@@ -28,13 +32,14 @@ public:
     std::function<void(WORD Key)> OnKey;  // keys other than Delete
 
 private:
+    friend class TComponentTile;
     TRect TileAt(int Index) const;
-    static TRect BoxOf(const TRect& Tile);
-    void Paint(HDC DC);
-    void Click(int X, int Y);
+    void Click(TComponent* Hit);
+    void ClickAt(int X, int Y);
     void Key(WORD Key);
     TBitmap* Image(const TClassInfo& Class);
 
     TFormDesigner& FDesigner;
-    std::map<const TClassInfo*, std::unique_ptr<TBitmap>> FImages;  // null: none, drawn as a box
+    std::vector<TComponentTile*> FTiles;  // child windows of the form: they go with it
+    std::map<const TClassInfo*, std::unique_ptr<TBitmap>> FImages;  // null: none, drawn as letters
 };

@@ -206,7 +206,7 @@ void TDesignerWindow::FormReplaced() {
 void TDesignerWindow::SelectionChanged() {
     FRows.Inspect(FDesigner.Selection());
     FInspector->Grid()->RowsChanged();
-    FSurface.Invalidate();
+    FSurface.Refresh();
     FLog.Line("selected " + FDesigner.Selection()->Name());
     LogLayout();
 }
@@ -215,7 +215,7 @@ void TDesignerWindow::FormModified() {
     // A component may have been renamed, added or taken away: names and tiles again.
     FRows.Refresh();
     FInspector->Grid()->ValuesChanged();
-    FSurface.Invalidate();
+    FSurface.Refresh();
     FLog.Line("modified");
     LogLayout();
 }
@@ -245,8 +245,7 @@ void TDesignerWindow::LogLayout() {
         TPoint p = ScreenCentre(*FDesigner.Root(), FSurface.BoxRect(c));
         FLog.Line(Format("component %s %d %d", c->Name(), p.X, p.Y));
     }
-    TRect empty = Rect(0, FDesigner.Root()->ClientHeight() - 12, FDesigner.Root()->ClientWidth(), FDesigner.Root()->ClientHeight());
-    TPoint p = ScreenCentre(*FDesigner.Root(), empty);
+    TPoint p = ScreenCentre(*FDesigner.Root(), FDesigner.Root()->ClientRect());
     FLog.Line(Format("surface %d %d", p.X, p.Y));
     TInspectorGrid* grid = FInspector->Grid();
     for (int i = 0; i < FRows.Count(); ++i) {

@@ -7,6 +7,7 @@
 #include "apps/EventLog.h"
 #include "apps/designer/InstalledPackage.h"
 #include "apps/designer/MainWindow.h"
+#include "apps/designer/SampleTray.h"
 #include "vcl/win/Application.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         Application->Initialize();
         Application->SetTitle(TDesignerWindow::Title);
         TInstalledPackage package(BesideProgram("lumivor.dll"));
+        RegisterSampleComponents();
         auto* window = ::New<TDesignerWindow>(Application, log);
         Application->SetMainForm(window);
         if (!formFile.empty()) window->OpenFile(formFile);

@@ -9,6 +9,8 @@
 #include "apps/designer/FormDesigner.h"
 #include "apps/designer/InspectorRows.h"
 #include "apps/designer/InstalledPackage.h"
+#include "apps/designer/SampleTray.h"
+#include "iconlist/ZolvaIconList.h"
 #include "vcl/win/Packages.h"
 
 namespace {
@@ -147,7 +149,7 @@ TEST_F(Designer, InspectorShowsPublishedPropertiesInDeclaredOrder) {
         {"Hint", "Lumivor demo|Right-click the icon for its menu"},
         {"HideOnTaskbar", "False"},
         {"Icon", "(TIcon)"},
-        {"Icons", rows.Row(rows.IndexOf("Icons")).Value},  // the icon list editor's own text
+        {"Icons", "(TZolvaIconList)"},
         {"Animated", "False"},
         {"Interval", "400"},
         {"PopupMenu", "PopupMenu1"},
@@ -227,6 +229,46 @@ TEST_F(Designer, InspectorRowsUseTheRegisteredEditor) {
     rows.Edit(icon);
     EXPECT_EQ(TTestIconEditor::Edits, 1);
     WithdrawDesignRegistrations(ModuleOfAddress(&TTestIconEditor::EditorClass()));
+}
+
+TEST_F(Designer, IconListRowUsesThePackagesEditorWhoseEmptyTextClearsTheList) {
+    D.Open(LUMIVOR_DEMO_FORM);
+    auto* tray = dynamic_cast<TLumivor*>(D.Root()->FindComponent("Tray1"));
+    ASSERT_NE(tray, nullptr);
+    ASSERT_EQ(tray->Icons()->GetCount(), 3);
+    TInspectorRows rows(D);
+    rows.Inspect(tray);
+    const int icons = rows.IndexOf("Icons");
+    EXPECT_EQ(rows.EditorName(icons), "TZolvaIconListProperty");
+    EXPECT_TRUE(rows.Row(icons).HasDialog());
+    rows.SetValue(icons, "");
+    EXPECT_EQ(tray->Icons()->GetCount(), 0);
+    EXPECT_EQ(rows.Row(icons).Value, "(None)");
+    EXPECT_TRUE(D.IsModified());
+    EXPECT_EQ(D.SaveToText().find("Icons.Icons"), std::string::npos);
+}
+
+TEST_F(Designer, OnlyTheSampleClassShowsTheAboutEntry) {
+    RegisterSampleComponents();
+    TInspectorRows rows(D);
+    rows.Inspect(D.AddComponent(Lumivor()));
+    EXPECT_EQ(rows.IndexOf("About"), -1);
+    TComponent* sample = D.AddComponent(TSampleLumivor::StaticClass());
+    EXPECT_EQ(sample->Name(), "SampleLumivor1");
+    rows.Inspect(sample);
+    const int about = rows.IndexOf("About");
+    ASSERT_NE(about, -1);
+    EXPECT_EQ(rows.EditorName(about), "TZolvaAboutProperty");
+    EXPECT_EQ(rows.Row(about).Value, "Version 1.3");
+    EXPECT_TRUE(rows.Row(about).HasDialog());
+    // Saved and read back like any component; the About entry stores nothing.
+    const std::string text = D.SaveToText();
+    EXPECT_NE(text.find("object SampleLumivor1: TSampleLumivor"), std::string::npos) << text;
+    EXPECT_EQ(text.find("About"), std::string::npos) << text;
+    TFormDesigner other;
+    other.LoadFromText(text);
+    EXPECT_SAME_TEXT(other.SaveToText(), text);
+    WithdrawDesignRegistrations(ModuleOfAddress(&TSampleLumivor::StaticClass()));
 }
 
 } // namespace
