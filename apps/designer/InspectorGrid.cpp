@@ -130,6 +130,14 @@ void TInspectorGrid::RunDialog() {
     CommitEdit();
     FRows.Edit(FRow);
     ValuesChanged();
+    // The keyboard comes back to the row, not to wherever the closing dialog left it.
+    FocusEditor();
+}
+
+void TInspectorGrid::FocusEditor() {
+    if (FEdit->Visible()) FEdit->SetFocus();
+    else if (FCombo->Visible()) FCombo->SetFocus();
+    else SetFocus();
 }
 
 void TInspectorGrid::EditKey(WORD& Key) {
@@ -199,9 +207,7 @@ void TInspectorGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     if (index == FRow && DialogButton(index).Contains({X, Y})) return RunDialog();
     CommitEdit();
     SelectRow(index);
-    if (FEdit->Visible()) FEdit->SetFocus();
-    else if (FCombo->Visible()) FCombo->SetFocus();
-    else SetFocus();
+    FocusEditor();
     // A second click on a chosen value list steps to its next value, as in the classic inspector.
     if (Shift.Contains(ssDouble) && FCombo->Visible() && !FCombo->Items().empty())
         Commit(FCombo->Items()[static_cast<std::size_t>(FCombo->ItemIndex() + 1) % FCombo->Items().size()]);

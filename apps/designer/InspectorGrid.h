@@ -41,6 +41,7 @@ private:
     void Commit(const std::string& Text);
     void CommitEdit();
     void RunDialog();
+    void FocusEditor();
     void ScrollTo(int TopRow);
     void UpdateScrollBar();
     void EditKey(WORD& Key);

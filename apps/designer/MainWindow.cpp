@@ -66,6 +66,12 @@ TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
         FLog.Line("chosen " + (c ? c->Name : std::string("arrow")));
     };
 
+    if (FLog.IsOpen()) {
+        FDialogWatch = new TTimer(this);
+        FDialogWatch->SetInterval(100);
+        FDialogWatch->OnTimer = [this](TObject*) { ReportDialog(); };
+    }
+
     FDesigner.OnFormReplaced = [this] { FormReplaced(); };
     FDesigner.OnSelectionChanged = [this] { SelectionChanged(); };
     FDesigner.OnModified = [this] { FormModified(); };
@@ -261,4 +267,26 @@ void TDesignerWindow::LogLayout() {
     FLog.Line(Format("editor %s %s", grid->RowIndex() >= 0 ? FRows.Row(grid->RowIndex()).Name : std::string("-"),
                      grid->EditorKind()));
     FLog.Line("layout");
+}
+
+// A property editor's dialog, once shown: its class and caption, then "rect NAME LEFT TOP WIDTH
+// HEIGHT" (screen coordinates) for each of its named controls, then "shown CLASS". The timer runs
+// in the dialog's modal loop too.
+void TDesignerWindow::ReportDialog() {
+    const TCustomForm* shown = nullptr;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        const TCustomForm* f = Screen->Forms(i);
+        if (f != this && f != FInspector && f != FDesigner.Root() && f->Showing()) shown = f;
+    }
+    if (shown == FReported) return;
+    FReported = shown;
+    if (!shown) return FLog.Line("dialog closed");
+    FLog.Line("dialog " + shown->ClassName() + " " + shown->Caption());
+    for (int i = 0; i < shown->ComponentCount(); ++i) {
+        auto* c = dynamic_cast<const TControl*>(shown->Components(i));
+        if (!c || c->Name().empty() || !c->Showing()) continue;
+        const TPoint p = c->ClientToScreen({0, 0});
+        FLog.Line(Format("rect %s %d %d %d %d", c->Name(), p.X, p.Y, c->Width(), c->Height()));
+    }
+    FLog.Line("shown " + shown->ClassName());
 }

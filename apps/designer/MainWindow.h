@@ -11,6 +11,7 @@
 #include "apps/designer/InspectorGrid.h"
 #include "apps/designer/InspectorRows.h"
 #include "apps/designer/Palette.h"
+#include "vcl/win/ExtCtrls.h"
 #include "vcl/win/Forms.h"
 #include "vcl/win/Handles.h"
 
@@ -57,6 +58,7 @@ private:
     void FormModified();
     void UpdateCaption();
     void LogLayout();
+    void ReportDialog();
     TPoint ScreenCentre(const TControl& Control, const TRect& R) const;
 
     TEventLog& FLog;
@@ -66,4 +68,6 @@ private:
     std::unique_ptr<TComponentPalette> FPalette;
     TObjectInspector* FInspector = nullptr;
     HMENU FMenu = nullptr;  // the window's menu bar, destroyed with the window
+    TTimer* FDialogWatch = nullptr;          // with a log: looks for a property editor's dialog
+    const TCustomForm* FReported = nullptr;  // the dialog last reported, while it is shown
 };

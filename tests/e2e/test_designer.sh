@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The designer in Wine's desktop on a copy of the demo's form: the tray component selected on the
-# form, its Hint changed in the object inspector, the form saved; then the demo started on the saved
+# form, its Hint changed in the object inspector, an icon loaded into its Icons through the icon
+# list editor and the real open-file dialog, the form saved; then the demo started on the saved
 # file shows the new hint on the tray. Positions come from the designer's log (it writes where its
 # tiles, rows and buttons are on screen), text widths from Wine's own fonts.
 #   test_designer.sh BINDIR   (BINDIR holds designer.exe, lumivor.dll, demo.exe and wininfo.exe)
@@ -16,6 +17,20 @@ HINT="Edited tip|Set in the object inspector" TIP="Edited tip"
 TITLE="Lumivor designer - MainForm.txt"
 WHITE=FFFFFF PINK=FF80C0
 
+NEW_ICON=$root/tests/data/icons/icon16_32bpp.ico # pink, not among the demo's animation frames
+# A text form without its Icons.Icons block; the icons of that block, one SHA-1 of a file image a line.
+without_icons() { awk '/^    Icons.Icons = \{/ { skip = 1 } !skip { print } skip && /\}$/ { skip = 0 }'; }
+icon_files() {
+  tr -d '\r' <"$1" | awk '/^    Icons.Icons = \{/ { on = 1; next } on { last = /\}/; gsub(/[ }]/, ""); printf "%s", $0; if (last) exit }' |
+    python3 -c '
+import hashlib, struct, sys
+data = bytes.fromhex(sys.stdin.read().strip())
+count, at = struct.unpack_from("<i", data)[0], 4
+for _ in range(count):
+    size = struct.unpack_from("<i", data, at)[0]
+    print(hashlib.sha1(data[at + 4:at + 4 + size]).hexdigest())
+    at += 4 + size'
+}
 # at WHAT NAME [MARK]: "X Y" of the first log line "WHAT NAME X Y ..." after MARK.
 at() { e2e_wait_log "$LOG" "^$1 $2 " 5 "${3:-0}" | awk '{ print $3, $4 }'; }
 # The designer's main window title as Wine has it.
@@ -44,6 +59,7 @@ e2e_log "form open: Tray1 at $tx,$ty, PopupMenu1 at $px,$py, tray empty"
 m=$(e2e_log_mark "$LOG")
 e2e_click "$tx" "$ty"
 e2e_wait_log "$LOG" '^selected Tray1$' 5 "$m" >/dev/null
+selected=$m # the rows' places are logged once the component is selected
 read -r hx hy <<<"$(at row Hint "$m")"
 e2e_wait_log "$LOG" '^layout$' 5 "$m" >/dev/null
 background=$(e2e_pixel "$E2E_ART/01-opened.png" "$((tx - 17))" "$((ty - 17))")
@@ -67,25 +83,61 @@ wait_title "$TITLE *"
 e2e_screenshot 03-hint-changed >/dev/null
 e2e_log "Hint changed, title marked unsaved"
 
-# --- saved with Ctrl+S: the file differs from the demo's in the Hint line alone
+# --- Icons: "..." opens the package's icon list editor, which loads one more icon through the real
+# open-file dialog; OK writes the list back into the component
+read -r ix iy <<<"$(at row Icons "$selected")"
+m=$(e2e_log_mark "$LOG")
+e2e_click "$ix" "$iy"
+read -r dx dy <<<"$(at dialog Icons "$m")"
+e2e_click "$dx" "$dy"
+e2e_wait_log "$LOG" '^shown TZolvaIconListDialog$' 10 "$m" >/dev/null
+rect() { e2e_wait_log "$LOG" "^rect $1 " 5 "$m" | awk '{ print $3, $4, $5, $6 }'; }
+centre() { local l t w h; read -r l t w h <<<"$(rect "$1")"; echo "$((l + w / 2)) $((t + h / 2))"; }
+e2e_screenshot 04-icon-list-editor >/dev/null
+e2e_click $(centre bLoad)
+e2e_wait_window '#32770' 0 10 >/dev/null
+sleep 0.5 # the dialog puts the focus into its file name box once it is shown
+xdotool type --delay 15 "$(e2e_winpath "$NEW_ICON")" && xdotool key Return || e2e_fail "xdotool could not type"
+e2e_wait_no_window '#32770'
+# The new icon shows in one of the editor's slots (inside its 1-px black frame).
+slot_with_new=""
+pink_slot() {
+  local n l t w h f; f=$(e2e_screenshot 05-icon-loaded)
+  for n in 0 1 2 3 4 5 6 7; do
+    read -r l t w h <<<"$(rect iImage$n)"
+    [ "$(e2e_region_share "$f" $((l + 2)) $((t + 2)) 12 12 $PINK)" -ge 80 ] && { slot_with_new=$n; return 0; }
+  done
+  return 1
+}
+e2e_poll 5 pink_slot || e2e_fail "the loaded icon shows in none of the editor's slots"
+e2e_click $(centre bOk)
+e2e_wait_log "$LOG" '^dialog closed$' 5 "$m" >/dev/null
+e2e_wait_log "$LOG" '^modified$' 5 "$m" >/dev/null
+e2e_log "icon list editor: the new icon loaded into slot $slot_with_new, OK"
+
+# --- saved with Ctrl+S: the file differs from the demo's in the Hint and the icon list alone
 m=$(e2e_log_mark "$LOG")
 xdotool key ctrl+s || e2e_fail "xdotool key failed"
 e2e_wait_log "$LOG" '^saved ' 5 "$m" >/dev/null
 wait_title "$TITLE"
-changes=$(diff <(tr -d '\r' <"$root/apps/demo/MainForm.txt") <(tr -d '\r' <"$FORM") | grep '^[<>]')
+changes=$(diff <(tr -d '\r' <"$root/apps/demo/MainForm.txt" | without_icons) <(tr -d '\r' <"$FORM" | without_icons) | grep '^[<>]')
 want="<     Hint = 'Lumivor demo|Right-click the icon for its menu'
 >     Hint = '$HINT'"
 [ "$changes" = "$want" ] || e2e_fail "the saved form differs from the demo's in:"$'\n'"$changes"
-e2e_screenshot 04-saved >/dev/null
-e2e_log "saved: only the Hint line changed"
+got=$(icon_files "$FORM") before=$(icon_files "$root/apps/demo/MainForm.txt")
+new_icon=$(sha1sum <"$NEW_ICON" | cut -c1-40)
+[ "$(wc -l <<<"$got")" -eq 4 ] && [ "$(grep -vx "$new_icon" <<<"$got")" = "$before" ] && grep -qx "$new_icon" <<<"$got" ||
+  e2e_fail "the saved icon list is not the demo's three and the loaded one:"$'\n'"$got"
+e2e_screenshot 06-saved >/dev/null
+e2e_log "saved: the Hint line and the icon list with the loaded icon, nothing else changed"
 
 # --- the demo started on the saved form shows the new hint's short part as its tray tip
 e2e_start demo.exe --log "$(e2e_winpath "$DEMOLOG")" --form "$(e2e_winpath "$FORM")"
 e2e_wait_log "$DEMOLOG" '^started$' 20 >/dev/null
 read -r ix iy _ _ <<<"$(e2e_slot_icon 0)"
-e2e_wait_region 05-demo-icon $((ix + 2)) $((iy + 2)) 12 12 $PINK 90
+e2e_wait_region 07-demo-icon $((ix + 2)) $((iy + 2)) 12 12 $PINK 90
 e2e_move 400 450
-read -r tl tt tw th shot <<<"$(e2e_hover_tip 0 06-before-tip 07-tip)"
+read -r tl tt tw th shot <<<"$(e2e_hover_tip 0 08-before-tip 09-tip)"
 [ $((tl + tw)) -le "$E2E_DESKTOP_W" ] || e2e_fail "the tip at $tl,$tt ${tw}x$th runs off the desktop"
 read -r inkw _ <<<"$(e2e_ink_width "$shot" $((tl + 2)) $((tt + 2)) $((tw - 4)) $((th - 4)))"
 want=$(e2e_text_width status "$TIP")
