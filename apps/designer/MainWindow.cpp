@@ -82,7 +82,9 @@ TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
 }
 
 TDesignerWindow::~TDesignerWindow() {
-    // The inspector's editors refer to the designer's rows: it goes first, while they exist.
+    // The inspector's editors refer to the designer's rows: it goes first, while they exist; the
+    // dialog watch too, whose handler refers to this window.
+    delete FDialogWatch;
     delete FInspector;
     FDesigner.OnFormReplaced = nullptr;
     FDesigner.OnSelectionChanged = nullptr;
