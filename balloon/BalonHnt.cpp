@@ -128,8 +128,7 @@ void TBalloonHintWindow::ActivateHintData(const TRect& Rect, const std::string& 
     UpdateBoundsRect(Rect);
     const int w = Width(), h = Height();
     win::unique_hrgn region = NewOutline(w, h);
-    // The previous frame region goes here; the design kept every one.
-    FFrameRegion = NewOutline(w, h);
+    FFrameRegion = NewOutline(w, h);  // the previous one is freed here
     // Once the window has taken its region the system owns it.
     if (win::SetWindowRgn(Handle(), region.get(), FALSE)) region.release();
     THintWindow::ActivateHint(Rect, HintText);
@@ -162,8 +161,6 @@ void TBalloonHintWindow::Paint() {
 TBalloonHint::TBalloonHint() : TThread(true), FClose(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
     if (!FClose) throw EOutOfResources("Cannot create the balloon's event");
     SetFreeOnTerminate(true);
-    Duration = 10000;
-    Flags = bhfInfo;
     HANDLE copy = nullptr;
     if (!::DuplicateHandle(::GetCurrentProcess(), Handle(), ::GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0))
         throw EThread("Cannot hold the balloon's thread");

@@ -194,12 +194,12 @@ int TZolvaIconListDialog::SlotOf(TObject* Sender) const {
 }
 
 void TZolvaIconListDialog::ImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState, int, int) {
-    if (Button != mbLeft) return;
+    auto* pressed = dynamic_cast<TControl*>(Sender);
     const int n = SlotOf(Sender);
-    if (n < 0) return;
+    if (Button != mbLeft || !pressed || n < 0) return;
     SetSelectedIndex(FTopIndex + n, true);
     FDragIndex = FTopIndex + n;
-    static_cast<TControl*>(Sender)->BeginDrag(false, 5);
+    pressed->BeginDrag(false, 5);  // a drag only once the mouse has moved 5 pixels
 }
 
 // Only an image dragged from a slot moves the selection; a drag that began on a slot panel's border

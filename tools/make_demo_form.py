@@ -4,6 +4,8 @@ static icon and the animation frames taken from the icon fixtures."""
 import os
 import struct
 
+from formtext import binary
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ICONS = os.path.join(ROOT, "tests", "data", "icons")
 STATIC = "icon16_32bpp.ico"                                  # pink
@@ -22,12 +24,6 @@ def icon_list_block(files):
         block += struct.pack("<i", len(data)) + data
     return block
 
-
-def binary(name, data, indent):
-    pad = " " * indent
-    lines = [data[i:i + 32].hex().upper() for i in range(0, len(data), 32)]
-    body = "\r\n".join(pad + "  " + line for line in lines)
-    return f"{pad}{name} = {{\r\n{body}}}\r\n"
 
 
 def main():
@@ -69,7 +65,8 @@ def main():
     w("  object lState: TLabel\r\n    Left = 12\r\n    Top = 12\r\n    Width = 336\r\n    Height = 13\r\n")
     w("    AutoSize = False\r\n    Caption = 'State'\r\n  end\r\n")
     buttons = [("bStartAnimation", "&Start animation", 12, 36), ("bStopAnimation", "S&top animation", 128, 36),
-               ("bHideApplication", "&Hide application", 244, 36)]
+               ("bHideApplication", "&Hide application", 244, 36), ("bInfoBalloon", "&Info balloon", 12, 68),
+               ("bWarningBalloon", "&Warning balloon", 128, 68), ("bErrorBalloon", "&Error balloon", 244, 68)]
     for name, caption, left, top in buttons:
         w(f"  object {name}: TButton\r\n    Left = {left}\r\n    Top = {top}\r\n    Width = 104\r\n")
         w(f"    Height = 25\r\n    TabStop = True\r\n    Caption = '{caption}'\r\n    OnClick = {name}Click\r\n  end\r\n")

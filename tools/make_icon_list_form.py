@@ -10,6 +10,8 @@ right, the way disabled buttons look). The bottom-left pixel's colour, magenta, 
 """
 import os
 import struct
+
+from formtext import binary
 import sys
 
 # One character per pixel, top row first.
@@ -124,12 +126,6 @@ def glyph_data(name):
     return struct.pack("<i", len(image)) + image  # a bitmap property: its size, then the file image
 
 
-def binary(name, data, indent):
-    pad = " " * indent
-    lines = [data[i:i + 32].hex().upper() for i in range(0, len(data), 32)]
-    body = "\r\n".join(pad + "  " + line for line in lines)
-    return f"{pad}{name} = {{\r\n{body}}}\r\n"
-
 
 def form():
     out = []
@@ -236,12 +232,14 @@ def form():
     w(6, "Caption = 'OK'")
     w(6, "Default = True")
     w(6, "ModalResult = 1")
+    w(6, "TabOrder = 0")
     w(4, "end")
     w(4, "object bCancel: TButton")
     bounds(6, 316, 34, 77, 24)
     w(6, "Cancel = True")
     w(6, "Caption = 'Cancel'")
     w(6, "ModalResult = 2")
+    w(6, "TabOrder = 1")
     w(4, "end")
     w(2, "end")
 

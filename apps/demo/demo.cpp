@@ -1,11 +1,15 @@
 // The demo tray application: its main form, read from a form-file resource, holds a tray icon with
 // a hint, animation frames and a context menu, buttons to try the component with, a line with its
 // state and the events it received. With --log FILE it writes a line per event; with --form FILE
-// it reads its main form from that form file (text or binary) instead of the resource.
+// it reads its main form from that form file (text or binary) instead of the resource; with --balloon it
+// shows a balloon tip beside the icon at start, and with --drawn too its balloons are the
+// component's own drawn ones, as on a shell that cannot draw balloons.
 #include <windows.h>
 
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "apps/EventLog.h"
@@ -18,6 +22,7 @@
 #include "vcl/win/Menus.h"
 #include "vcl/win/ResourceStream.h"
 #include "vcl/win/StdCtrls.h"
+#include "vcl/win/WinApi.h"
 
 namespace {
 
@@ -78,6 +83,9 @@ public:
     TButton* bStartAnimation = nullptr;
     TButton* bStopAnimation = nullptr;
     TButton* bHideApplication = nullptr;
+    TButton* bInfoBalloon = nullptr;
+    TButton* bWarningBalloon = nullptr;
+    TButton* bErrorBalloon = nullptr;
     TLabel* lEventsTitle = nullptr;
     TLabel* lEvents = nullptr;
 
@@ -119,9 +127,23 @@ public:
     void bStartAnimationClick(TObject*) { Note("button Start animation"); Animate(true); }
     void bStopAnimationClick(TObject*) { Note("button Stop animation"); Animate(false); }
     void bHideApplicationClick(TObject*) { Note("button Hide application"); HideApplication(); }
+    void bInfoBalloonClick(TObject*) {
+        Note("button Info balloon");
+        Tray1->ShowBalloon("The icon can tell the user something without a window.", "Information", bhfInfo,
+                           BalloonSeconds);
+    }
+    void bWarningBalloonClick(TObject*) {
+        Note("button Warning balloon");
+        Tray1->ShowBalloon("Something needs the user's attention.", "Warning", bhfWarning, BalloonSeconds);
+    }
+    void bErrorBalloonClick(TObject*) {
+        Note("button Error balloon");
+        Tray1->ShowBalloon("Something went wrong.", "Error", bhfError, BalloonSeconds);
+    }
 
 private:
     static constexpr std::size_t MaxEventsShown = 7;
+    static constexpr std::int32_t BalloonSeconds = 10;
     void Animate(bool On) {
         Tray1->SetAnimated(On);
         ShowState();
@@ -151,6 +173,9 @@ const TClassInfo& TMainForm::StaticClass() {
             .Field<TButton, &C::bStartAnimation>("bStartAnimation")
             .Field<TButton, &C::bStopAnimation>("bStopAnimation")
             .Field<TButton, &C::bHideApplication>("bHideApplication")
+            .Field<TButton, &C::bInfoBalloon>("bInfoBalloon")
+            .Field<TButton, &C::bWarningBalloon>("bWarningBalloon")
+            .Field<TButton, &C::bErrorBalloon>("bErrorBalloon")
             .Field<TLabel, &C::lEventsTitle>("lEventsTitle")
             .Field<TLabel, &C::lEvents>("lEvents")
             .Handler<TMouseEvent, &C::Tray1Click>("Tray1Click")
@@ -166,16 +191,29 @@ const TClassInfo& TMainForm::StaticClass() {
             .Handler<TNotifyEvent, &C::bStartAnimationClick>("bStartAnimationClick")
             .Handler<TNotifyEvent, &C::bStopAnimationClick>("bStopAnimationClick")
             .Handler<TNotifyEvent, &C::bHideApplicationClick>("bHideApplicationClick")
+            .Handler<TNotifyEvent, &C::bInfoBalloonClick>("bInfoBalloonClick")
+            .Handler<TNotifyEvent, &C::bWarningBalloonClick>("bWarningBalloonClick")
+            .Handler<TNotifyEvent, &C::bErrorBalloonClick>("bErrorBalloonClick")
             .Build();
     return info;
 }
 
+constexpr const char* BalloonTitle = "Lumivor demo";
+constexpr const char* BalloonText = "The tray icon has something to say";
+
 int main(int argc, char** argv) {
     std::string formFile;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string(argv[i]) == "--log") Log.Open(argv[i + 1]);
-        if (std::string(argv[i]) == "--form") formFile = argv[i + 1];
+    bool balloon = false, drawn = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--log" && i + 1 < argc) Log.Open(argv[++i]);
+        else if (arg == "--form" && i + 1 < argc) formFile = argv[++i];
+        else if (arg == "--balloon") balloon = true;
+        else if (arg == "--drawn") drawn = true;
     }
+    // An old shell library (one without a version the component can read) has no balloons of its own.
+    std::optional<win::TScopedCall<DWORD(LPCSTR, LPDWORD)>> oldShell;
+    if (drawn) oldShell.emplace(win::Calls().GetFileVersionInfoSizeA, [](LPCSTR, LPDWORD) -> DWORD { return 0; });
     try {
         TLinkedUnits units(LumivorUnitTable());  // the package's units are linked in, not loaded
         Application->Initialize();
@@ -188,6 +226,10 @@ int main(int argc, char** argv) {
         if (form->Tray1)
             Log.Line(Format("tray window %08X", unsigned(reinterpret_cast<UINT_PTR>(form->Tray1->WindowHandle()))));
         Log.Line("started");
+        if (balloon && form->Tray1) {
+            form->Tray1->ShowBalloon(BalloonText, BalloonTitle, bhfWarning, 30);
+            Log.Line(drawn ? "balloon drawn" : "balloon native");
+        }
         Application->Run();
     } catch (const std::exception& e) {
         Log.Line(std::string("error ") + e.what());

@@ -250,6 +250,18 @@ TEST(IconListDialog, DraggingAnIconOntoAnotherSlotSwapsThem) {
     EXPECT_EQ(::GetCapture(), nullptr);
 }
 
+TEST(IconListDialog, ADragFromASlotsBorderDoesNotMoveTheSelectionButStillSwaps) {
+    TDialogPtr d = OpenDialog(6);
+    TMouse mouse;
+    mouse.Press(*Slot(*d, 1), 1, 1);  // the panel's border, outside its image
+    EXPECT_TRUE(Slot(*d, 1)->Dragging());
+    mouse.Move(*Image(*d, 3), 16, 16);
+    mouse.Move(*Image(*d, 4), 16, 16);
+    EXPECT_EQ(d->SelectedIndex(), 1) << "only a dragged image moves the selection";
+    mouse.Release(*Image(*d, 4), 16, 16);
+    EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 4, 2, 3, 1, 5})) << "the drop is accepted all the same";
+}
+
 TEST(IconListDialog, DroppingOnTheSameSlotChangesNothingButCountsAsAnEdit) {
     TDialogPtr d = OpenDialog(3);
     TMouse mouse;

@@ -240,7 +240,10 @@ e2e_wait_slot_color() { # NAME SLOT COLOR [SECONDS]
 #   top|task HWND PID ID VISIBLE CLASS STYLE EXSTYLE LEFT TOP RIGHT BOTTOM TITLE
 # and, given a point, "at HWND CLASS" for the window a click there would reach.
 e2e_windows() {
+  # Called inside $(...) the counter does not advance for the caller: a list left by an earlier call
+  # under the same name must not pass for this one's.
   local out="$E2E_WORK/windows.$((E2E_SHOTS += 1)).txt"
+  rm -f "$out"
   wine explorer "/desktop=$E2E_DESKTOP_NAME,${E2E_DESKTOP_W}x$E2E_DESKTOP_H" "$E2E_BIN/wininfo.exe" \
     "$(e2e_winpath "$out")" "$@" >>"$E2E_ART/wine.out" 2>&1
   e2e_poll 5 '[ -f "$out" ]' || e2e_fail "wininfo.exe wrote no window list"

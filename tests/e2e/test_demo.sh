@@ -213,6 +213,15 @@ e2e_move 400 450
 e2e_wait_no_window tooltips_class32
 e2e_log "tip at $tl,$tt ${tw}x$th, text $inkw px wide as \"$TIP\" ($want px)"
 
+# --- a balloon button: the shell shows its balloon beside the icon (Wine's shell draws them itself)
+press_button '&Info balloon' '^button Info balloon$'
+balloon=$(e2e_wait_window tooltips_class32 0x40 10)
+read -r bl bt bw bh <<<"$(e2e_rect "$balloon")"
+[ $((bt + bh)) -le $((E2E_DESKTOP_H - E2E_TASKBAR_H)) ] && [ "$bl" -le "$cx" ] && [ $((bl + bw)) -ge $((cx - 40)) ] ||
+  e2e_fail "the balloon at $bl,$bt ${bw}x$bh is not by the icon at $cx,$cy"
+e2e_screenshot 17a-balloon >/dev/null
+e2e_log "Info balloon at $bl,$bt ${bw}x$bh"
+
 # --- Exit ends the program and takes its icon away. A second program keeps the desktop (and its tray)
 # alive; its icon, left of the demo's, moves into slot 0. (Explorer also drops the icons of a program
 # that dies: that the icon goes is checked here, that the component deletes it is for the unit tests.)

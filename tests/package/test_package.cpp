@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <thread>
+#include <cstdint>
 
 #include "iconlist/ZolvaIconList.h"
 #include "tests/support/IconBytes.h"
@@ -386,6 +387,40 @@ TEST(Package, LoadedAndUnloadedAHundredTimes) {
     EXPECT_EQ(RegisteredModules().size(), modulesBefore);
     EXPECT_EQ(::GetClassInfoExA(win::LibraryInstance(), utilClass.c_str(), &wc) != 0, utilBefore);
     EXPECT_TRUE(LoadedPackages().empty());
+}
+
+// A drawn balloon shown by the package's component when the package goes: it is closed and its thread
+// ended by the unload, so the package is unmapped at once and no thread runs its code afterwards.
+TEST(Package, UnloadClosesBalloonsStillShowing) {
+    Application->Handle();
+    const int threadsBefore = ThreadCount();
+    TQuietShell shell;
+    // An old shell library: the component draws its balloon.
+    win::TScopedCall oldShell(win::Calls().GetFileVersionInfoSizeA, [](LPCSTR, LPDWORD) -> DWORD { return 0; });
+    TLoadedPackage package;
+    // The package's own routines, called as its exports (the test does not link the package).
+    using TShowBalloon = void(__attribute__((thiscall)) *)(TComponent*, const std::string&, const std::string&,
+                                                            std::uint8_t, std::int32_t);
+    using TCount = int (*)();
+    auto show = reinterpret_cast<TShowBalloon>(reinterpret_cast<void*>(::GetProcAddress(
+        package.get(), "_ZN8TLumivor11ShowBalloonERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES7_17TBalloonHintFlagsi")));
+    auto count = reinterpret_cast<TCount>(reinterpret_cast<void*>(::GetProcAddress(package.get(), "_Z16BalloonHintCountv")));
+    ASSERT_NE(show, nullptr);
+    ASSERT_NE(count, nullptr);
+    std::unique_ptr<TComponent> tray(GetClass("TLumivor").Create(nullptr));
+    show(tray.get(), "text", "title", 1, 60);
+    EXPECT_EQ(count(), 1);
+    // The balloon's window comes through the application's message loop.
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 5000 && ThreadCount() == threadsBefore) Application->ProcessMessages();
+    for (int i = 0; i < 20; ++i) {
+        Application->ProcessMessages();
+        ::Sleep(10);
+    }
+    tray.reset();
+    package.Unload();
+    EXPECT_FALSE(IsMapped(PackagePath())) << "no balloon thread holds the package";
+    EXPECT_EQ(ThreadCount(), threadsBefore);
 }
 
 } // namespace

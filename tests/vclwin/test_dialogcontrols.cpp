@@ -507,6 +507,15 @@ TEST(DialogControls, SpeedButtonShowsItsGlyphAboveItsCaptionAndClicks) {
     EXPECT_EQ(WindowPixel(bar, cx, cy), RGB(0, 0, 255)) << "the disabled image";
     click();
     EXPECT_EQ(form->Events.size(), 1u) << "a disabled button does not click";
+
+    // A flat button shows its frame while the mouse is over it.
+    auto* del = form->Find<TSpeedButton>("bDelete");
+    const int dx = del->Left(), dy = del->Top();
+    EXPECT_EQ(WindowPixel(bar, dx, dy), ColorToRGB(clBtnFace));
+    ::SendMessageA(bar, WM_MOUSEMOVE, 0, MAKELPARAM(dx + 10, dy + 10));
+    EXPECT_EQ(WindowPixel(bar, dx, dy), ColorToRGB(clBtnHighlight));
+    ::SendMessageA(bar, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(WindowPixel(bar, dx, dy), ColorToRGB(clBtnFace));
 }
 
 TEST(DialogControls, PanelsDrawTheirBevelAndTakeTheirParentsColour) {

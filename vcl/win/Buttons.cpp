@@ -93,6 +93,7 @@ void TSpeedButton::Paint() {
     RECT frame = ToRECT(ClientRect());
     if (FPressed) win::DrawEdge(canvas->Handle(), &frame, BDR_SUNKENOUTER | (FFlat ? 0 : BDR_SUNKENINNER), BF_RECT);
     else if (!FFlat) win::DrawEdge(canvas->Handle(), &frame, EDGE_RAISED, BF_RECT | BF_SOFT);
+    else if (FMouseInControl && Enabled()) win::DrawEdge(canvas->Handle(), &frame, BDR_RAISEDINNER, BF_RECT);
     TRect glyph, text;
     Layout(glyph, text);
     const int shift = FPressed ? 1 : 0;
@@ -114,6 +115,16 @@ void TSpeedButton::Paint() {
     if (!Enabled()) canvas->Font()->SetColor(clGrayText);
     TRect r = Bounds(text.Left + shift, text.Top + shift, text.Width(), text.Height());
     canvas->DrawText(caption, r, DT_SINGLELINE | DT_CENTER | DrawTextBiDiModeFlagsReadingOnly());
+}
+
+void TSpeedButton::MouseEnter() {
+    FMouseInControl = true;
+    if (FFlat) Invalidate();
+}
+
+void TSpeedButton::MouseLeave() {
+    FMouseInControl = false;
+    if (FFlat) Invalidate();
 }
 
 void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -8,7 +8,7 @@ enum class TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop,
 using enum TButtonLayout;
 
 // Glyph holds NumGlyphs images side by side: up, disabled, pressed. A disabled button shows the
-// second when there is one. Flat buttons draw no frame until pressed. The glyph's bottom-left colour
+// second when there is one. Flat buttons draw a frame only while the mouse is over them. The glyph's bottom-left colour
 // is transparent.
 class TSpeedButton : public TGraphicControl {
     VCL_CLASS(TSpeedButton)
@@ -36,6 +36,8 @@ protected:
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseEnter() override;
+    void MouseLeave() override;
 
 private:
     int GlyphWidth() const;
@@ -46,4 +48,5 @@ private:
     int FSpacing = 4;
     int FMargin = -1;
     bool FPressed = false;
+    bool FMouseInControl = false;  // a flat button shows its frame while the mouse is over it
 };

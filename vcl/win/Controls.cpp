@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "vcl/win/Application.h"
 #include "vcl/win/WinApi.h"
@@ -150,6 +151,34 @@ bool DragMessage(TMessage& Message) {
     default:
         return false;
     }
+}
+
+// ---- the control under the mouse, told when the mouse comes and goes
+
+struct TMouseOver {
+    TControl* Control = nullptr;
+    HWND Window = nullptr;
+};
+TMouseOver MouseOver;
+
+} // namespace
+
+// Reaches the protected hooks of any control.
+struct TMouseTracking {
+    static void Enter(TControl* C) { C->MouseEnter(); }
+    static void Leave(TControl* C) { C->MouseLeave(); }
+};
+
+namespace {
+
+void MouseOverChanged(TControl* Control, HWND Wnd) {
+    if (Control == MouseOver.Control) return;
+    if (TControl* old = std::exchange(MouseOver.Control, nullptr)) TMouseTracking::Leave(old);
+    MouseOver = {Control, Wnd};
+    if (!Control) return;
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Wnd, 0};
+    win::TrackMouseEvent(&track);  // WM_MOUSELEAVE tells when it leaves the window
+    TMouseTracking::Enter(Control);
 }
 
 // ---- hints: the short hint of a control with ShowHint, shown when the mouse rests on it
@@ -337,6 +366,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 
 TControl::~TControl() {
     if (Hinting.Control == this) ForgetHint();
+    if (MouseOver.Control == this) MouseOver = {};
     if (Drag.Control == this) {
         // Nobody hears of a drag whose control is going; the mouse is let go.
         if (win::GetCapture() == Drag.Capture) win::ReleaseCapture();
@@ -974,11 +1004,15 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_NCDESTROY:
         // The system destroyed the window (with its parent): the owner lets go of the handle.
         if (Hinting.Window == Message.Wnd) ForgetHint();
+        if (MouseOver.Window == Message.Wnd) MouseOver = {};
         WindowControls().erase(Message.Wnd);
         if (FHandle.get() == Message.Wnd) {
             FText = GetText();
             FHandle.release();
         }
+        break;
+    case WM_MOUSELEAVE:
+        if (MouseOver.Window == Message.Wnd) MouseOverChanged(nullptr, nullptr);
         break;
     case WM_TIMER:
         if (Message.WParam == HintShowTimer || Message.WParam == HintHideTimer) {
@@ -992,7 +1026,9 @@ void TWinControl::WndProc(TMessage& Message) {
                 // A hint window shows hints; it has none of its own.
             } else if (Message.Msg == WM_MOUSEMOVE) {
                 TControl* hit = ControlAtPos({GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)}, true);
-                HintMouseMove(hit && !dynamic_cast<TWinControl*>(hit) ? hit : this, Message.Wnd);
+                if (!hit || dynamic_cast<TWinControl*>(hit)) hit = this;
+                MouseOverChanged(hit, Message.Wnd);
+                HintMouseMove(hit, Message.Wnd);
             } else {
                 HideHint();  // a click ends the hint
             }
@@ -1057,6 +1093,8 @@ void THintWindow::CreateParams(TCreateParams& Params) {
     TCustomControl::CreateParams(Params);
     Params.Style = WS_POPUP | WS_BORDER;
     Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    // Owned by the application's window, so that no taskbar gives the hint a button of its own.
+    Params.WndParent = Application->Handle();
     Params.WindowClass = &win::HintWindowClass();
 }
 

@@ -203,6 +203,9 @@ protected:
     // Whether a press and release of the left button in the control is its Click; a system
     // control that reports its own clicks says no.
     virtual bool ClickOnMouseUp() const { return true; }
+    // The mouse came over the control, or left it.
+    virtual void MouseEnter() {}
+    virtual void MouseLeave() {}
     // Hooks for what a change means to a kind of control.
     virtual void BoundsChanged() {}
     virtual void TextChanged() { Invalidate(); }
@@ -223,6 +226,7 @@ protected:
 
 private:
     friend class TWinControl;
+    friend struct TMouseTracking;
     void HandleMouse(TMessage& Message);
 
     TWinControl* FParent = nullptr;

@@ -57,6 +57,7 @@ struct TWin32Calls {
     std::function<HBITMAP(HINSTANCE, LPCSTR)> LoadBitmapA = ::LoadBitmapA;
     std::function<HCURSOR(HINSTANCE, LPCSTR)> LoadCursorA = ::LoadCursorA;
     std::function<HCURSOR(HCURSOR)> SetCursor = ::SetCursor;
+    std::function<BOOL(LPTRACKMOUSEEVENT)> TrackMouseEvent = ::TrackMouseEvent;
     std::function<HCURSOR(HINSTANCE, int, int, int, int, const void*, const void*)> CreateCursor = ::CreateCursor;
     std::function<BOOL(LPRECT, int, int)> OffsetRect = ::OffsetRect;
     std::function<int(int)> GetSystemMetrics = ::GetSystemMetrics;
@@ -180,6 +181,7 @@ WIN_FORWARD(SetWindowRgn)
 WIN_FORWARD(LoadBitmapA)
 WIN_FORWARD(LoadCursorA)
 WIN_FORWARD(SetCursor)
+WIN_FORWARD(TrackMouseEvent)
 WIN_FORWARD(CreateCursor)
 WIN_FORWARD(OffsetRect)
 WIN_FORWARD(GetSystemMetrics)
