@@ -26,6 +26,10 @@ struct TGlobals {
         win::UtilWindowClass();
         win::ApplicationWindowClass();
         win::FormWindowClass();
+        win::ControlWindowClass();
+        win::HintWindowClass();
+        win::ButtonWindowClass();
+        win::ScrollBarWindowClass();
         Screen = std::make_unique<TScreen>(nullptr);
         App = std::make_unique<TApplication>(nullptr);
     }

@@ -24,10 +24,9 @@ const bool Registered = [] {
 
 // The controls behind the library's windows, for finding a drop target and reflecting
 // notifications; touched on the GUI thread only.
-std::map<HWND, TWinControl*>& WindowControls() {
-    static std::map<HWND, TWinControl*> map;
-    return map;
-}
+// Made when the module loads, so it outlives the application's forms, which use it as they go.
+std::map<HWND, TWinControl*> WindowControlMap;
+std::map<HWND, TWinControl*>& WindowControls() { return WindowControlMap; }
 
 struct TCursorName {
     TCursor Cursor;
@@ -190,7 +189,7 @@ struct THinting {
     TControl* Control = nullptr;  // the control under the mouse that has a hint to show
     HWND Window = nullptr;        // the window whose timers run for it
     DWORD ShownAt = 0;
-    std::unique_ptr<THintWindow> Shown;
+    THintWindow* Shown = nullptr;  // owned by the application, so it goes before the library does
 };
 THinting Hinting;
 
@@ -199,7 +198,7 @@ void HideHint() {
         win::KillTimer(Hinting.Window, HintShowTimer);
         win::KillTimer(Hinting.Window, HintHideTimer);
     }
-    Hinting.Shown.reset();
+    delete std::exchange(Hinting.Shown, nullptr);
 }
 
 void ForgetHint() {
@@ -236,14 +235,14 @@ void HintTimer(UINT_PTR Id) {
     if (!control || ControlUnderCursor() != control) return ForgetHint();
     if (Id == HintShowTimer) {
         win::KillTimer(Hinting.Window, HintShowTimer);
-        auto hint = std::make_unique<THintWindow>(nullptr);
+        auto hint = std::make_unique<THintWindow>(Application);
         const std::string text = GetShortHint(control->Hint());
         TRect r = hint->CalcHintRect(300, text, nullptr);
         POINT p{};
         win::GetCursorPos(&p);
         const int y = p.y + win::GetSystemMetrics(SM_CYCURSOR) / 2 + 4;
         hint->ActivateHint(Bounds(p.x, y, r.Width(), r.Height()), text);
-        Hinting.Shown = std::move(hint);
+        Hinting.Shown = hint.release();
         Hinting.ShownAt = win::GetTickCount();
         win::SetTimer(Hinting.Window, HintHideTimer, HintPollMs, nullptr);
     } else if (win::GetTickCount() - Hinting.ShownAt >= HintHidePauseMs) {
@@ -365,6 +364,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TControl::~TControl() {
+    if (Hinting.Shown == this) Hinting.Shown = nullptr;
     if (Hinting.Control == this) ForgetHint();
     if (MouseOver.Control == this) MouseOver = {};
     if (Drag.Control == this) {

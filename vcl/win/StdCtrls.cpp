@@ -6,16 +6,6 @@
 
 namespace {
 
-// The system's own controls, as classes of this module so that their windows reach our handlers.
-win::TWindowClass& ButtonWindowClass() {
-    static win::TWindowClass cls("TButton", "BUTTON");
-    return cls;
-}
-win::TWindowClass& ScrollBarWindowClass() {
-    static win::TWindowClass cls("TScrollBar", "SCROLLBAR");
-    return cls;
-}
-
 const std::vector<std::string> AlignmentNames{"taLeftJustify", "taRightJustify", "taCenter"};
 } // namespace
 
@@ -182,7 +172,7 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
 void TButton::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     Params.Style |= FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    Params.WindowClass = &ButtonWindowClass();
+    Params.WindowClass = &win::ButtonWindowClass();
 }
 
 void TButton::SetDefault(bool Value) {
@@ -239,7 +229,7 @@ TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
 void TScrollBar::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     Params.Style |= FKind == sbHorizontal ? SBS_HORZ : SBS_VERT;
-    Params.WindowClass = &ScrollBarWindowClass();
+    Params.WindowClass = &win::ScrollBarWindowClass();
 }
 
 void TScrollBar::CreateWnd() {

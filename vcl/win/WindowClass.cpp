@@ -180,6 +180,15 @@ TWindowClass& HintWindowClass() {
     return cls;
 }
 
+TWindowClass& ButtonWindowClass() {
+    static TWindowClass cls("TButton", "BUTTON");
+    return cls;
+}
+TWindowClass& ScrollBarWindowClass() {
+    static TWindowClass cls("TScrollBar", "SCROLLBAR");
+    return cls;
+}
+
 void TWindowClass::Destroy(HWND Wnd) {
     if (!Wnd || !::IsWindow(Wnd)) return;
     TBinding* binding = BindingOf(Wnd);

@@ -68,6 +68,9 @@ TWindowClass& ApplicationWindowClass();
 TWindowClass& FormWindowClass();
 TWindowClass& ControlWindowClass();  // child and pop-up controls painted by the class library
 TWindowClass& HintWindowClass();     // pop-up hint windows (CS_SAVEBITS)
+// The system's own controls, as classes of this module so that their windows reach our handlers.
+TWindowClass& ButtonWindowClass();
+TWindowClass& ScrollBarWindowClass();
 
 // Owns a window made by a TWindowClass: closing it unbinds and destroys it.
 inline void CloseClassWindow(HWND Wnd) { TWindowClass::Destroy(Wnd); }
