@@ -61,6 +61,7 @@ TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
     FSurface.OnKey = [this](WORD Key) { ShortCut(Key); };
     FInspector->Grid()->OnKey = [this](WORD Key) { ShortCut(Key); };
     FInspector->Grid()->OnLayout = [this](TObject*) { LogLayout(); };
+    FPalette->OnPageShown = [this] { LogLayout(); };
     FPalette->Buttons()->OnChoose = [this](TObject*) {
         const TClassInfo* c = FPalette->Buttons()->Chosen();
         FLog.Line("chosen " + (c ? c->Name : std::string("arrow")));
@@ -244,10 +245,15 @@ TPoint TDesignerWindow::ScreenCentre(const TControl& Control, const TRect& R) co
 // (a component's at its palette image), then which in-place editor the chosen row has.
 void TDesignerWindow::LogLayout() {
     if (!FLog.IsOpen()) return;
+    TTabControl* tabs = FPalette->Tabs();
+    for (int i = 0; i < static_cast<int>(tabs->Tabs().size()); ++i) {
+        TPoint p = ScreenCentre(*tabs, tabs->TabRect(i));
+        FLog.Line(Format("tab %s %d %d", tabs->Tabs()[static_cast<std::size_t>(i)], p.X, p.Y));
+    }
     TPaletteButtons* buttons = FPalette->Buttons();
     for (int i = 1; i < buttons->ButtonCount(); ++i) {
         TPoint p = ScreenCentre(*buttons, buttons->ButtonRect(i));
-        FLog.Line(Format("palette %d %d %d", i, p.X, p.Y));
+        FLog.Line(Format("palette %s %d %d", buttons->Classes()[static_cast<std::size_t>(i - 1)]->Name, p.X, p.Y));
     }
     for (TComponent* c : FDesigner.DesignComponents()) {
         TPoint p = ScreenCentre(*FDesigner.Root(), FSurface.BoxRect(c));

@@ -110,4 +110,5 @@ void TComponentPalette::ShowPage() {
     const int page = FTabs->TabIndex();
     FButtons->SetClasses(page >= 0 && page < static_cast<int>(FPages.size()) ? FPages[static_cast<std::size_t>(page)].Classes
                                                                               : std::vector<const TClassInfo*>{});
+    if (OnPageShown) OnPageShown();
 }

@@ -1,6 +1,7 @@
 // The component palette: a tab per palette page, and on the chosen page a button per component
 // class with its palette image, after the arrow that means "no component: select".
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ public:
     void SetClasses(const std::vector<const TClassInfo*>& Classes);
     // The class chosen for the next click on the form; null for the arrow.
     const TClassInfo* Chosen() const { return FChosen; }
+    const std::vector<const TClassInfo*>& Classes() const { return FClasses; }
     void SetChosen(const TClassInfo* Class);
     // Button Index (0: the arrow, then the classes), in client coordinates.
     TRect ButtonRect(int Index) const;
@@ -43,6 +45,7 @@ public:
     void Reload();  // the pages and classes registered now
     TPaletteButtons* Buttons() const { return FButtons; }
     TTabControl* Tabs() const { return FTabs; }
+    std::function<void()> OnPageShown;  // another page's buttons are shown
 
 private:
     void ShowPage();

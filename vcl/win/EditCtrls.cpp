@@ -34,7 +34,9 @@ void TEdit::CreateParams(TCreateParams& Params) {
 }
 
 void TEdit::SelectAll() {
-    if (HandleAllocated()) win::SendMessageA(Handle(), EM_SETSEL, 0, -1);
+    // From the end back to the start: the caret sits at the start, so a long text shows its beginning.
+    if (HandleAllocated())
+        win::SendMessageA(Handle(), EM_SETSEL, static_cast<WPARAM>(win::GetWindowTextLengthA(Handle())), 0);
 }
 
 void TEdit::WndProc(TMessage& Message) {

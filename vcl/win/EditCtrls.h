@@ -13,7 +13,7 @@ class TEdit : public TWinControl {
     VCL_CLASS(TEdit)
 public:
     explicit TEdit(TComponent* AOwner);
-    void SelectAll();
+    void SelectAll();  // a typed key then replaces the whole text
 
     TNotifyEvent OnChange;     // the text changed, by the user or by SetText
     TNotifyEvent OnExit;       // the edit box lost the keyboard focus
