@@ -62,6 +62,7 @@ TFormDesigner::TFormDesigner() { New(); }
 
 TFormDesigner::~TFormDesigner() {
     // Views may still hold the callbacks; nothing is told while the form goes.
+    OnFormClosing = nullptr;
     OnFormReplaced = nullptr;
     OnModified = nullptr;
     OnSelectionChanged = nullptr;
@@ -119,6 +120,8 @@ void TFormDesigner::Save(const std::string& FileName) {
 
 void TFormDesigner::Replace(std::unique_ptr<TDesignRoot> Root, const std::string& FileName) {
     Root->OnMoved = [this] { Modified(); };
+    if (FRoot && OnFormClosing) OnFormClosing();
+    FSelection = nullptr;
     FRoot = std::move(Root);  // the old form goes with everything on it
     FSelection = FRoot.get();
     FFileName = FileName;

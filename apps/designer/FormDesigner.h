@@ -66,6 +66,7 @@ public:
     void Select(TComponent* Component);  // null: the form itself
 
     // Views listen here.
+    std::function<void()> OnFormClosing;      // the current root is about to go: let go of it
     std::function<void()> OnFormReplaced;     // New, Open: a new root
     std::function<void()> OnModified;         // something on the form changed
     std::function<void()> OnSelectionChanged;

@@ -73,6 +73,11 @@ TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
         FDialogWatch->OnTimer = [this](TObject*) { ReportDialog(); };
     }
 
+    FDesigner.OnFormClosing = [this] {
+        // The inspector's editors hold components of the form that goes.
+        FRows.Inspect(nullptr);
+        FInspector->Grid()->RowsChanged();
+    };
     FDesigner.OnFormReplaced = [this] { FormReplaced(); };
     FDesigner.OnSelectionChanged = [this] { SelectionChanged(); };
     FDesigner.OnModified = [this] { FormModified(); };
@@ -87,6 +92,7 @@ TDesignerWindow::~TDesignerWindow() {
     // dialog watch too, whose handler refers to this window.
     delete FDialogWatch;
     delete FInspector;
+    FDesigner.OnFormClosing = nullptr;
     FDesigner.OnFormReplaced = nullptr;
     FDesigner.OnSelectionChanged = nullptr;
     FDesigner.OnModified = nullptr;

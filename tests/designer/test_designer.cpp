@@ -58,7 +58,12 @@ TEST_F(Designer, RegisterPutsTheTrayComponentOnItsPage) {
 TEST_F(Designer, DemoFormOpenedAndSavedUnchangedIsByteIdentical) {
     const std::string original = ReadFile(LUMIVOR_DEMO_FORM);
     ASSERT_FALSE(original.empty());
+    // The views hear of the old form while it is still there, to let go of it.
+    TDesignRoot* old = D.Root();
+    std::string closing;
+    D.OnFormClosing = [&] { closing = D.Root() == old ? D.Root()->Name() : "another form"; };
     D.Open(LUMIVOR_DEMO_FORM);
+    EXPECT_EQ(closing, "Form1");
     EXPECT_EQ(D.Root()->ClassName(), "TMainForm");
     EXPECT_EQ(D.Root()->Name(), "MainForm");
     EXPECT_FALSE(D.IsModified());
