@@ -69,6 +69,39 @@ TEST(AboutDialog, ThePlaceholdersAreFilledIn) {
     }
 }
 
+TEST(AboutDialog, ControlsStandWhereTheLayoutPutsThem) {
+    TAboutPtr d(New<TZolvaAboutDialog>(nullptr));
+    struct {
+        TControl* Control;
+        int Left, Top, Width, Height;  // a width of -1: sized to its text
+    } places[] = {{d->lDescription, 12, 84, 309, 205}, {d->lZolva, 12, 12, -1, 13},
+                  {d->lComponentName, 24, 20, -1, -1}, {d->lVersion, 12, 56, -1, 13},
+                  {d->bOK, 248, 320, 75, 25}};
+    for (auto& p : places) {
+        SCOPED_TRACE(p.Control->Name());
+        EXPECT_EQ(p.Control->Parent(), d.get());
+        EXPECT_EQ(p.Control->Left(), p.Left);
+        EXPECT_EQ(p.Control->Top(), p.Top);
+        if (p.Width >= 0) EXPECT_EQ(p.Control->Width(), p.Width);
+        if (p.Height >= 0) EXPECT_EQ(p.Control->Height(), p.Height);
+    }
+    // The right-aligned links keep their right edge where the layout puts it.
+    for (TLabel* link : {d->lComponentHomepage, d->lZolvaHomepage}) EXPECT_EQ(link->Left() + link->Width(), 311);
+    EXPECT_EQ(d->lZolvaHomepage->Top(), 280);
+    EXPECT_EQ(d->lComponentHomepage->Top(), 296);
+    EXPECT_TRUE(d->lDescription->WordWrap());
+    EXPECT_FALSE(d->lDescription->AutoSize());
+    EXPECT_EQ(d->lComponentName->Font()->Name(), "Arial");
+    EXPECT_EQ(d->lComponentName->Font()->Height(), -27);
+    EXPECT_TRUE(d->lComponentName->Font()->Style().Contains(fsBold));
+    EXPECT_TRUE(d->lComponentName->Transparent());
+    EXPECT_EQ(d->BorderStyle(), bsDialog);
+    EXPECT_EQ(d->BorderIcons(), TBorderIcons{biSystemMenu});
+    EXPECT_EQ(d->Position(), poScreenCenter);
+    EXPECT_EQ(d->Font()->Name(), "MS Sans Serif");
+    EXPECT_EQ(d->Font()->Height(), -11);
+}
+
 TEST(AboutDialog, EitherLinkOpensTheMakersAddressAndTheDialogStaysOpen) {
     TAboutPtr d(New<TZolvaAboutDialog>(nullptr));
     d->Show();

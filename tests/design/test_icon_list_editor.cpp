@@ -125,6 +125,65 @@ void ClickButton(TSpeedButton& b) { TMouse().Click(b, b.Width() / 2, b.Height() 
 
 } // namespace
 
+TEST(IconListDialog, ControlsStandWhereTheLayoutPutsThem) {
+    TDialogPtr d(New<TZolvaIconListDialog>(nullptr));
+    struct TPlace {
+        std::string Name, Parent;
+        int Left, Top, Width, Height;  // a width of -1: sized to its text
+    };
+    std::vector<TPlace> places = {
+        {"tbAcceleratorGenerator", "", 0, 0, 396, 41}, {"bLoad", "tbAcceleratorGenerator", 4, 2, 66, 35},
+        {"bDelete", "tbAcceleratorGenerator", 70, 2, 66, 35}, {"bClear", "tbAcceleratorGenerator", 136, 2, 66, 35},
+        {"pHolder", "", 0, 41, 396, 59}, {"Panel1", "", 0, 100, 396, 17}, {"sbIcons", "Panel1", 0, 0, 396, 17},
+        {"pHelpers", "", 0, 117, 396, 77}, {"lNumberOfIconsDesc", "pHelpers", 9, 12, -1, 13},
+        {"CntLabel", "pHelpers", 118, 12, 39, 13}, {"lSelectedIconIndexDesc", "pHelpers", 9, 28, -1, 13},
+        {"IdxLabel", "pHelpers", 116, 28, 41, 13}, {"bOk", "pHelpers", 316, 5, 75, 25},
+        {"bCancel", "pHelpers", 316, 34, 77, 24}};
+    for (int n = 0; n < TZolvaIconListDialog::SlotCount; ++n) {
+        places.push_back({Format("pHolder%d", n), "pHolder", 10 + 48 * n, 10, 40, 40});
+        places.push_back({Format("iImage%d", n), Format("pHolder%d", n), 4, 4, 32, 32});
+    }
+    for (const TPlace& p : places) {
+        SCOPED_TRACE(p.Name);
+        auto* c = dynamic_cast<TControl*>(d->FindComponent(p.Name));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->Parent(), p.Parent.empty() ? static_cast<TWinControl*>(d.get()) : d->FindComponent(p.Parent));
+        EXPECT_EQ(c->Left(), p.Left);
+        EXPECT_EQ(c->Top(), p.Top);
+        if (p.Width >= 0) EXPECT_EQ(c->Width(), p.Width);
+        EXPECT_EQ(c->Height(), p.Height);
+    }
+    for (TSpeedButton* b : {d->bLoad, d->bDelete, d->bClear}) {
+        EXPECT_TRUE(b->Flat());
+        EXPECT_EQ(b->Layout(), blGlyphTop);
+        EXPECT_EQ(b->Spacing(), 0);
+        EXPECT_EQ(b->NumGlyphs(), 2) << "a separate image when disabled";
+        EXPECT_EQ(b->Glyph()->Width(), 32);
+        EXPECT_EQ(b->Glyph()->Height(), 16);
+    }
+    EXPECT_EQ(d->bLoad->Caption(), "&Load");
+    EXPECT_TRUE(d->bOk->Default());
+    EXPECT_EQ(d->bOk->ModalResult(), mrOk);
+    EXPECT_TRUE(d->bCancel->Cancel());
+    EXPECT_EQ(d->bCancel->ModalResult(), mrCancel);
+    EXPECT_EQ(d->sbIcons->LargeChange(), 5);
+    EXPECT_EQ(d->sbIcons->Kind(), sbHorizontal);
+    EXPECT_EQ(d->pHolder->BevelInner(), bvLowered);
+    EXPECT_EQ(d->pHolder->BevelOuter(), bvNone);
+    EXPECT_EQ(d->lNumberOfIconsDesc->Caption(), "Number of Icons:  ");
+    EXPECT_EQ(d->lSelectedIconIndexDesc->Caption(), "Selected Icon Index:  ");
+    EXPECT_EQ(d->CntLabel->Alignment(), taRightJustify);
+    EXPECT_FALSE(d->IdxLabel->AutoSize());
+    EXPECT_EQ(d->OpenDialog()->Title(), "Load Icons");
+    EXPECT_EQ(d->OpenDialog()->Options(), (TOpenOptions{ofHideReadOnly, ofAllowMultiSelect, ofFileMustExist}));
+    EXPECT_EQ(d->OpenDialog()->Owner(), d.get());
+    EXPECT_EQ(d->BorderStyle(), bsDialog);
+    EXPECT_EQ(d->BorderIcons(), TBorderIcons{biSystemMenu});
+    EXPECT_EQ(d->Position(), poScreenCenter);
+    EXPECT_EQ(d->Font()->Name(), "MS Sans Serif");
+    EXPECT_EQ(d->Font()->Height(), -11);
+}
+
 TEST(IconListDialog, OpensOnAnEmptyList) {
     TDialogPtr d = OpenDialog(0);
     ExpectState(*d, {0, 0, 0, "0", "", false, false});
