@@ -11,6 +11,7 @@
 #include "apps/designer/InstalledPackage.h"
 #include "apps/designer/SampleTray.h"
 #include "iconlist/ZolvaIconList.h"
+#include "vcl/FormText.h"
 #include "vcl/win/Packages.h"
 
 namespace {
@@ -75,6 +76,14 @@ TEST_F(Designer, DemoFormOpenedAndSavedUnchangedIsByteIdentical) {
     EXPECT_TRUE(shown[0]->IsDesigning());
     EXPECT_SAME_TEXT(D.SaveToText(), original);
 
+    // The same form as a binary form file opens too, and saves as the same text.
+    TReadOnlyMemoryStream in(original.data(), static_cast<std::int64_t>(original.size()));
+    TMemoryStream binary;
+    ObjectTextToBinary(in, binary);
+    TFormDesigner fromBinary;
+    fromBinary.LoadFromText(std::string(binary.Bytes().begin(), binary.Bytes().end()));
+    EXPECT_SAME_TEXT(fromBinary.SaveToText(), original);
+
     const std::string copy = "designer-roundtrip.txt";
     D.Save(copy);
     EXPECT_SAME_TEXT(ReadFile(copy), original);
@@ -133,6 +142,17 @@ TEST_F(Designer, UnreadableFormLeavesTheCurrentOne) {
     EXPECT_EQ(D.Root(), before);
     EXPECT_EQ(D.FileName(), LUMIVOR_DEMO_FORM);
     EXPECT_THROW(D.Open("no-such-form.txt"), EFOpenError);
+}
+
+TEST_F(Designer, FailedSaveKeepsTheFormUnsavedAndTheOldFile) {
+    const std::string file = "designer-kept.txt";
+    D.Save(file);
+    D.AddComponent(Lumivor());
+    EXPECT_ANY_THROW(D.Save("no-such-folder\\form.txt"));
+    EXPECT_TRUE(D.IsModified());
+    EXPECT_EQ(D.FileName(), file);
+    EXPECT_EQ(ReadFile(file).find("Lumivor1"), std::string::npos);
+    ::DeleteFileA(file.c_str());
 }
 
 // Rows of a component, in the inspector's order, with their value texts.
