@@ -54,6 +54,8 @@ std::vector<std::string> TInspectorRows::Values(int Index) {
     if (!e.Editor || !e.Row.HasValueList()) return {};
     std::vector<std::string> values = e.Editor->GetValues();
     if (e.Row.Attributes.Contains(paSortList)) std::sort(values.begin(), values.end());
+    // A reference can also be to no component: the empty text, first.
+    if (e.Editor->GetPropInfo().Kind == TPropKind::Component) values.insert(values.begin(), "");
     return values;
 }
 

@@ -31,7 +31,8 @@ public:
     int IndexOf(const std::string& Name) const;  // -1 when no row has that name
     const std::string& EditorName(int Index) const;  // the row's editor class, empty for Name
 
-    // The values the row offers (paValueList), sorted when its editor asks for that.
+    // The values the row offers (paValueList), sorted when its editor asks for that; a component
+    // reference also offers none, the empty text.
     std::vector<std::string> Values(int Index);
     // Hands the text to the row's editor (the Name row renames the component); every row's value
     // text is read again afterwards. Raises what the editor raises for a text it refuses.

@@ -189,7 +189,8 @@ TEST_F(Designer, InspectorShowsPublishedPropertiesInDeclaredOrder) {
     EXPECT_FALSE(rows.Row(rows.IndexOf("Hint")).ReadOnly());
     EXPECT_TRUE(rows.Row(rows.IndexOf("Active")).HasValueList());
     EXPECT_TRUE(rows.Row(rows.IndexOf("OnClick")).ReadOnly());
-    EXPECT_EQ(rows.Values(rows.IndexOf("PopupMenu")), std::vector<std::string>{"PopupMenu1"});
+    EXPECT_EQ(rows.Values(rows.IndexOf("PopupMenu")), (std::vector<std::string>{"", "PopupMenu1"}));
+    EXPECT_EQ(rows.Values(rows.IndexOf("Active")), (std::vector<std::string>{"False", "True"}));
 }
 
 TEST_F(Designer, InspectorEditsStringsNumbersBooleansAndReferences) {

@@ -122,10 +122,13 @@ void TComboBox::DropDown() { win::SendMessageA(Handle(), CB_SHOWDROPDOWN, TRUE, 
 
 void TComboBox::WndProc(TMessage& Message) {
     if (Message.Msg == CN_COMMAND) {
-        if (HIWORD(Message.WParam) == CBN_SELENDOK) {
+        const WORD code = HIWORD(Message.WParam);
+        // Chosen: from the open list, or with the arrow keys while it is closed.
+        const bool closed = !win::SendMessageA(Handle(), CB_GETDROPPEDSTATE, 0, 0);
+        if (code == CBN_SELENDOK || (code == CBN_SELCHANGE && closed)) {
             FItemIndex = ItemIndex();
             OnSelect(this);
-        } else if (HIWORD(Message.WParam) == CBN_KILLFOCUS) {
+        } else if (code == CBN_KILLFOCUS) {
             OnExit(this);
         }
         return;

@@ -38,7 +38,7 @@ public:
     // The height is the closed box's, which the system sets; the window's own includes the list.
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
-    TNotifyEvent OnSelect;     // the user chose an item
+    TNotifyEvent OnSelect;     // the user chose an item (once more when the list then closes)
     TNotifyEvent OnExit;
 
 protected:
