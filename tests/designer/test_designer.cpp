@@ -111,6 +111,14 @@ TEST_F(Designer, ComponentsAddedGetTheFirstFreeNameAndMarkTheFormModified) {
     EXPECT_THROW(D.DeleteComponent(D.Root()), EComponentError);
 }
 
+TEST_F(Designer, MovingTheFormMarksItModifiedAndIsSaved) {
+    D.Open(LUMIVOR_DEMO_FORM);
+    EXPECT_FALSE(D.IsModified());
+    D.Root()->SetLeft(260);
+    EXPECT_TRUE(D.IsModified());
+    EXPECT_NE(D.SaveToText().find("  Left = 260\r\n"), std::string::npos);
+}
+
 TEST_F(Designer, AddedComponentIsSavedAndReadBack) {
     D.AddComponent(Lumivor());
     const std::string text = D.SaveToText();

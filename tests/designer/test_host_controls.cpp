@@ -61,6 +61,10 @@ TEST_F(HostControls, DropDownListKeepsItsItemsAndReportsTheUsersChoice) {
     ::SendMessageA(combo->Handle(), CB_SETCURSEL, 0, 0);
     Notify(combo, CBN_SELENDOK);
     EXPECT_EQ(chosen, "False");
+    // An arrow key on the closed list chooses too.
+    ::SendMessageA(combo->Handle(), CB_SETCURSEL, 1, 0);
+    Notify(combo, CBN_SELCHANGE);
+    EXPECT_EQ(chosen, "True");
 }
 
 TEST_F(HostControls, TabStripShowsItsTabsAndReportsAChange) {
