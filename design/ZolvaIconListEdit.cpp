@@ -72,13 +72,15 @@ void TZolvaIconListProperty::Edit() {
 }
 
 // Into the component's own list when it has one. A property without a list gets a new one through
-// its setter, so the icons the user chose are not lost; the setter tells the designer itself.
+// its setter, so the icons the user chose are not lost; the setter tells the designer itself. One
+// that has neither says so rather than drop the icons quietly.
 void TZolvaIconListProperty::WriteBack(const TZolvaIconList& Edited) {
     if (TZolvaIconList* target = AsIconList(GetOrdValue())) {
         target->Assign(&Edited);
         Modified();
         return;
     }
+    if (!GetPropInfo().SetObj) throw EPropertyError(Format("Property %s has no icon list to take the icons", GetName()));
     TZolvaIconList fresh;
     fresh.Assign(&Edited);
     SetOrdValue(reinterpret_cast<std::intptr_t>(static_cast<TPersistent*>(&fresh)));

@@ -429,13 +429,13 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop, const 
     std::int64_t at = Offset();
     switch (Prop.Kind) {
     case TPropKind::Integer: {
+        std::int64_t v;
         if (Prop.IdentToInt && NextValue() == vaIdent) {
             std::string id = ReadIdent();
-            std::int64_t v;
             if (!Prop.IdentToInt(id, v)) Error(Format("Invalid property value %s", id), at);
-            return Prop.SetOrd(*Instance, v);
+        } else {
+            v = ReadInt64();
         }
-        const std::int64_t v = ReadInt64();
         if (v < Prop.MinValue || v > Prop.MaxValue)
             Error(Format("Value %lld is out of the range of %s (%lld to %lld)", static_cast<long long>(v), Prop.Name,
                          static_cast<long long>(Prop.MinValue), static_cast<long long>(Prop.MaxValue)), at);

@@ -201,17 +201,17 @@ public:
         }});
         return *this;
     }
+    // Gives the last property a named type of its own (a string that is an about text, say), which
+    // the designer can register a property editor for; forms read and write it by its kind.
+    TClassBuilder& OfType(const TClassInfo& Type) {
+        FInfo.Props.back().PropClass = &Type;
+        return *this;
+    }
     // Names for the values of the Integer property just added.
     TClassBuilder& Idents(std::function<bool(const std::string&, std::int64_t&)> ToInt,
                           std::function<bool(std::int64_t, std::string&)> ToIdent) {
         FInfo.Props.back().IdentToInt = std::move(ToInt);
         FInfo.Props.back().IntToIdent = std::move(ToIdent);
-        return *this;
-    }
-    // Gives the last property a named type of its own (a string that is an about text, say), which
-    // the designer can register a property editor for; forms read and write it by its kind.
-    TClassBuilder& OfType(const TClassInfo& Type) {
-        FInfo.Props.back().PropClass = &Type;
         return *this;
     }
     TClassBuilder& Stored(std::function<bool(const C&)> Fn) {

@@ -532,6 +532,18 @@ TEST(IconListProperty, ANullValueGetsTheEditedListThroughItsSetter) {
     EXPECT_EQ(holder.SetterCalls, 1);
     EXPECT_EQ(designer.Modifications, 1);
 
+    // A property with neither a list nor a setter cannot take the icons: an error, not silence.
+    TListHolder readOnly(nullptr);
+    TPropInfo noSetter = *readOnly.ClassType().FindProp("Frames");
+    noSetter.SetObj = nullptr;
+    TZolvaIconListProperty stuck(&designer, {&readOnly}, noSetter);
+    EXPECT_THROW(EditWith(stuck, [](TZolvaIconListDialog& d) {
+        d.IconList()->Clear();  // a change, if one that leaves the list empty
+        d.bOk->Click();
+    }), EPropertyError);
+    chooser.Files.clear();
+    EXPECT_EQ(designer.Modifications, 1);
+
     // Cancelled, or OK without a change: the value stays null.
     TListHolder untouched(nullptr);
     TZolvaIconListProperty second(&designer, {&untouched}, *untouched.ClassType().FindProp("Frames"));

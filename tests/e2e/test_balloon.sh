@@ -9,15 +9,9 @@ e2e_init balloon "${1:?usage: test_balloon.sh BINDIR}"
 
 LOG=$E2E_WORK/demo.log SHOWLOG=$E2E_WORK/show.log
 TITLE="Lumivor demo" TEXT="The tray icon has something to say" # apps/demo/demo.cpp
-FONTS=$(dirname "$(command -v wine)")/../share/wine/fonts
 BLACK=000000 ORANGE=F57900 # Wine draws its warning icon in orange
 read -r cx cy <<<"$(e2e_slot_center 0)"
 
-# Width of TEXT drawn unsmoothed in Tahoma at SIZE pixels (bold with a third argument).
-text_width() {
-  local font=tahoma.ttf; [ -n "${3:-}" ] && font=tahomabd.ttf
-  convert -density 72 -pointsize "$2" -font "$FONTS/$font" +antialias label:"$1" -trim -format '%w' info:
-}
 # The dark pixels of a region: "WIDTH HEIGHT LEFT TOP" of their bounding box in desktop coordinates,
 # "0 0 0 0" when there are none.
 ink_box() {
@@ -55,8 +49,10 @@ e2e_log "shell balloon at $bl,$bt ${bw}x$bh"
 [ $((bt + bh)) -le $((E2E_DESKTOP_H - E2E_TASKBAR_H)) ] && [ $((bt + bh)) -ge $((E2E_DESKTOP_H - E2E_TASKBAR_H - 20)) ] &&
   [ "$bl" -le "$cx" ] && [ $((bl + bw)) -ge "$cx" ] && [ $((bl + bw)) -le "$E2E_DESKTOP_W" ] ||
   e2e_fail "the balloon at $bl,$bt ${bw}x$bh is not by the icon at $cx,$cy"
-# Its text: a line of the title beside the icon, then the body text. Wine's balloon font is Tahoma at a
-# size of its own: the one at which the text line is as wide as it is drawn must give the bold title too.
+# Its text: a line of the title beside the icon, then the body text, as wide as Wine measures them in
+# its tooltip font (the title in bold: the menus' default-item font is that face and size in bold).
+# Ink is a little narrower than the advance that Wine measures (side bearings, hinting at small sizes).
+near() { [ "$1" -ge $(($2 * 85 / 100)) ] && [ "$1" -le $(($2 + 4)) ]; }
 inner() { echo $((bl + 8)) $((bt + 4)) $((bw - 16)) $((bh - 22)); }
 e2e_poll 5 'shot=$(e2e_screenshot 01-native-balloon); [ "$(ink_rows "$shot" $(inner) | wc -l)" -eq 2 ]' ||
   e2e_fail "the balloon does not show two lines of text: $(ink_rows "$shot" $(inner) | tr '\n' ' ')(see $shot)"
@@ -64,21 +60,16 @@ mapfile -t rows < <(ink_rows "$shot" $(inner))
 read -r t0 b0 <<<"${rows[0]}"
 read -r t1 b1 <<<"${rows[1]}"
 read -r textw _ textx _ <<<"$(ink_box "$shot" $((bl + 8)) "$t1" $((bw - 16)) $((b1 - t1)))"
-size=""
-for s in 10 11 12 13 14 15 16; do
-  w=$(text_width "$TEXT" $s)
-  [ "$textw" -ge $((w - 3)) ] && [ "$textw" -le $((w + 3)) ] && { size=$s; break; }
-done
-[ -n "$size" ] || e2e_fail "the balloon's text line is $textw px wide: no size of Tahoma draws \"$TEXT\" so"
+want=$(e2e_text_width status "$TEXT")
+near "$textw" "$want" ||
+  e2e_fail "the balloon's text line is $textw px wide; \"$TEXT\" is $want px"
 read -r titlew _ titlex _ <<<"$(ink_box "$shot" $((textx + 20)) "$t0" $((bl + bw - textx - 28)) $((b0 - t0)))"
-# Bold glyphs are hinted differently at neighbouring sizes; the title is the bold text at one of them.
-wantt=""
-for s in $((size - 1)) $size $((size + 1)); do wantt+="$(text_width "$TITLE" $s bold) "; done
-for w in $wantt; do [ "$titlew" -ge $((w - 4)) ] && [ "$titlew" -le $((w + 4)) ] && ok=1; done
-[ -n "${ok:-}" ] || e2e_fail "the title is $titlew px wide; \"$TITLE\" in bold at $((size - 1))..$((size + 1)) px is $wantt px"
+wantt=$(e2e_text_width menubold "$TITLE")
+near "$titlew" "$wantt" ||
+  e2e_fail "the title is $titlew px wide; \"$TITLE\" in bold is $wantt px"
 icon=$(E2E_TOLERANCE=40 e2e_region_share "$shot" "$textx" "$t0" 20 $((b0 - t0)) $ORANGE)
 [ "$icon" -ge 5 ] || e2e_fail "no warning icon left of the title ($icon% orange)"
-e2e_log "text $textw px (\"$TEXT\" at $size px), title $titlew px (bold: $wantt), warning icon $icon% orange"
+e2e_log "text $textw px (\"$TEXT\": $want), title $titlew px (bold \"$TITLE\": $wantt), warning icon $icon% orange"
 
 # --- the component's own balloon, of each kind, on a desktop of its own
 wineserver -k 2>/dev/null
