@@ -3,6 +3,7 @@
 // the published properties and the registered property editors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -230,6 +231,17 @@ TEST_F(Designer, InspectorEditsStringsNumbersBooleansAndReferences) {
     }
     EXPECT_EQ(modified, 5);
     EXPECT_TRUE(D.IsModified());
+    // An enumeration, on the form itself: its values from the list, by name.
+    rows.Inspect(D.Root());
+    const int border = rows.IndexOf("BorderStyle");
+    ASSERT_NE(border, -1);
+    EXPECT_TRUE(rows.Row(border).HasValueList());
+    const std::vector<std::string> styles = rows.Values(border);
+    EXPECT_NE(std::find(styles.begin(), styles.end(), "bsDialog"), styles.end());
+    rows.SetValue(border, "bsDialog");
+    EXPECT_EQ(rows.Row(border).Value, "bsDialog");
+    EXPECT_NE(D.SaveToText().find("  BorderStyle = bsDialog\r\n"), std::string::npos);
+    rows.Inspect(tray);
     // Refused texts leave the value as it was.
     for (auto [row, text] : {std::pair{"Interval", "fast"}, {"Active", "Maybe"}, {"PopupMenu", "Tray7"}, {"Name", "1x"}}) {
         const std::string before = rows.Row(rows.IndexOf(row)).Value;
