@@ -30,22 +30,15 @@ def main():
     out = []
     w = out.append
     w("object MainForm: TMainForm\r\n")
-    w("  Left = 200\r\n  Top = 150\r\n")
+    # Everything as the class library's form writer stores it, in its order (the components that
+    # are no controls first), so that a designer that opens and saves the file unchanged writes the
+    # same bytes. The writer also stores sizes that come from the machine: the outer size that the
+    # client size gives with the frame of Wine's default theme, and the size an auto-sized label
+    # takes in Wine's MS Sans Serif.
+    w("  Left = 200\r\n  Top = 150\r\n  Width = 368\r\n  Height = 255\r\n")
+    w("  ClientWidth = 360\r\n  ClientHeight = 228\r\n")
     w("  Caption = 'Lumivor demo'\r\n")
-    w("  ClientHeight = 228\r\n  ClientWidth = 360\r\n")
-    w("  Color = clBtnFace\r\n")
-    # What a user can try: a row of buttons, the state, and the events as they arrive.
-    w("  object lState: TLabel\r\n    Left = 12\r\n    Top = 12\r\n    Width = 336\r\n    Height = 13\r\n")
-    w("    AutoSize = False\r\n    Caption = 'State'\r\n  end\r\n")
-    buttons = [("bStartAnimation", "&Start animation", 12, 36), ("bStopAnimation", "S&top animation", 128, 36),
-               ("bHideApplication", "&Hide application", 244, 36), ("bInfoBalloon", "&Info balloon", 12, 68),
-               ("bWarningBalloon", "&Warning balloon", 128, 68), ("bErrorBalloon", "&Error balloon", 244, 68)]
-    for name, caption, left, top in buttons:
-        w(f"  object {name}: TButton\r\n    Left = {left}\r\n    Top = {top}\r\n    Width = 104\r\n")
-        w(f"    Height = 25\r\n    Caption = '{caption}'\r\n    OnClick = {name}Click\r\n  end\r\n")
-    w("  object lEventsTitle: TLabel\r\n    Left = 12\r\n    Top = 104\r\n    Caption = 'Events, newest last:'\r\n  end\r\n")
-    w("  object lEvents: TLabel\r\n    Left = 12\r\n    Top = 120\r\n    Width = 336\r\n    Height = 100\r\n")
-    w("    AutoSize = False\r\n    Caption = ''\r\n    ShowAccelChar = False\r\n  end\r\n")
+    w("  Font.Height = -11\r\n  Font.Name = 'MS Sans Serif'\r\n  ParentFont = False\r\n")
     w("  object Tray1: TLumivor\r\n")
     w("    Hint = 'Lumivor demo|Right-click the icon for its menu'\r\n")
     w(binary("Icon.Data", read(STATIC), 4))
@@ -68,6 +61,19 @@ def main():
             w(f"      OnClick = {name}Click\r\n")
         w("    end\r\n")
     w("  end\r\n")
+    # What a user can try: a row of buttons, the state, and the events as they arrive.
+    w("  object lState: TLabel\r\n    Left = 12\r\n    Top = 12\r\n    Width = 336\r\n    Height = 13\r\n")
+    w("    AutoSize = False\r\n    Caption = 'State'\r\n  end\r\n")
+    buttons = [("bStartAnimation", "&Start animation", 12, 36), ("bStopAnimation", "S&top animation", 128, 36),
+               ("bHideApplication", "&Hide application", 244, 36), ("bInfoBalloon", "&Info balloon", 12, 68),
+               ("bWarningBalloon", "&Warning balloon", 128, 68), ("bErrorBalloon", "&Error balloon", 244, 68)]
+    for name, caption, left, top in buttons:
+        w(f"  object {name}: TButton\r\n    Left = {left}\r\n    Top = {top}\r\n    Width = 104\r\n")
+        w(f"    Height = 25\r\n    TabStop = True\r\n    Caption = '{caption}'\r\n    OnClick = {name}Click\r\n  end\r\n")
+    w("  object lEventsTitle: TLabel\r\n    Left = 12\r\n    Top = 104\r\n    Width = 114\r\n    Height = 13\r\n")
+    w("    Caption = 'Events, newest last:'\r\n  end\r\n")
+    w("  object lEvents: TLabel\r\n    Left = 12\r\n    Top = 120\r\n    Width = 336\r\n    Height = 100\r\n")
+    w("    AutoSize = False\r\n    ShowAccelChar = False\r\n  end\r\n")
     w("end\r\n")
     with open(os.path.join(ROOT, "apps", "demo", "MainForm.txt"), "w", newline="") as f:
         f.write("".join(out))

@@ -617,3 +617,12 @@ TFormFormat TestFormFormat(TStream& Stream) {
         return TFormFormat::ffText;
     return TFormFormat::ffUnknown;
 }
+
+void FormFileToBinary(TStream& In, TStream& Out) {
+    switch (TestFormFormat(In)) {
+    case TFormFormat::ffText: return ObjectTextToBinary(In, Out);
+    case TFormFormat::ffBinary: Out.CopyFrom(In, In.Remaining()); return;
+    case TFormFormat::ffUnknown: break;
+    }
+    throw EReadError("Not a form file: neither a text form nor a binary one");
+}

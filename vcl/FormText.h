@@ -13,3 +13,7 @@ void ObjectTextToBinary(TStream& In, TStream& Out);
 enum class TFormFormat { ffUnknown, ffBinary, ffText };
 // Looks at the first bytes from Stream's position, which it leaves where it was.
 TFormFormat TestFormFormat(TStream& Stream);
+
+// Reads a form file from In's position to its end, text or binary, and writes the binary form to
+// Out; raises EReadError for bytes that are neither.
+void FormFileToBinary(TStream& In, TStream& Out);

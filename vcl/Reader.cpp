@@ -411,6 +411,12 @@ void TReader::ReadMethod(TPersistent* Instance, const TPropInfo& Prop) {
     if (v != vaIdent) Error("Method name expected", at);
     std::string name = ReadIdent();
     const TMethodInfo* m = FRoot->ClassType().FindMethod(name);
+    if (!m && FRoot->IsDesigning()) {
+        // A form under design names handlers of its program's code, which the designer does not
+        // hold: the name is kept, to be written back, and nothing is bound.
+        Prop.SetMethod(*Instance, name, std::any());
+        return;
+    }
     if (!m) Error(Format("Method %s not found in %s", name, FRoot->ClassName()), at);
     try {
         Prop.SetMethod(*Instance, m->Name, m->Bind(*FRoot));

@@ -177,7 +177,11 @@ public:
         };
         p.SetMethod = [Field](TPersistent& o, const std::string& MethodName, const std::any& h) {
             E& ev = Field(static_cast<C&>(o));
-            if (!h.has_value()) return ev.Clear();
+            if (!h.has_value()) {  // a name without a handler: a form under design
+                ev.Clear();
+                ev.MethodName = MethodName;
+                return;
+            }
             ev.Handler = std::any_cast<typename E::Function>(h);
             ev.MethodName = MethodName;
         };

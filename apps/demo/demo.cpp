@@ -1,19 +1,22 @@
 // The demo tray application: its main form, read from a form-file resource, holds a tray icon with
 // a hint, animation frames and a context menu, buttons to try the component with, a line with its
-// state and the events it received. With --log FILE it writes a line per event; with --balloon it
+// state and the events it received. With --log FILE it writes a line per event; with --form FILE
+// it reads its main form from that form file (text or binary) instead of the resource; with --balloon it
 // shows a balloon tip beside the icon at start, and with --drawn too its balloons are the
 // component's own drawn ones, as on a shell that cannot draw balloons.
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "apps/EventLog.h"
 #include "package/LumivorPkg.h"
 #include "tray/Lumivor.h"
+#include "vcl/FormText.h"
+#include "vcl/Reader.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/Forms.h"
 #include "vcl/win/Menus.h"
@@ -23,23 +26,6 @@
 
 namespace {
 
-// One line per event, flushed at once so a watcher sees it while the program runs.
-class TEventLog {
-public:
-    // Binary mode: the lines end in LF alone, as the Unix tools that watch the file expect.
-    void Open(const std::string& FileName) { FFile.reset(std::fopen(FileName.c_str(), "wb")); }
-    void Line(const std::string& Text) {
-        if (!FFile) return;
-        std::fprintf(FFile.get(), "%s\n", Text.c_str());
-        std::fflush(FFile.get());
-    }
-
-private:
-    struct TClose {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, TClose> FFile;
-};
 TEventLog Log;
 
 const char* ButtonName(TMouseButton b) { return b == mbLeft ? "mbLeft" : b == mbRight ? "mbRight" : "mbMiddle"; }
@@ -74,6 +60,15 @@ void CALLBACK LogMenuItems(HWND, UINT, UINT_PTR Timer, DWORD) {
         if (GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r))
             Log.Line(Format("menuitem %d %d %d %d %d", i, int(r.left), int(r.top), int(r.right), int(r.bottom)));
     }
+}
+
+// The form as a designer saved it: converted to the binary form in memory, then read.
+void ReadFormFile(const std::string& FileName, TComponent* Root) {
+    TFileStream file(FileName, fmOpenRead);
+    TMemoryStream binary;
+    FormFileToBinary(file, binary);
+    binary.SetPosition(0);
+    ReadComponentFromStream(binary, Root);
 }
 
 } // namespace
@@ -207,10 +202,12 @@ constexpr const char* BalloonTitle = "Lumivor demo";
 constexpr const char* BalloonText = "The tray icon has something to say";
 
 int main(int argc, char** argv) {
+    std::string formFile;
     bool balloon = false, drawn = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--log" && i + 1 < argc) Log.Open(argv[++i]);
+        else if (arg == "--form" && i + 1 < argc) formFile = argv[++i];
         else if (arg == "--balloon") balloon = true;
         else if (arg == "--drawn") drawn = true;
     }
@@ -222,11 +219,14 @@ int main(int argc, char** argv) {
         Application->Initialize();
         Application->SetTitle("Lumivor demo");
         TMainForm* form = Application->CreateForm<TMainForm>();
-        ReadComponentRes("TMAINFORM", form);
-        form->PopupMenu1->OnPopup = [](TObject*) { SetTimer(nullptr, 0, 20, LogMenuItems); };
-        Log.Line(Format("tray window %08X", unsigned(reinterpret_cast<UINT_PTR>(form->Tray1->WindowHandle()))));
+        if (formFile.empty()) ReadComponentRes("TMAINFORM", form);
+        else ReadFormFile(formFile, form);
+        // A form file from elsewhere may hold no menu or tray icon.
+        if (form->PopupMenu1) form->PopupMenu1->OnPopup = [](TObject*) { SetTimer(nullptr, 0, 20, LogMenuItems); };
+        if (form->Tray1)
+            Log.Line(Format("tray window %08X", unsigned(reinterpret_cast<UINT_PTR>(form->Tray1->WindowHandle()))));
         Log.Line("started");
-        if (balloon) {
+        if (balloon && form->Tray1) {
             form->Tray1->ShowBalloon(BalloonText, BalloonTitle, bhfWarning, 30);
             Log.Line(drawn ? "balloon drawn" : "balloon native");
         }

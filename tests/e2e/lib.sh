@@ -207,6 +207,12 @@ e2e_region_share() {
     -evaluate-sequence max -threshold "$tol%" -format '%[fx:100*(1-mean)]' info: 2>/dev/null |
     awk '{ printf "%d\n", $1 + 0.5 }'
 }
+# e2e_ink_width PNG X Y W H prints "WIDTH +LEFT": the width of the dark text in a region of a
+# screenshot and where it starts in the region.
+e2e_ink_width() {
+  convert "$1" -crop "${4}x${5}+$((E2E_DX + $2))+$((E2E_DY + $3))" +repage -colorspace gray -threshold 50% \
+    -trim -format '%w %X' info: 2>/dev/null
+}
 # e2e_region_diff PNG1 PNG2 X Y W H: number of pixels that differ (beyond the tolerance) in the region.
 e2e_region_diff() {
   local g="${5}x${6}+$((E2E_DX + $3))+$((E2E_DY + $4))" fuzz=$((E2E_TOLERANCE * 100 / 255))

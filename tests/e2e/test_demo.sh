@@ -21,11 +21,6 @@ wait_icon() { e2e_wait_region "$1" $((ix + 2)) $((iy + 2)) 12 12 "$2" 90; }
 # The event lines after MARK (not the menu's item places), their first words joined by spaces
 # ("OnMouseDown OnClick OnMouseUp").
 events_since() { e2e_log_lines "$LOG" "$1" '^[^m]|^menu ' | awk '{ printf "%s%s", sep, $1; sep = " " }'; }
-# Width in pixels of the dark text in a region of a screenshot.
-ink_width() {
-  convert "$1" -crop "${4}x${5}+$((E2E_DX + $2))+$((E2E_DY + $3))" +repage -colorspace gray -threshold 50% \
-    -trim -format '%w %X' info: 2>/dev/null
-}
 form_visible() { # the main form's visibility flag in Wine's window list
   e2e_windows | awk -v t=" $TITLE" '$1 == "top" && $6 ~ /^TForm\./ && substr($0, length($0) - length(t) + 1) == t { print $5 }'
 }
@@ -138,14 +133,14 @@ diff=$(e2e_region_diff "$before" "$shot" $ml $mt $mw $mh)
 # Item 4 reads "Show application": its first word in the regular weight starts where item 0's text
 # does. Over that word the two rows are the same unless item 0 is drawn bold, as the default item is.
 rx=${IL[SHOW]} r0=${IT[SHOW]} rw=${IW[SHOW]} rh=${IH[SHOW]} r4=${IT[SHOWAPP]}
-read -r _ tx <<<"$(ink_width "$shot" $rx $r4 $rw $rh)"
+read -r _ tx <<<"$(e2e_ink_width "$shot" $rx $r4 $rw $rh)"
 boldw=$(e2e_text_width menubold Show)
 ww=$((boldw + 2))
 convert "$shot" -crop "${ww}x$rh+$((E2E_DX + rx + ${tx#+}))+$((E2E_DY + r0))" +repage "$E2E_WORK/row0.png" &&
   convert "$shot" -crop "${ww}x$rh+$((E2E_DX + rx + ${tx#+}))+$((E2E_DY + r4))" +repage "$E2E_WORK/row4.png" || e2e_fail "cannot crop the menu rows"
 bold=$(compare -metric AE "$E2E_WORK/row0.png" "$E2E_WORK/row4.png" null: 2>&1)
 [ "$((${bold%.*}))" -ge 20 ] || e2e_fail "item 0 is not drawn bold: its word differs from item 4's \"Show\" in $bold pixels"
-read -r w0 _ <<<"$(ink_width "$shot" $rx $r0 $rw $rh)"
+read -r w0 _ <<<"$(e2e_ink_width "$shot" $rx $r0 $rw $rh)"
 [ "$w0" -le $((boldw + 2)) ] || e2e_fail "item 0's text is $w0 px wide, more than the word \"Show\" ($boldw px in bold)"
 [ -z "$(e2e_log_lines "$LOG" "$m" 'OnClick')" ] || e2e_fail "the right click that opened the menu also gave OnClick"
 e2e_log "menu at $ml,$mt ${mw}x$mh, item 0 bold ($bold pixels unlike the regular \"Show\")"
@@ -208,7 +203,7 @@ e2e_log "hidden and shown from the menu, taskbar button followed"
 # --- hovering shows the hint's short part as the tip, just above the icon
 e2e_move 400 450
 read -r tl tt tw th shot <<<"$(e2e_hover_tip 0 16-before-tip 17-tip)"
-read -r inkw _ <<<"$(ink_width "$shot" $((tl + 2)) $((tt + 2)) $((tw - 4)) $((th - 4)))"
+read -r inkw _ <<<"$(e2e_ink_width "$shot" $((tl + 2)) $((tt + 2)) $((tw - 4)) $((th - 4)))"
 want=$(e2e_text_width status "$TIP")
 # A word's ink is a little narrower than its advance (side bearings; a face's hinting at small sizes
 # differs by up to a tenth); the whole hint would be three times as wide.

@@ -1,0 +1,186 @@
+#include "apps/designer/FormDesigner.h"
+
+#include <windows.h>
+#include <windowsx.h>
+
+#include "vcl/FormText.h"
+#include "vcl/Reader.h"
+#include "vcl/Streams.h"
+#include "vcl/Writer.h"
+#include "vcl/win/Controls.h"
+
+// ---- TDesignRoot
+
+TDesignRoot::TDesignRoot(TComponent* AOwner, const std::string& ClassName) : TForm(AOwner) {
+    FClass.Name = ClassName;
+    FClass.Parent = &TForm::StaticClass();
+    SetDesigning(true);
+}
+
+void TDesignRoot::WndProc(TMessage& Message) {
+    // The mouse events of the form and its graphic controls belong to the program; at design
+    // time a press picks or drops, and nothing else of the mouse reaches them.
+    if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEMOVE) {
+        if (Message.Msg == WM_LBUTTONDOWN && OnSurfaceClick)
+            OnSurfaceClick(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+        Message.Result = 0;
+        return;
+    }
+    if (Message.Msg == WM_KEYDOWN && OnSurfaceKey) OnSurfaceKey(static_cast<WORD>(Message.WParam));
+    const TRect before = BoundsRect();
+    TForm::WndProc(Message);
+    if (Message.Msg == WM_WINDOWPOSCHANGED && !(BoundsRect() == before) && OnMoved) OnMoved();
+}
+
+// ---- TFormDesigner
+
+namespace {
+
+// The class name stored in a binary form's header, without reading the form.
+std::string StoredClassName(TMemoryStream& Binary) {
+    TReader reader(Binary);
+    reader.ReadSignature();
+    std::uint8_t flags;
+    std::int64_t childPos;
+    reader.ReadPrefix(flags, childPos);
+    std::string name = reader.ReadStr();
+    Binary.SetPosition(0);
+    if (!IsValidIdent(name)) throw EReadError(Format("'%s' is no class name", name));
+    return name;
+}
+
+std::string ReadWholeFile(const std::string& FileName) {
+    TFileStream file(FileName, fmOpenRead);
+    std::string text(static_cast<std::size_t>(file.Size()), '\0');
+    file.ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    return text;
+}
+
+} // namespace
+
+TFormDesigner::TFormDesigner() { New(); }
+
+TFormDesigner::~TFormDesigner() {
+    // Views may still hold the callbacks; nothing is told while the form goes.
+    OnFormClosing = nullptr;
+    OnFormReplaced = nullptr;
+    OnModified = nullptr;
+    OnSelectionChanged = nullptr;
+    OnStateChanged = nullptr;
+}
+
+void TFormDesigner::New() {
+    std::unique_ptr<TDesignRoot> root(::New<TDesignRoot>(nullptr, "TForm1"));
+    root->SetName("Form1");
+    root->SetCaption("Form1");
+    root->SetClientWidth(320);
+    root->SetClientHeight(120);
+    Replace(std::move(root), "");
+}
+
+void TFormDesigner::LoadFromText(const std::string& Text) { Load(Text, ""); }
+
+void TFormDesigner::Load(const std::string& Text, const std::string& FileName) {
+    TReadOnlyMemoryStream in(Text.data(), static_cast<std::int64_t>(Text.size()));
+    TMemoryStream binary;
+    FormFileToBinary(in, binary);
+    binary.SetPosition(0);
+    std::unique_ptr<TDesignRoot> root(::New<TDesignRoot>(nullptr, StoredClassName(binary)));
+    ReadComponentFromStream(binary, root.get());
+    Replace(std::move(root), FileName);
+}
+
+std::string TFormDesigner::SaveToText() const {
+    TMemoryStream binary;
+    WriteComponentToStream(binary, FRoot.get());
+    binary.SetPosition(0);
+    TMemoryStream text;
+    ObjectBinaryToText(binary, text);
+    return std::string(text.Bytes().begin(), text.Bytes().end());
+}
+
+void TFormDesigner::Open(const std::string& FileName) { Load(ReadWholeFile(FileName), FileName); }
+
+void TFormDesigner::Save(const std::string& FileName) {
+    const std::string text = SaveToText();
+    const std::string temp = FileName + ".saving";
+    {
+        TFileStream out(temp, fmCreate);
+        out.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    }
+    if (!::MoveFileExA(temp.c_str(), FileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        ::DeleteFileA(temp.c_str());
+        throw EWriteError(Format("Cannot write %s (error %u)", FileName, static_cast<unsigned>(error)));
+    }
+    FFileName = FileName;
+    SetModified(false);
+    if (OnStateChanged) OnStateChanged();
+}
+
+void TFormDesigner::Replace(std::unique_ptr<TDesignRoot> Root, const std::string& FileName) {
+    Root->OnMoved = [this] { Modified(); };
+    if (FRoot && OnFormClosing) OnFormClosing();
+    FSelection = nullptr;
+    FRoot = std::move(Root);  // the old form goes with everything on it
+    FSelection = FRoot.get();
+    FFileName = FileName;
+    FModified = false;
+    if (OnFormReplaced) OnFormReplaced();
+    if (OnSelectionChanged) OnSelectionChanged();
+    if (OnStateChanged) OnStateChanged();
+}
+
+void TFormDesigner::SetModified(bool Value) {
+    if (FModified == Value) return;
+    FModified = Value;
+    if (OnStateChanged) OnStateChanged();
+}
+
+void TFormDesigner::Modified() {
+    SetModified(true);
+    if (OnModified) OnModified();
+}
+
+std::vector<TComponent*> TFormDesigner::DesignComponents() const {
+    std::vector<TComponent*> out;
+    for (int i = 0; i < FRoot->ComponentCount(); ++i) {
+        TComponent* c = FRoot->Components(i);
+        if (!c->Is<TControl>() && !c->HasParent()) out.push_back(c);
+    }
+    return out;
+}
+
+std::string TFormDesigner::UniqueName(const TClassInfo& Class) const {
+    std::string base = Class.Name;
+    if (base.size() > 1 && (base[0] == 'T' || base[0] == 't')) base.erase(0, 1);
+    for (int n = 1;; ++n) {
+        std::string name = base + IntToStr(n);
+        if (!FRoot->FindComponent(name) && !SameText(name, FRoot->Name())) return name;
+    }
+}
+
+TComponent* TFormDesigner::AddComponent(const TClassInfo& Class) {
+    if (!Class.Create) throw EComponentError(Format("Cannot create a %s", Class.Name));
+    std::unique_ptr<TComponent> c(Class.Create(FRoot.get()));
+    c->SetName(UniqueName(Class));
+    TComponent* added = c.release();  // the form owns it now
+    Modified();
+    Select(added);
+    return added;
+}
+
+void TFormDesigner::DeleteComponent(TComponent* Component) {
+    if (!Component || Component == FRoot.get() || Component->Owner() != FRoot.get())
+        throw EComponentError("Only components on the form can be deleted");
+    Select(nullptr);  // the inspector lets go of it first
+    delete Component;
+    Modified();
+}
+
+void TFormDesigner::Select(TComponent* Component) {
+    TComponent* next = Component ? Component : FRoot.get();
+    if (next == FSelection) return;
+    FSelection = next;
+    if (OnSelectionChanged) OnSelectionChanged();
+}

@@ -1,0 +1,271 @@
+#include "apps/designer/InspectorGrid.h"
+
+#include <algorithm>
+
+#include "vcl/win/Application.h"
+#include "vcl/win/WinApi.h"
+
+TInspectorGrid::TInspectorGrid(TComponent* AOwner, TInspectorRows& Rows) : TCustomControl(AOwner), FRows(Rows) {
+    SetColor(clWindow);
+    FEdit = new TEdit(this);
+    FEdit->SetVisible(false);
+    FEdit->SetParent(this);
+    FEdit->OnKeyDown = [this](TObject*, WORD& Key) { EditKey(Key); };
+    FEdit->OnExit = [this](TObject*) { CommitEdit(); };
+    FCombo = new TComboBox(this);
+    FCombo->SetVisible(false);
+    FCombo->SetParent(this);
+    FCombo->OnSelect = [this](TObject*) { Commit(FCombo->SelectedText()); };
+}
+
+void TInspectorGrid::CreateParams(TCreateParams& Params) {
+    TCustomControl::CreateParams(Params);
+    Params.Style |= WS_VSCROLL;
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TInspectorGrid::Measure() {
+    // Rows as high as the drop-down list's closed box, so an in-place editor covers its row.
+    Canvas()->Font()->Assign(Font());
+    FRowHeight = Canvas()->TextHeight("Ag") + 6;
+    win::SendMessageA(FCombo->Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), FRowHeight - 6);
+}
+
+// ---- geometry
+
+int TInspectorGrid::VisibleRows() const { return std::max(1, (ClientHeight() - HeaderHeight()) / FRowHeight); }
+
+TRect TInspectorGrid::RowRect(int Index) const {
+    const int top = HeaderHeight() + (Index - FTopRow) * FRowHeight;
+    return Rect(0, top, ClientWidth(), top + FRowHeight);
+}
+
+TRect TInspectorGrid::ValueRect(int Index) const {
+    if (Index < FTopRow || Index >= FTopRow + VisibleRows() || Index >= FRows.Count()) return {};
+    TRect r = RowRect(Index);
+    r.Left = FNameWidth + 1;
+    return r;
+}
+
+TRect TInspectorGrid::DialogButton(int Index) const {
+    TRect r = ValueRect(Index);
+    if (r.Width() <= 0 || !FRows.Row(Index).HasDialog()) return {};
+    r.Left = r.Right - FRowHeight;
+    return r;
+}
+
+const char* TInspectorGrid::EditorKind() const {
+    return FEdit->Visible() ? "edit" : FCombo->Visible() ? "list" : "none";
+}
+
+// ---- rows
+
+void TInspectorGrid::RowsChanged() {
+    Measure();
+    FRow = -1;
+    FTopRow = 0;
+    SelectRow(FRows.Count() > 0 ? std::min(FRows.IndexOf("Name"), FRows.Count() - 1) : -1);
+    UpdateScrollBar();
+    Invalidate();
+}
+
+void TInspectorGrid::ValuesChanged() {
+    PlaceEditor();
+    Invalidate();
+}
+
+void TInspectorGrid::SelectRow(int Index) {
+    if (Index >= FRows.Count()) Index = FRows.Count() - 1;
+    FRow = Index;
+    if (FRow >= 0 && FRow < FTopRow) ScrollTo(FRow);
+    else if (FRow >= FTopRow + VisibleRows()) ScrollTo(FRow - VisibleRows() + 1);
+    PlaceEditor();
+    Invalidate();
+    OnLayout(this);
+}
+
+void TInspectorGrid::PlaceEditor() {
+    FEdit->SetVisible(false);
+    FCombo->SetVisible(false);
+    if (FRow < 0 || FRow >= FRows.Count()) return;
+    const TInspectorRow& row = FRows.Row(FRow);
+    TRect cell = ValueRect(FRow);
+    if (cell.Width() <= 0 || row.ReadOnly()) return;
+    if (row.HasDialog()) cell.Right -= FRowHeight;
+    if (row.HasValueList()) {
+        const std::vector<std::string> values = FRows.Values(FRow);
+        FCombo->SetItems(values);
+        auto at = std::find(values.begin(), values.end(), row.Value);
+        if (at != values.end()) FCombo->SetItemIndex(static_cast<int>(at - values.begin()));
+        FCombo->SetBounds(cell.Left, cell.Top, cell.Width(), cell.Height());
+        FCombo->SetVisible(true);
+        return;
+    }
+    FEdit->SetText(row.Value);
+    FEdit->SetBounds(cell.Left, cell.Top, cell.Width(), cell.Height());
+    FEdit->SetVisible(true);
+    FEdit->SelectAll();
+}
+
+void TInspectorGrid::Commit(const std::string& Text) {
+    if (FCommitting || FRow < 0 || FRow >= FRows.Count() || Text == FRows.Row(FRow).Value) return;
+    FCommitting = true;
+    struct TDone {
+        bool& Flag;
+        ~TDone() { Flag = false; }
+    } done{FCommitting};
+    try {
+        FRows.SetValue(FRow, Text);
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+    }
+    ValuesChanged();  // the editor's value, whether it took the text or not
+}
+
+void TInspectorGrid::CommitEdit() {
+    if (FEdit->Visible()) Commit(FEdit->GetText());
+}
+
+void TInspectorGrid::RunDialog() {
+    CommitEdit();
+    FRows.Edit(FRow);
+    ValuesChanged();
+    // The keyboard comes back to the row, not to wherever the closing dialog left it.
+    FocusEditor();
+}
+
+void TInspectorGrid::FocusEditor() {
+    if (FEdit->Visible()) FEdit->SetFocus();
+    else if (FCombo->Visible()) FCombo->SetFocus();
+    else SetFocus();
+}
+
+void TInspectorGrid::EditKey(WORD& Key) {
+    switch (Key) {
+    case VK_RETURN: CommitEdit(); Key = 0; break;
+    case VK_ESCAPE: PlaceEditor(); Key = 0; break;  // back to the editor's value
+    case VK_UP:
+    case VK_DOWN:
+        CommitEdit();
+        SelectRow(std::clamp(FRow + (Key == VK_UP ? -1 : 1), 0, FRows.Count() - 1));
+        Key = 0;
+        break;
+    default:
+        if (OnKey) OnKey(Key);
+        break;
+    }
+}
+
+// ---- painting and the mouse
+
+void TInspectorGrid::Paint() {
+    TCanvas* canvas = Canvas();
+    const TRect client = ClientRect();
+    canvas->Brush()->SetColor(clBtnFace);
+    canvas->FillRect(Rect(0, 0, client.Right, HeaderHeight()));
+    TRect header = Rect(4, 1, client.Right, HeaderHeight());
+    canvas->Brush()->SetStyle(bsClear);
+    if (TComponent* c = FRows.Inspected())
+        canvas->DrawText(c->Name() + ": " + c->ClassName(), header, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    for (int i = FTopRow; i < FRows.Count() && i < FTopRow + VisibleRows(); ++i) {
+        const TInspectorRow& row = FRows.Row(i);
+        const TRect r = RowRect(i);
+        const bool chosen = i == FRow;
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(chosen ? clHighlight : clWindow);
+        canvas->FillRect(Rect(0, r.Top, FNameWidth, r.Bottom));
+        canvas->Brush()->SetColor(clWindow);
+        canvas->FillRect(Rect(FNameWidth, r.Top, r.Right, r.Bottom));
+        canvas->Brush()->SetColor(clBtnFace);
+        canvas->FillRect(Rect(FNameWidth, r.Top, FNameWidth + 1, r.Bottom));
+        canvas->FillRect(Rect(0, r.Bottom - 1, r.Right, r.Bottom));
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Font()->SetColor(chosen ? clHighlightText : clWindowText);
+        TRect name = Rect(4, r.Top, FNameWidth - 2, r.Bottom - 1);
+        canvas->DrawText(row.Name, name, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        canvas->Font()->SetColor(row.ReadOnly() && !row.HasDialog() ? clGrayText : clWindowText);
+        TRect value = Rect(FNameWidth + 4, r.Top, r.Right - 2, r.Bottom - 1);
+        canvas->DrawText(row.Value, value, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        if (chosen && row.HasDialog()) {
+            const TRect b = DialogButton(i);
+            RECT edge{b.Left, b.Top, b.Right, b.Bottom - 1};
+            win::DrawEdge(canvas->Handle(), &edge, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+            TRect dots = b;
+            canvas->Font()->SetColor(clBtnText);
+            canvas->DrawText("...", dots, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+    }
+    canvas->Font()->SetColor(clWindowText);
+    canvas->Brush()->SetStyle(bsSolid);
+}
+
+void TInspectorGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (Button != mbLeft || Y < HeaderHeight()) return;
+    const int index = FTopRow + (Y - HeaderHeight()) / FRowHeight;
+    if (index >= FRows.Count()) return;
+    if (index == FRow && DialogButton(index).Contains({X, Y})) return RunDialog();
+    CommitEdit();
+    SelectRow(index);
+    FocusEditor();
+    // A second click on a chosen value list steps to its next value, as in the classic inspector.
+    if (Shift.Contains(ssDouble) && FCombo->Visible() && !FCombo->Items().empty())
+        Commit(FCombo->Items()[static_cast<std::size_t>(FCombo->ItemIndex() + 1) % FCombo->Items().size()]);
+}
+
+// ---- scrolling
+
+void TInspectorGrid::ScrollTo(int TopRow) {
+    const int top = std::clamp(TopRow, 0, std::max(0, FRows.Count() - VisibleRows()));
+    if (top == FTopRow) return;
+    FTopRow = top;
+    UpdateScrollBar();
+    PlaceEditor();
+    Invalidate();
+    OnLayout(this);
+}
+
+void TInspectorGrid::UpdateScrollBar() {
+    if (!HandleAllocated()) return;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMax = std::max(0, FRows.Count() - 1);
+    si.nPage = static_cast<UINT>(VisibleRows());
+    si.nPos = FTopRow;
+    win::SetScrollInfo(Handle(), SB_VERT, &si, TRUE);
+}
+
+void TInspectorGrid::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_VSCROLL:
+        switch (LOWORD(Message.WParam)) {
+        case SB_LINEUP: ScrollTo(FTopRow - 1); break;
+        case SB_LINEDOWN: ScrollTo(FTopRow + 1); break;
+        case SB_PAGEUP: ScrollTo(FTopRow - VisibleRows()); break;
+        case SB_PAGEDOWN: ScrollTo(FTopRow + VisibleRows()); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollTo(HIWORD(Message.WParam)); break;
+        default: break;
+        }
+        Message.Result = 0;
+        return;
+    case WM_MOUSEWHEEL:
+        ScrollTo(FTopRow - GET_WHEEL_DELTA_WPARAM(Message.WParam) / WHEEL_DELTA * 3);
+        Message.Result = 0;
+        return;
+    case WM_KEYDOWN: {
+        WORD key = static_cast<WORD>(Message.WParam);
+        EditKey(key);
+        return;
+    }
+    case WM_SIZE:
+        TCustomControl::WndProc(Message);
+        UpdateScrollBar();
+        PlaceEditor();
+        Invalidate();
+        return;
+    default: break;
+    }
+    TCustomControl::WndProc(Message);
+}

@@ -1,0 +1,58 @@
+// The object inspector's window: the rows of TInspectorRows as a two-column grid (property name,
+// value text) under a line naming the inspected component. The chosen row is edited in place:
+// an edit box for values typed as text, a drop-down list for values chosen from a list, and a
+// "..." button for editors with a dialog. Return or leaving the row hands the text to the editor;
+// Escape brings back the value.
+#pragma once
+#include "apps/designer/InspectorRows.h"
+#include "vcl/win/Controls.h"
+#include "vcl/win/EditCtrls.h"
+
+class TInspectorGrid : public TCustomControl {
+public:
+    TInspectorGrid(TComponent* AOwner, TInspectorRows& Rows);
+
+    // The rows were rebuilt (another component) or their values changed.
+    void RowsChanged();
+    void ValuesChanged();
+    int RowIndex() const { return FRow; }
+    void SelectRow(int Index);  // -1: none
+
+    // Geometry, in the grid's client coordinates, for the rows that are scrolled into view.
+    TRect ValueRect(int Index) const;   // empty when the row is out of view
+    TRect DialogButton(int Index) const;  // where the row's "..." button is while it is chosen
+    // The in-place editor of the chosen row: "edit", "list" or "none".
+    const char* EditorKind() const;
+
+    std::function<void(WORD Key)> OnKey;  // keys the grid and its editors leave alone
+    TNotifyEvent OnLayout;  // rows scrolled, chosen or rebuilt: their places changed
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void WndProc(TMessage& Message) override;
+
+private:
+    int HeaderHeight() const { return FRowHeight + 2; }
+    int VisibleRows() const;
+    TRect RowRect(int Index) const;
+    void PlaceEditor();
+    void Commit(const std::string& Text);
+    void CommitEdit();
+    void RunDialog();
+    void FocusEditor();
+    void ScrollTo(int TopRow);
+    void UpdateScrollBar();
+    void EditKey(WORD& Key);
+    void Measure();
+
+    TInspectorRows& FRows;
+    TEdit* FEdit;
+    TComboBox* FCombo;
+    int FRow = -1;
+    int FTopRow = 0;
+    int FRowHeight = 18;
+    int FNameWidth = 84;
+    bool FCommitting = false;  // a message box while committing takes the focus: no second commit
+};

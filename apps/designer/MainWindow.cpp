@@ -1,0 +1,306 @@
+#include "apps/designer/MainWindow.h"
+
+#include <commdlg.h>
+
+#include "vcl/win/Application.h"
+#include "vcl/win/WinApi.h"
+
+namespace {
+
+enum TCommand { cmNew = 100, cmOpen, cmSave, cmSaveAs, cmExit, cmDelete };
+
+constexpr const char* FormFilter = "Text form files (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
+
+// The common file dialog for a form file; empty when the user cancelled.
+std::string AskFileName(HWND Owner, bool Saving, const std::string& Current) {
+    char name[MAX_PATH + 1] = "";
+    Current.copy(name, MAX_PATH);
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = Owner;
+    ofn.lpstrFilter = FormFilter;
+    ofn.lpstrFile = name;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrDefExt = "txt";
+    ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                (Saving ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+    const BOOL chosen = Saving ? ::GetSaveFileNameA(&ofn) : win::GetOpenFileNameA(&ofn);
+    return chosen ? std::string(name) : std::string();
+}
+
+std::string BaseName(const std::string& Path) {
+    const std::size_t slash = Path.find_last_of("\\/");
+    return slash == std::string::npos ? Path : Path.substr(slash + 1);
+}
+
+} // namespace
+
+// ---- TObjectInspector
+
+TObjectInspector::TObjectInspector(TComponent* AOwner, TInspectorRows& Rows) : TForm(AOwner) {
+    SetCaption("Object Inspector");
+    SetBounds(0, 104, 196, 470);
+    FGrid = new TInspectorGrid(this, Rows);
+    FGrid->SetBounds(0, 0, ClientWidth(), ClientHeight());
+    FGrid->SetParent(this);
+}
+
+// ---- TDesignerWindow
+
+TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
+    : TForm(AOwner), FLog(Log), FRows(FDesigner), FSurface(FDesigner) {
+    SetBounds(0, 0, 800, 100);
+    BuildMenu();
+    FPalette = std::make_unique<TComponentPalette>(this, Bounds(4, 4, ClientWidth() - 8, ClientHeight() - 8));
+    FPalette->Reload();
+    FInspector = ::New<TObjectInspector>(this, FRows);
+    FInspector->Show();
+
+    FSurface.ChosenClass = [this] { return FPalette->Buttons()->Chosen(); };
+    FSurface.OnDropped = [this] { FPalette->Buttons()->SetChosen(nullptr); };
+    FSurface.OnKey = [this](WORD Key) { ShortCut(Key); };
+    FInspector->Grid()->OnKey = [this](WORD Key) { ShortCut(Key); };
+    FInspector->Grid()->OnLayout = [this](TObject*) { LogLayout(); };
+    FPalette->OnPageShown = [this] { LogLayout(); };
+    FPalette->Buttons()->OnChoose = [this](TObject*) {
+        const TClassInfo* c = FPalette->Buttons()->Chosen();
+        FLog.Line("chosen " + (c ? c->Name : std::string("arrow")));
+    };
+
+    if (FLog.IsOpen()) {
+        FDialogWatch = new TTimer(this);
+        FDialogWatch->SetInterval(100);
+        FDialogWatch->OnTimer = [this](TObject*) { ReportDialog(); };
+    }
+
+    FDesigner.OnFormClosing = [this] {
+        // The inspector's editors hold components of the form that goes.
+        FRows.Inspect(nullptr);
+        FInspector->Grid()->RowsChanged();
+    };
+    FDesigner.OnFormReplaced = [this] { FormReplaced(); };
+    FDesigner.OnSelectionChanged = [this] { SelectionChanged(); };
+    FDesigner.OnModified = [this] { FormModified(); };
+    FDesigner.OnStateChanged = [this] { UpdateCaption(); };
+    FormReplaced();
+    SelectionChanged();
+    UpdateCaption();
+}
+
+TDesignerWindow::~TDesignerWindow() {
+    // The inspector's editors refer to the designer's rows: it goes first, while they exist; the
+    // dialog watch too, whose handler refers to this window.
+    delete FDialogWatch;
+    delete FInspector;
+    FDesigner.OnFormClosing = nullptr;
+    FDesigner.OnFormReplaced = nullptr;
+    FDesigner.OnSelectionChanged = nullptr;
+    FDesigner.OnModified = nullptr;
+    FDesigner.OnStateChanged = nullptr;
+}
+
+void TDesignerWindow::BuildMenu() {
+    HMENU file = ::CreatePopupMenu();
+    ::AppendMenuA(file, MF_STRING, cmNew, "&New");
+    ::AppendMenuA(file, MF_STRING, cmOpen, "&Open...\tCtrl+O");
+    ::AppendMenuA(file, MF_STRING, cmSave, "&Save\tCtrl+S");
+    ::AppendMenuA(file, MF_STRING, cmSaveAs, "Save &As...");
+    ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(file, MF_STRING, cmExit, "E&xit");
+    HMENU edit = ::CreatePopupMenu();
+    ::AppendMenuA(edit, MF_STRING, cmDelete, "&Delete\tDel");
+    FMenu = ::CreateMenu();
+    ::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    ::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+    // The window owns its menu from here on and destroys it with itself.
+    ::SetMenu(Handle(), FMenu);
+    SetClientHeight(64);
+}
+
+void TDesignerWindow::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_COMMAND && Message.LParam == 0 && HIWORD(Message.WParam) == 0) {
+        Command(LOWORD(Message.WParam));
+        Message.Result = 0;
+        return;
+    }
+    if (Message.Msg == WM_KEYDOWN) ShortCut(static_cast<WORD>(Message.WParam));
+    TForm::WndProc(Message);
+}
+
+void TDesignerWindow::Command(int Id) {
+    switch (Id) {
+    case cmNew: return NewForm();
+    case cmOpen: return OpenForm();
+    case cmSave: SaveForm(); return;
+    case cmSaveAs: SaveFormAs(); return;
+    case cmExit: return Close();
+    case cmDelete:
+        if (FDesigner.Selection() != FDesigner.Root()) FDesigner.DeleteComponent(FDesigner.Selection());
+        return;
+    default: return;
+    }
+}
+
+// The menu's shortcuts, from whichever of the designer's windows has the keyboard.
+void TDesignerWindow::ShortCut(WORD Key) {
+    if (!(::GetKeyState(VK_CONTROL) & 0x8000)) return;
+    if (Key == 'S') SaveForm();
+    else if (Key == 'O') OpenForm();
+}
+
+// ---- files
+
+bool TDesignerWindow::MayDiscard() {
+    if (!FDesigner.IsModified()) return true;
+    const std::string question = "Save changes to " + FDesigner.Root()->Name() + "?";
+    switch (win::MessageBoxA(Handle(), question.c_str(), Title, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: return SaveForm();
+    case IDNO: return true;
+    default: return false;
+    }
+}
+
+void TDesignerWindow::NewForm() {
+    if (MayDiscard()) FDesigner.New();
+}
+
+void TDesignerWindow::OpenForm() {
+    if (!MayDiscard()) return;
+    const std::string name = AskFileName(Handle(), false, "");
+    if (!name.empty()) OpenFile(name);
+}
+
+void TDesignerWindow::OpenFile(const std::string& FileName) {
+    try {
+        FDesigner.Open(FileName);
+        FLog.Line("opened " + FileName);
+    } catch (const std::exception& e) {
+        FLog.Line(std::string("error ") + e.what());
+        Application->ShowException(e);
+    }
+}
+
+bool TDesignerWindow::SaveForm() {
+    if (FDesigner.FileName().empty()) return SaveFormAs();
+    try {
+        FDesigner.Save(FDesigner.FileName());
+        FLog.Line("saved " + FDesigner.FileName());
+        return true;
+    } catch (const std::exception& e) {
+        FLog.Line(std::string("error ") + e.what());
+        Application->ShowException(e);
+        return false;
+    }
+}
+
+bool TDesignerWindow::SaveFormAs() {
+    const std::string name = AskFileName(Handle(), true, FDesigner.FileName());
+    if (name.empty()) return false;
+    try {
+        FDesigner.Save(name);
+        FLog.Line("saved " + name);
+        return true;
+    } catch (const std::exception& e) {
+        FLog.Line(std::string("error ") + e.what());
+        Application->ShowException(e);
+        return false;
+    }
+}
+
+void TDesignerWindow::DoClose(TCloseAction& Action) {
+    if (!MayDiscard()) Action = caNone;
+}
+
+// ---- views
+
+void TDesignerWindow::FormReplaced() {
+    FSurface.Attach();
+    FLog.Line("form " + FDesigner.Root()->Name() + ": " + FDesigner.Root()->ClassName());
+}
+
+void TDesignerWindow::SelectionChanged() {
+    FRows.Inspect(FDesigner.Selection());
+    FInspector->Grid()->RowsChanged();
+    FSurface.Refresh();
+    FLog.Line("selected " + FDesigner.Selection()->Name());
+    LogLayout();
+}
+
+void TDesignerWindow::FormModified() {
+    // A component may have been renamed, added or taken away: names and tiles again.
+    FRows.Refresh();
+    FInspector->Grid()->ValuesChanged();
+    FSurface.Refresh();
+    FLog.Line("modified");
+    LogLayout();
+}
+
+void TDesignerWindow::UpdateCaption() {
+    std::string caption = std::string(Title) + " - ";
+    caption += FDesigner.FileName().empty() ? FDesigner.Root()->Name() : BaseName(FDesigner.FileName());
+    if (FDesigner.IsModified()) caption += " *";
+    SetCaption(caption);
+    FLog.Line("caption " + caption);
+}
+
+TPoint TDesignerWindow::ScreenCentre(const TControl& Control, const TRect& R) const {
+    return Control.ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+}
+
+// Where things are on screen, for the end-to-end tests: "<what> <name> <x> <y>" at their centres
+// (a component's at its palette image), then which in-place editor the chosen row has.
+void TDesignerWindow::LogLayout() {
+    if (!FLog.IsOpen()) return;
+    TTabControl* tabs = FPalette->Tabs();
+    for (int i = 0; i < static_cast<int>(tabs->Tabs().size()); ++i) {
+        TPoint p = ScreenCentre(*tabs, tabs->TabRect(i));
+        FLog.Line(Format("tab %s %d %d", tabs->Tabs()[static_cast<std::size_t>(i)], p.X, p.Y));
+    }
+    TPaletteButtons* buttons = FPalette->Buttons();
+    for (int i = 1; i < buttons->ButtonCount(); ++i) {
+        TPoint p = ScreenCentre(*buttons, buttons->ButtonRect(i));
+        FLog.Line(Format("palette %s %d %d", buttons->Classes()[static_cast<std::size_t>(i - 1)]->Name, p.X, p.Y));
+    }
+    for (TComponent* c : FDesigner.DesignComponents()) {
+        TPoint p = ScreenCentre(*FDesigner.Root(), FSurface.BoxRect(c));
+        FLog.Line(Format("component %s %d %d", c->Name(), p.X, p.Y));
+    }
+    TPoint p = ScreenCentre(*FDesigner.Root(), FDesigner.Root()->ClientRect());
+    FLog.Line(Format("surface %d %d", p.X, p.Y));
+    TInspectorGrid* grid = FInspector->Grid();
+    for (int i = 0; i < FRows.Count(); ++i) {
+        const TRect r = grid->ValueRect(i);
+        if (r.Width() <= 0) continue;
+        TPoint v = ScreenCentre(*grid, Rect(r.Left, r.Top, r.Left + 40, r.Bottom));
+        FLog.Line(Format("row %s %d %d %s", FRows.Row(i).Name, v.X, v.Y, FRows.Row(i).Value));
+        if (i == grid->RowIndex() && FRows.Row(i).HasDialog()) {
+            TPoint b = ScreenCentre(*grid, grid->DialogButton(i));
+            FLog.Line(Format("dialog %s %d %d", FRows.Row(i).Name, b.X, b.Y));
+        }
+    }
+    FLog.Line(Format("editor %s %s", grid->RowIndex() >= 0 ? FRows.Row(grid->RowIndex()).Name : std::string("-"),
+                     grid->EditorKind()));
+    FLog.Line("layout");
+}
+
+// A property editor's dialog, once shown: its class and caption, then "rect NAME LEFT TOP WIDTH
+// HEIGHT" (screen coordinates) for each of its named controls, then "shown CLASS". The timer runs
+// in the dialog's modal loop too.
+void TDesignerWindow::ReportDialog() {
+    const TCustomForm* shown = nullptr;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        const TCustomForm* f = Screen->Forms(i);
+        if (f != this && f != FInspector && f != FDesigner.Root() && f->Showing()) shown = f;
+    }
+    if (shown == FReported) return;
+    FReported = shown;
+    if (!shown) return FLog.Line("dialog closed");
+    FLog.Line("dialog " + shown->ClassName() + " " + shown->Caption());
+    for (int i = 0; i < shown->ComponentCount(); ++i) {
+        auto* c = dynamic_cast<const TControl*>(shown->Components(i));
+        if (!c || c->Name().empty() || !c->Showing()) continue;
+        const TPoint p = c->ClientToScreen({0, 0});
+        FLog.Line(Format("rect %s %d %d %d %d", c->Name(), p.X, p.Y, c->Width(), c->Height()));
+    }
+    FLog.Line("shown " + shown->ClassName());
+}

@@ -1,0 +1,114 @@
+#include "apps/designer/Palette.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "vcl/win/Packages.h"
+#include "vcl/win/WinApi.h"
+
+std::unique_ptr<TBitmap> PaletteImage(const TClassInfo& Class) {
+    std::string name = Class.Name;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (!FindResourceModule(name, RT_BITMAP)) return nullptr;
+    auto image = std::make_unique<TBitmap>();
+    image->SetHandle(LoadBitmapResource(name));
+    return image;
+}
+
+// ---- TPaletteButtons
+
+TPaletteButtons::TPaletteButtons(TComponent* AOwner) : TCustomControl(AOwner) { SetColor(clBtnFace); }
+
+TPaletteButtons::~TPaletteButtons() = default;
+
+void TPaletteButtons::SetClasses(const std::vector<const TClassInfo*>& Classes) {
+    FClasses = Classes;
+    FImages.clear();
+    for (const TClassInfo* c : FClasses) FImages.push_back(PaletteImage(*c));
+    if (std::find(FClasses.begin(), FClasses.end(), FChosen) == FClasses.end()) FChosen = nullptr;
+    Invalidate();
+}
+
+void TPaletteButtons::SetChosen(const TClassInfo* Class) {
+    if (Class == FChosen) return;
+    FChosen = Class;
+    Invalidate();
+}
+
+TRect TPaletteButtons::ButtonRect(int Index) const {
+    return Bounds(2 + Index * (ButtonSize + 2), 2, ButtonSize, ButtonSize);
+}
+
+void TPaletteButtons::Paint() {
+    TCanvas* canvas = Canvas();
+    canvas->Brush()->SetColor(clBtnFace);
+    canvas->FillRect(ClientRect());
+    for (int i = 0; i < ButtonCount(); ++i) {
+        const TRect r = ButtonRect(i);
+        const TClassInfo* cls = i == 0 ? nullptr : FClasses[static_cast<std::size_t>(i - 1)];
+        const bool down = cls == FChosen;
+        RECT edge{r.Left, r.Top, r.Right, r.Bottom};
+        win::DrawEdge(canvas->Handle(), &edge, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        const int shift = down ? 1 : 0;
+        if (i == 0) {
+            DrawArrow(Bounds(r.Left + 9 + shift, r.Top + 7 + shift, 10, 14));
+        } else if (TBitmap* image = FImages[static_cast<std::size_t>(i - 1)].get()) {
+            canvas->Draw(r.Left + 2 + shift, r.Top + 2 + shift, image);
+        } else {
+            TRect text = r;
+            canvas->Brush()->SetStyle(bsClear);
+            canvas->DrawText(cls->Name.substr(1, 2), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            canvas->Brush()->SetStyle(bsSolid);
+        }
+    }
+}
+
+// The select arrow: a black pointer in R.
+void TPaletteButtons::DrawArrow(const TRect& R) {
+    const POINT points[] = {{R.Left, R.Top},           {R.Left, R.Top + 11},      {R.Left + 3, R.Top + 8},
+                            {R.Left + 5, R.Top + 13},  {R.Left + 7, R.Top + 12},  {R.Left + 5, R.Top + 7},
+                            {R.Left + 9, R.Top + 7}};
+    HDC dc = Canvas()->Handle();
+    win::TSelectGuard brush(dc, ::GetStockObject(BLACK_BRUSH));
+    ::Polygon(dc, points, static_cast<int>(std::size(points)));
+}
+
+void TPaletteButtons::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (Button != mbLeft) return;
+    for (int i = 0; i < ButtonCount(); ++i) {
+        if (!ButtonRect(i).Contains({X, Y})) continue;
+        const TClassInfo* cls = i == 0 ? nullptr : FClasses[static_cast<std::size_t>(i - 1)];
+        // A second press on the chosen button lets it go again.
+        SetChosen(cls == FChosen ? nullptr : cls);
+        OnChoose(this);
+        return;
+    }
+}
+
+// ---- TComponentPalette
+
+TComponentPalette::TComponentPalette(TWinControl* Parent, const TRect& Bounds) {
+    FTabs = new TTabControl(Parent);
+    FTabs->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), 24);
+    FTabs->SetParent(Parent);
+    FTabs->OnChange = [this](TObject*) { ShowPage(); };
+    FButtons = new TPaletteButtons(Parent);
+    FButtons->SetBounds(Bounds.Left, Bounds.Top + 24, Bounds.Width(), Bounds.Height() - 24);
+    FButtons->SetParent(Parent);
+}
+
+void TComponentPalette::Reload() {
+    FPages = PalettePages();
+    std::vector<std::string> names;
+    for (const TPalettePage& p : FPages) names.push_back(p.Name);
+    FTabs->SetTabs(names);
+    ShowPage();
+}
+
+void TComponentPalette::ShowPage() {
+    const int page = FTabs->TabIndex();
+    FButtons->SetClasses(page >= 0 && page < static_cast<int>(FPages.size()) ? FPages[static_cast<std::size_t>(page)].Classes
+                                                                              : std::vector<const TClassInfo*>{});
+    if (OnPageShown) OnPageShown();
+}
