@@ -38,6 +38,7 @@ class TWidget : public TComponent {
 public:
     using TComponent::TComponent;
     int Count = 0;
+    std::int16_t Shade = 0;
     bool Flag = false;
     TMode Mode = TMode::mdPlain;
     std::string Caption;
@@ -71,6 +72,9 @@ const TClassInfo& TWidget::StaticClass() {
         TClassBuilder<C>("TWidget", TComponent::StaticClass())
             .Creatable()
             .Integer("Count", [](const C& c) { return c.Count; }, [](C& c, std::int64_t v) { c.Count = int(v); }, 0)
+            .Integer("Shade", [](const C& c) { return c.Shade; }, [](C& c, std::int64_t v) { c.Shade = std::int16_t(v); }, 0)
+            .Idents([](const std::string& id, std::int64_t& v) { return id == "shDark" ? (v = -1, true) : false; },
+                    [](std::int64_t v, std::string& id) { return v == -1 ? (id = "shDark", true) : false; })
             .Boolean("Flag", [](const C& c) { return c.Flag; }, [](C& c, bool v) { c.Flag = v; }, false)
             .Enum("Mode", {"mdPlain", "mdFancy"}, [](const C& c) { return int(c.Mode); },
                   [](C& c, std::int64_t v) { c.Mode = TMode(v); }, 0)
@@ -183,6 +187,7 @@ TEST_F(Design, DefaultEditorsShowAndSetValuesAsText) {
         std::vector<std::string> Values;
     } cases[] = {
         {"Count", "0", "-42", "-42", {}},
+        {"Shade", "0", "shDark", "shDark", {}},  // a value with a name shows by its name
         {"Flag", "False", "true", "True", {"False", "True"}},
         {"Mode", "mdPlain", "mdFancy", "mdFancy", {"mdPlain", "mdFancy"}},
         {"Caption", "", "Hello, world", "Hello, world", {}},
@@ -203,7 +208,8 @@ TEST_F(Design, DefaultEditorsShowAndSetValuesAsText) {
     }
     EXPECT_EQ(self->Buddy, buddy);
 
-    const char* invalid[][2] = {{"Count", "12x"}, {"Count", ""}, {"Flag", "Maybe"}, {"Mode", "mdNone"}, {"Buddy", "Nobody"}};
+    const char* invalid[][2] = {{"Count", "12x"}, {"Count", ""}, {"Count", "5000000000"}, {"Shade", "40000"},
+                                {"Count", "99999999999999999999"}, {"Shade", "shLight"}, {"Flag", "Maybe"}, {"Mode", "mdNone"}, {"Buddy", "Nobody"}};
     for (auto [prop, text] : invalid) {
         SCOPED_TRACE(prop);
         auto editor = CreatePropertyEditor(&Designer, {self}, Prop(TWidget::StaticClass(), prop));

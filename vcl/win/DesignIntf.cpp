@@ -1,6 +1,7 @@
 #include "vcl/win/DesignIntf.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <tuple>
@@ -27,12 +28,26 @@ namespace {
     throw EPropertyError(Format("Invalid property value \"%s\"", Value));
 }
 
-std::int64_t ParseInteger(const std::string& Value) {
+// An integer property's value from its text: one of its value names (clBtnFace) or a number that
+// lies in the range of the property's type.
+std::int64_t ParseInteger(const TPropInfo& Prop, const std::string& Value) {
+    std::int64_t v;
+    if (Prop.IdentToInt && Prop.IdentToInt(Value, v)) return v;
     if (Value.empty() || Value.size() > 20) InvalidValue(Value);
     char* end = nullptr;
-    long long v = std::strtoll(Value.c_str(), &end, 10);
-    if (*end) InvalidValue(Value);
+    errno = 0;
+    v = std::strtoll(Value.c_str(), &end, 10);
+    if (*end || errno == ERANGE) InvalidValue(Value);
+    if (v < Prop.MinValue || v > Prop.MaxValue)
+        throw EPropertyError(Format("Value %s is out of the range of %s (%lld to %lld)", Value, Prop.Name,
+                                    static_cast<long long>(Prop.MinValue), static_cast<long long>(Prop.MaxValue)));
     return v;
+}
+
+std::string IntegerText(const TPropInfo& Prop, std::int64_t Value) {
+    std::string name;
+    if (Prop.IntToIdent && Prop.IntToIdent(Value, name)) return name;
+    return IntToStr(Value);
 }
 
 std::string SetText(const TPropInfo& Prop, std::int64_t Bits) {
@@ -61,7 +76,7 @@ TPropertyAttributes TPropertyEditor::GetAttributes() {
 std::string TPropertyEditor::GetValue() {
     const TPersistent& c = *GetComponent();
     switch (FProp->Kind) {
-    case TPropKind::Integer: return IntToStr(FProp->GetOrd(c));
+    case TPropKind::Integer: return IntegerText(*FProp, FProp->GetOrd(c));
     case TPropKind::Boolean: return FProp->GetOrd(c) ? "True" : "False";
     case TPropKind::Enum: {
         std::int64_t v = FProp->GetOrd(c);
@@ -102,7 +117,7 @@ std::vector<std::string> TPropertyEditor::GetValues() {
 
 void TPropertyEditor::SetValue(const std::string& Value) {
     switch (FProp->Kind) {
-    case TPropKind::Integer: return SetOrdValue(ParseInteger(Value));
+    case TPropKind::Integer: return SetOrdValue(ParseInteger(*FProp, Value));
     case TPropKind::Boolean:
         if (SameText(Value, "True")) return SetOrdValue(1);
         if (SameText(Value, "False")) return SetOrdValue(0);
