@@ -176,6 +176,18 @@ e2e_wait_log() {
 }
 # e2e_log_lines FILE MARK REGEX: the matching lines after MARK (may be none).
 e2e_log_lines() { tail -n +$(($2 + 1)) "$1" 2>/dev/null | grep -E -- "$3"; }
+# e2e_key_until KEY FILE REGEX [MARK]: presses KEY until FILE has a line matching REGEX after MARK.
+# Wine may still be handing a window it has just shown the keyboard focus: a key that comes too
+# early is lost, so the key is pressed again, three times at most.
+e2e_key_until() {
+  local key=$1 file=$2 re=$3 mark=${4:-0} try
+  for try in 1 2 3; do
+    xdotool key "$key" || e2e_fail "xdotool key failed"
+    e2e_poll 2 '[ -n "$(e2e_log_lines "$file" "$mark" "$re")" ]' && return 0
+    e2e_log "$key #$try did not arrive yet"
+  done
+  e2e_wait_log "$file" "$re" 5 "$mark" >/dev/null
+}
 
 # Screenshots. e2e_screenshot NAME saves ARTIFACTS/NAME.png of the whole X screen and prints it.
 e2e_screenshot() {

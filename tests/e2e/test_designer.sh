@@ -98,8 +98,7 @@ e2e_click "$ax" "$ay"
 e2e_click $(at dialog About "$m")
 e2e_wait_log "$LOG" '^shown TZolvaAboutDialog$' 10 "$m" >/dev/null
 e2e_screenshot 03-about-box >/dev/null
-xdotool key Return || e2e_fail "xdotool key failed"
-e2e_wait_log "$LOG" '^dialog closed$' 5 "$m" >/dev/null
+e2e_key_until Return "$LOG" '^dialog closed$' "$m"
 read -r sx sy <<<"$(at component SampleLumivor1 "$m")"
 e2e_click "$sx" "$sy"
 m=$(e2e_log_mark "$LOG")

@@ -81,15 +81,7 @@ got=$(grep -E '^about (caption|name|version) ' "$LOG")
 [ "$(e2e_wait_log "$LOG" '^about value ')" = "about value Version 1.3" ] || e2e_fail "the About property's inspector text is wrong"
 read -r al at aw ah <<<"$(rect about)"
 before=$(e2e_screenshot 05-about)
-# Wine may still be handing the new dialog the keyboard focus when it logs "shown": a key that came
-# too early is lost, so Enter is pressed again (at most three times) until the box reports closing.
-for try in 1 2 3; do
-  xdotool key Return || e2e_fail "xdotool key failed"
-  sleep 1.5
-  grep -q '^about closed$' "$LOG" && break
-  e2e_log "Enter #$try did not reach the about box yet"
-done
-e2e_wait_log "$LOG" '^about closed$' 5 >/dev/null
+e2e_key_until Return "$LOG" '^about closed$'
 e2e_wait_log "$LOG" '^done$' 5 >/dev/null
 shot=$(e2e_screenshot 06-about-closed)
 [ "$(e2e_region_diff "$before" "$shot" "$al" "$at" "$aw" "$ah")" -gt $((aw * ah / 4)) ] || e2e_fail "the about box's area did not change after Enter"
