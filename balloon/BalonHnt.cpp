@@ -33,8 +33,6 @@ struct TCloseAtExit {
 // The module that holds this unit's code and, beside it, the balloon's bitmaps.
 HINSTANCE OwnModule() { return ModuleOfAddress(&CloseAtExit); }
 
-bool OnGuiThread() { return ::GetCurrentThreadId() == Application->MainThreadID(); }
-
 } // namespace
 
 // ---- TBalloonHintWindow

@@ -9,7 +9,7 @@
 namespace {
 const char* const NamePlaceholder = "%COMPONENTNAME%";
 const char* const VersionPlaceholder = "%COMPONENTVERSION%";
-const char* const VersionText = "Version 1.3";
+const std::string VersionText = std::string("Version ") + ZolvaAbout::ComponentVersion;
 
 // Caption := Replace(Caption, OldText, NewText), on a control or the form itself.
 void ReplaceCaption(TControl& Control, const char* OldText, const char* NewText) {

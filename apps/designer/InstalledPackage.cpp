@@ -24,6 +24,7 @@ TInstalledPackage::~TInstalledPackage() {
 std::string BesideProgram(const std::string& FileName) {
     char path[MAX_PATH + 1] = "";
     DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) throw Exception("The designer's own file name cannot be read (is its path too long?)");
     std::string dir(path, n);
     std::size_t slash = dir.find_last_of("\\/");
     return (slash == std::string::npos ? std::string() : dir.substr(0, slash + 1)) + FileName;

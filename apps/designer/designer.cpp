@@ -2,6 +2,7 @@
 // kept beside it, shows its components on the palette, and edits a text form file.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "apps/EventLog.h"
@@ -23,13 +24,13 @@ int main(int argc, char** argv) {
         Application->SetTitle(TDesignerWindow::Title);
         TInstalledPackage package(BesideProgram("lumivor.dll"));
         RegisterSampleComponents();
-        auto* window = ::New<TDesignerWindow>(Application, log);
-        Application->SetMainForm(window);
+        // The windows and the forms they hold go before the package that holds their classes, also
+        // when the loop ends with an error.
+        std::unique_ptr<TDesignerWindow> window(::New<TDesignerWindow>(Application, log));
+        Application->SetMainForm(window.get());
         if (!formFile.empty()) window->OpenFile(formFile);
         log.Line("started");
         Application->Run();
-        // The windows and the forms they hold go before the package that holds their classes.
-        delete window;
     } catch (const std::exception& e) {
         log.Line(std::string("error ") + e.what());
         MessageBoxA(nullptr, e.what(), TDesignerWindow::Title, MB_ICONERROR);

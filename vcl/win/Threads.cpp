@@ -8,8 +8,9 @@
 
 #include "vcl/win/Application.h"
 
-namespace {
 bool OnGuiThread() { return ::GetCurrentThreadId() == Application->MainThreadID(); }
+
+namespace {
 
 // Waits for a thread's end; on the GUI thread it keeps running what workers synchronize, since the
 // thread being waited for may itself be waiting in Synchronize.

@@ -12,6 +12,9 @@
 #include "vcl/Classes.h"
 #include "vcl/win/Handles.h"
 
+// True on the thread that runs the GUI, the application's main thread.
+bool OnGuiThread();
+
 class TThread : public TObject {
 public:
     // The OS thread exists from here on but is held until AfterConstruction (New<T> calls it), so
