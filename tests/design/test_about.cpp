@@ -73,9 +73,9 @@ TEST(AboutDialog, ControlsStandWhereTheLayoutPutsThem) {
     TAboutPtr d(New<TZolvaAboutDialog>(nullptr));
     struct {
         TControl* Control;
-        int Left, Top, Width, Height;  // a width of -1: sized to its text
-    } places[] = {{d->lDescription, 12, 84, 309, 205}, {d->lZolva, 12, 12, -1, 13},
-                  {d->lComponentName, 24, 20, -1, -1}, {d->lVersion, 12, 56, -1, 13},
+        int Left, Top, Width, Height;  // -1: sized to its text, whose height the font gives
+    } places[] = {{d->lDescription, 12, 84, 309, 205}, {d->lZolva, 12, 12, -1, -1},
+                  {d->lComponentName, 24, 20, -1, -1}, {d->lVersion, 12, 56, -1, -1},
                   {d->bOK, 248, 320, 75, 25}};
     for (auto& p : places) {
         SCOPED_TRACE(p.Control->Name());
@@ -84,6 +84,11 @@ TEST(AboutDialog, ControlsStandWhereTheLayoutPutsThem) {
         EXPECT_EQ(p.Control->Top(), p.Top);
         if (p.Width >= 0) EXPECT_EQ(p.Control->Width(), p.Width);
         if (p.Height >= 0) EXPECT_EQ(p.Control->Height(), p.Height);
+        if (auto* label = dynamic_cast<TLabel*>(p.Control); label && label->AutoSize()) {
+            TCanvas* canvas = label->Canvas();
+            canvas->Font()->Assign(label->Font());
+            EXPECT_EQ(label->Height(), canvas->TextHeight(label->Caption())) << "one line in its own font";
+        }
     }
     // The right-aligned links keep their right edge where the layout puts it.
     for (TLabel* link : {d->lComponentHomepage, d->lZolvaHomepage}) EXPECT_EQ(link->Left() + link->Width(), 311);

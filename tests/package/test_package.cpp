@@ -413,6 +413,7 @@ TEST(Package, UnloadClosesBalloonsStillShowing) {
     // The balloon's window comes through the application's message loop.
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < 5000 && ThreadCount() == threadsBefore) Application->ProcessMessages();
+    ASSERT_GT(ThreadCount(), threadsBefore) << "the balloon's thread runs before the unload";
     for (int i = 0; i < 20; ++i) {
         Application->ProcessMessages();
         ::Sleep(10);
