@@ -283,6 +283,21 @@ e2e_wait_no_window() {
   e2e_poll "$secs" '[ -z "$(e2e_visible_window "$cls" "$bits")" ]' ||
     e2e_fail "a $cls window (style bits $bits) is still visible after ${secs}s"
 }
+# e2e_open_file PATH: types PATH into the open-file dialog and presses Enter; returns when the
+# dialog is gone. The dialog puts the focus into its file name box only once it is shown, so the
+# first keys may be lost: while it stays, the name is typed again over what the box got.
+e2e_open_file() {
+  local name try
+  name=$(e2e_winpath "$1")
+  e2e_wait_window '#32770' 0 10 >/dev/null
+  for try in 1 2 3 4; do
+    sleep 0.5
+    xdotool key ctrl+a && xdotool type --delay 15 "$name" && xdotool key Return || e2e_fail "xdotool could not type"
+    e2e_poll 3 '[ -z "$(e2e_visible_window "#32770" 0)" ]' && return 0
+    e2e_log "the open-file dialog is still up after try $try"
+  done
+  e2e_fail "the open-file dialog did not take $name"
+}
 # e2e_window_at X Y: the class of the window that a click at the point would reach.
 e2e_window_at() { e2e_windows "$1" "$2" | awk '$1 == "at" { print $3 }'; }
 # e2e_wait_window_at X Y CLASS [SECONDS]: e.g. a tooltip that still covers a menu item moves away.

@@ -147,10 +147,7 @@ rect() { e2e_wait_log "$LOG" "^rect $1 " 5 "$m" | awk '{ print $3, $4, $5, $6 }'
 centre() { local l t w h; read -r l t w h <<<"$(rect "$1")"; echo "$((l + w / 2)) $((t + h / 2))"; }
 e2e_screenshot 06-icon-list-editor >/dev/null
 e2e_click $(centre bLoad)
-e2e_wait_window '#32770' 0 10 >/dev/null
-sleep 0.5 # the dialog puts the focus into its file name box once it is shown
-xdotool type --delay 15 "$(e2e_winpath "$NEW_ICON")" && xdotool key Return || e2e_fail "xdotool could not type"
-e2e_wait_no_window '#32770'
+e2e_open_file "$NEW_ICON"
 # The new icon shows in one of the editor's slots (inside its 1-px black frame).
 slot_with_new=""
 pink_slot() {

@@ -23,12 +23,8 @@ load() { # FILE EXPECTED_WORKING_LIST
   local m x y; m=$(e2e_log_mark "$LOG")
   read -r x y <<<"$(center bLoad)"
   e2e_click "$x" "$y"
-  e2e_wait_window '#32770' 0 10 >/dev/null
-  sleep 0.5 # the dialog puts the focus into its file name box once it is shown
-  xdotool type --delay 20 "$(e2e_winpath "$1")" || e2e_fail "xdotool type failed"
-  xdotool key Return || e2e_fail "xdotool key failed"
+  e2e_open_file "$1"
   e2e_wait_log "$LOG" "^working $2 " 10 "$m" >/dev/null
-  e2e_wait_no_window '#32770'
 }
 
 # --- the icon list editor opens on the component's empty list
