@@ -295,6 +295,29 @@ TEST(TBitmap, CopiesKeepThePixelsAndPicturesHoldBitmaps) {
     junk.WriteBuffer("BMxx", 4);
     junk.SetPosition(0);
     EXPECT_THROW(loaded.LoadFromStream(junk), Exception);
+
+    // Headers that would have the pixels read from beyond the bytes that came.
+    struct TDamage {
+        const char* What;
+        void (*Apply)(BITMAPINFOHEADER&);
+    } damages[] = {
+        {"a header larger than its place", [](BITMAPINFOHEADER& h) { h.biSize = 0x7FFFFFF0; }},
+        {"an 8-bit image without room for its colours", [](BITMAPINFOHEADER& h) { h.biBitCount = 8; }},
+        {"a compression whose size is not checked", [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; }},
+        {"a depth it does not size", [](BITMAPINFOHEADER& h) { h.biBitCount = 16; }},
+    };
+    TMemoryStream good;
+    bitmap->SaveToStream(good);
+    for (const TDamage& d : damages) {
+        SCOPED_TRACE(d.What);
+        std::vector<std::uint8_t> bytes(static_cast<const std::uint8_t*>(good.Memory()),
+                                        static_cast<const std::uint8_t*>(good.Memory()) + good.Size());
+        d.Apply(*reinterpret_cast<BITMAPINFOHEADER*>(bytes.data() + sizeof(BITMAPFILEHEADER)));
+        TMemoryStream damaged;
+        damaged.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        damaged.SetPosition(0);
+        EXPECT_THROW(loaded.LoadFromStream(damaged), EInvalidGraphic);
+    }
 }
 
 TEST(TImage, HoldsABitmapDrawnWithoutItsBackground) {

@@ -496,8 +496,16 @@ void TBitmap::LoadFromStream(TStream& Stream) {
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > 0x4000 ||
         std::abs(h.biHeight) > 0x4000 || bitsAt >= rest.size())
         throw EInvalidGraphic("Bitmap image is not valid");
-    const std::uint64_t rowBytes = (std::uint64_t(h.biWidth) * h.biBitCount + 31) / 32 * 4;
-    if (h.biCompression == BI_RGB && rowBytes * std::abs(h.biHeight) > rest.size() - bitsAt)
+    // Only uncompressed images of the usual depths are sized here, header and colour table included,
+    // so SetDIBits reads nothing beyond the bytes that came.
+    const int depth = h.biBitCount;
+    if (h.biCompression != BI_RGB || (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32) ||
+        (depth <= 8 && h.biClrUsed > (1u << depth)))
+        throw EInvalidGraphic("Bitmap image is not valid");
+    const std::uint64_t colours = depth <= 8 ? (h.biClrUsed ? h.biClrUsed : 1u << depth) : 0;
+    const std::uint64_t rowBytes = (std::uint64_t(h.biWidth) * depth + 31) / 32 * 4;
+    if (std::uint64_t{h.biSize} + colours * sizeof(RGBQUAD) > bitsAt ||
+        rowBytes * std::abs(h.biHeight) > rest.size() - bitsAt)
         throw EInvalidGraphic("Bitmap image is truncated");
     win::unique_hdc screen(win::CreateCompatibleDC(nullptr));
     TDib dib = MakeDib(h.biWidth, std::abs(h.biHeight));
