@@ -30,6 +30,9 @@ struct TGlobals {
         win::HintWindowClass();
         win::ButtonWindowClass();
         win::ScrollBarWindowClass();
+        win::EditWindowClass();
+        win::ComboBoxWindowClass();
+        win::TabWindowClass();
         Screen = std::make_unique<TScreen>(nullptr);
         App = std::make_unique<TApplication>(nullptr);
     }

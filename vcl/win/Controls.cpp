@@ -860,7 +860,9 @@ void TWinControl::EnabledChanged() {
 }
 
 void TWinControl::MainWndProc(TMessage& Message) {
+    const bool releasing = Message.Msg == WM_VCL_RELEASE;  // a released form frees itself on it
     WndProc(Message);
+    if (releasing) return;
     if (ControlCanvas() && Message.Msg != WM_PAINT) ControlCanvas()->FreeHandle();
 }
 

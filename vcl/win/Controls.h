@@ -15,6 +15,9 @@
 #include "vcl/win/MessageWindow.h"
 #include "vcl/win/WindowClass.h"
 
+// Posted to a form that Release (or caFree) frees once the messages before it have run.
+constexpr UINT WM_VCL_RELEASE = WM_USER + 0x101;
+
 class TControl;
 class TWinControl;
 class TCustomForm;

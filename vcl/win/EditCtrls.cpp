@@ -2,15 +2,16 @@
 
 #include "vcl/win/WinApi.h"
 
-namespace {
-win::TWindowClass& EditWindowClass() {
+win::TWindowClass& win::EditWindowClass() {
     static win::TWindowClass cls("TEdit", "EDIT");
     return cls;
 }
-win::TWindowClass& ComboBoxWindowClass() {
+win::TWindowClass& win::ComboBoxWindowClass() {
     static win::TWindowClass cls("TComboBox", "COMBOBOX");
     return cls;
 }
+
+namespace {
 constexpr int ComboListHeight = 200;  // the window's height includes its dropped-down list
 } // namespace
 
@@ -30,7 +31,7 @@ void TEdit::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     Params.Style |= WS_TABSTOP | ES_AUTOHSCROLL;
     Params.ExStyle |= WS_EX_CLIENTEDGE;
-    Params.WindowClass = &EditWindowClass();
+    Params.WindowClass = &win::EditWindowClass();
 }
 
 void TEdit::SelectAll() {
@@ -77,7 +78,7 @@ void TComboBox::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     Params.Style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
     Params.Height = ComboListHeight;
-    Params.WindowClass = &ComboBoxWindowClass();
+    Params.WindowClass = &win::ComboBoxWindowClass();
 }
 
 void TComboBox::CreateWnd() {

@@ -4,11 +4,7 @@
 #include "vcl/win/StdCtrls.h"
 #include "vcl/win/WindowClass.h"
 
-
 namespace {
-// A form freed by its own OnClose (caFree) goes once the message that closed it has returned.
-constexpr UINT WM_VCL_RELEASE = WM_USER + 0x101;
-
 const bool Registered = [] {
     RegisterClass(TForm::StaticClass());
     return true;

@@ -4,8 +4,7 @@
 
 #include "vcl/win/WinApi.h"
 
-namespace {
-win::TWindowClass& TabWindowClass() {
+win::TWindowClass& win::TabWindowClass() {
     static win::TWindowClass cls = [] {
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
         ::InitCommonControlsEx(&icc);
@@ -13,7 +12,6 @@ win::TWindowClass& TabWindowClass() {
     }();
     return cls;
 }
-} // namespace
 
 const TClassInfo& TTabControl::StaticClass() {
     static const TClassInfo info =
@@ -29,7 +27,7 @@ TTabControl::TTabControl(TComponent* AOwner) : TWinControl(AOwner) {
 void TTabControl::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     Params.Style |= WS_TABSTOP;
-    Params.WindowClass = &TabWindowClass();
+    Params.WindowClass = &win::TabWindowClass();
 }
 
 void TTabControl::CreateWnd() {

@@ -71,6 +71,9 @@ TWindowClass& HintWindowClass();     // pop-up hint windows (CS_SAVEBITS)
 // The system's own controls, as classes of this module so that their windows reach our handlers.
 TWindowClass& ButtonWindowClass();
 TWindowClass& ScrollBarWindowClass();
+TWindowClass& EditWindowClass();
+TWindowClass& ComboBoxWindowClass();
+TWindowClass& TabWindowClass();
 
 // Owns a window made by a TWindowClass: closing it unbinds and destroys it.
 inline void CloseClassWindow(HWND Wnd) { TWindowClass::Destroy(Wnd); }
