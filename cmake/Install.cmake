@@ -14,6 +14,11 @@ install(TARGETS vcl lumivor EXPORT LumivorTargets
 foreach(dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll} DESTINATION bin)
 endforeach()
+# What a project of its own needs besides the libraries: the toolchain file the package was built
+# with (the package only fits programs of its architecture), and lumivor_form_resource() with the
+# form converter it runs, a program of this build machine.
+install(FILES ${CMAKE_TOOLCHAIN_FILE} ${CMAKE_SOURCE_DIR}/cmake/FormResource.cmake DESTINATION ${LUMIVOR_CONFIG_DIR})
+install(PROGRAMS ${LUMIVOR_FORMCONV} DESTINATION libexec/lumivor)
 install(EXPORT LumivorTargets NAMESPACE Lumivor:: DESTINATION ${LUMIVOR_CONFIG_DIR})
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/LumivorConfig.cmake.in
   ${CMAKE_BINARY_DIR}/LumivorConfig.cmake INSTALL_DESTINATION ${LUMIVOR_CONFIG_DIR})

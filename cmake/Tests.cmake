@@ -1,11 +1,22 @@
+# lumivor_gtest(<test name> <program target> [ARGS ...]): the CTest test that runs a GoogleTest
+# program and passes only when the run ended as GoogleTest ends it (cmake/RunGTest.cmake): a crash
+# or an early exit fails it whatever the exit status.
+function(lumivor_gtest name target)
+  cmake_parse_arguments(G "" "" "ARGS" ${ARGN})
+  string(REPLACE ";" "\\;" args "${G_ARGS}")
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND}
+    "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -DEXE=$<TARGET_FILE:${target}> "-DARGS=${args}"
+    -DRESULT=${CMAKE_CURRENT_BINARY_DIR}/${name}-result.xml -P ${CMAKE_SOURCE_DIR}/cmake/RunGTest.cmake)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${LUMIVOR_WINE_ENV}")
+endfunction()
+
 # One executable is one CTest test: every Wine process start costs seconds.
 function(lumivor_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE LUMIVOR_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${LUMIVOR_WINE_ENV}")
+  lumivor_gtest(${name} ${name})
 endfunction()
 
 # A libFuzzer target, host build only.

@@ -41,6 +41,8 @@ e2e_need() {
 
 # e2e_init NAME BINDIR: artifacts under $LUMIVOR_E2E_ARTIFACTS/NAME (default build/windows/e2e-artifacts),
 # a display (the run's DISPLAY, or an Xvfb of our own), a fresh desktop, cleanup on exit.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wine_session.sh"
+
 e2e_init() {
   E2E_NAME=$1
   E2E_BIN=$(cd "$2" && pwd) || e2e_fail "no such directory: $2"
@@ -81,6 +83,9 @@ e2e_cleanup() {
   wineserver -k 2>/dev/null
   local p
   for p in "${E2E_PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  # Under the suite, the tests after this one find Wine's background programs running again,
+  # detached from their output.
+  if [ "${LUMIVOR_WINE_SESSION:-}" = 1 ]; then wineserver -w 2>/dev/null; wine_session_start; fi
   [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null
   [ -n "$E2E_WORK" ] && rm -rf "$E2E_WORK"
   exit $rc

@@ -1,26 +1,53 @@
-// Uses the installed package: loads it, makes its component, reads the palette, unloads it.
-// Prints "consumer ok" and returns 0 when everything is as expected.
+// A program of its own on the installed package: it loads the package, reads its main form (a form
+// file turned into a resource by lumivor_form_resource) whose tray icon goes to the tray, frees the
+// form and unloads the package. Prints "consumer ok" and returns 0 when everything is as expected.
 #include <cstdio>
 #include <memory>
 
 #include "tray/Lumivor.h"
-#include "vcl/win/DesignIntf.h"
+#include "vcl/TypInfo.h"
+#include "vcl/win/Application.h"
+#include "vcl/win/Forms.h"
 #include "vcl/win/Packages.h"
+#include "vcl/win/ResourceStream.h"
+
+class TConsumerForm : public TForm {
+    VCL_CLASS(TConsumerForm)
+public:
+    using TForm::TForm;
+    TLumivor* Tray1 = nullptr;
+};
+
+const TClassInfo& TConsumerForm::StaticClass() {
+    static const TClassInfo info = TClassBuilder<TConsumerForm>("TConsumerForm", TForm::StaticClass())
+                                       .Creatable()
+                                       .Field<TLumivor, &TConsumerForm::Tray1>("Tray1")
+                                       .Build();
+    return info;
+}
+
+namespace {
+
+void Check(bool Condition, const char* What) {
+    if (!Condition) throw Exception(What);
+}
+
+} // namespace
 
 int main() {
     try {
+        Application->Initialize();
         HMODULE package = LoadPackage("lumivor.dll");
-        if (FindClass("TLumivor") != &TLumivor::StaticClass()) throw Exception("TLumivor is not registered");
-        auto tray = std::make_unique<TLumivor>(nullptr);
-        tray->SetActive(false);
-        tray->SetHint("from an outside project");
-        if (tray->Hint() != "from an outside project") throw Exception("the hint did not stick");
-        RegisterPackage(package);
-        std::vector<TPalettePage> pages = PalettePages();
-        if (pages.size() != 1 || pages[0].Name != "Zolva") throw Exception("no palette page Zolva");
-        tray.reset();
+        {
+            auto form = std::make_unique<TConsumerForm>(nullptr);
+            ReadComponentRes("TCONSUMERFORM", form.get());
+            Check(form->Tray1 != nullptr, "the form holds no Tray1");
+            Check(form->Tray1->Hint() == "Lumivor consumer|An icon from a project of its own", "the hint was not read");
+            Check(!form->Tray1->Icon()->Empty(), "the icon was not read");
+            Check(form->Tray1->IconAdded(), "the icon is not in the tray");
+        }
         UnloadPackage(package);
-        if (FindClass("TLumivor")) throw Exception("TLumivor still registered after unload");
+        Check(FindClass("TLumivor") == nullptr, "TLumivor still registered after unload");
         std::puts("consumer ok");
         return 0;
     } catch (const std::exception& e) {
