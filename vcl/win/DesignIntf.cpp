@@ -171,7 +171,11 @@ TPersistent* TPropertyEditor::GetObjValue() const {
 
 void TPropertyEditor::SetObjValue(TPersistent* Value) {
     if (!FProp->GetObj) throw EPropertyError(Format("Property %s holds no object", FProp->Name));
+    // A reference is its object's address; a sub-object's contents are not compared, so taking
+    // them always counts as a change.
+    bool changed = FProp->Kind != TPropKind::Component;
     for (TPersistent* c : FComponents) {
+        TPersistent* before = FProp->GetObj(*c);
         if (FProp->SetObj) {
             FProp->SetObj(*c, Value);
         } else if (TPersistent* owned = FProp->GetObj(*c); owned && Value && owned != Value) {
@@ -179,8 +183,9 @@ void TPropertyEditor::SetObjValue(TPersistent* Value) {
         } else if (owned && !Value) {
             throw EPropertyError(Format("Property %s cannot be cleared", FProp->Name));
         }
+        changed = changed || FProp->GetObj(*c) != before;
     }
-    Modified();
+    if (changed) Modified();
 }
 
 void TPropertyEditor::SetStrValue(const std::string& Value) {
