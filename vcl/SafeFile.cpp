@@ -101,7 +101,7 @@ void TSafeFileStream::Commit() {
     FFile = nullptr;
     // The last buffered bytes reach the file only here: a full disk shows in the flush or the close.
     errno = 0;
-    const bool flushed = std::fflush(file) == 0;
+    const bool flushed = std::fflush(file) == 0 && (FTempName.empty() || vcl_file::SyncToDisk(file));
     int error = errno;
     errno = 0;
     const bool closed = std::fclose(file) == 0;

@@ -56,6 +56,9 @@ std::string ResolveTarget(const std::string& FileName);
 // A new file opened for reading and writing that did not exist before (null and Error set when it
 // cannot be made or already exists); it takes LikeFile's access rights where the system has them.
 std::FILE* CreateNew(const std::string& Name, const std::string& LikeFile, std::string& Error, bool& Exists);
+// Hands a flushed file's bytes to the disk, so that the replacement never shows a file whose data
+// a crash lost; false and errno set when the system reports a failure.
+bool SyncToDisk(std::FILE* File);
 // Puts From in To's place in one step, replacing To; empty, or the system's reason.
 std::string Replace(const std::string& From, const std::string& To);
 // The reason for a C library error number, in the system's words.

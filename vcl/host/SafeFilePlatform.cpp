@@ -47,6 +47,8 @@ std::FILE* CreateNew(const std::string& Name, const std::string& LikeFile, std::
     return file;
 }
 
+bool SyncToDisk(std::FILE* File) { return ::fsync(::fileno(File)) == 0; }
+
 std::string Replace(const std::string& From, const std::string& To) {
     return std::rename(From.c_str(), To.c_str()) == 0 ? std::string() : ErrnoText(errno);
 }

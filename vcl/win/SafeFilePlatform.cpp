@@ -50,6 +50,8 @@ std::FILE* CreateNew(const std::string& Name, const std::string&, std::string& E
     return file;
 }
 
+bool SyncToDisk(std::FILE* File) { return ::_commit(::_fileno(File)) == 0; }
+
 std::string Replace(const std::string& From, const std::string& To) {
     if (win::MoveFileExA(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
     return SystemText(::GetLastError());
