@@ -178,6 +178,20 @@ TEST_F(SafeFile, EveryWriterOfTheClassLibraryWritesThroughIt) {
     fs::create_directory(Target);
     EXPECT_THROW(bytes.SaveToFile(Target), EFCreateError);
     EXPECT_TRUE(fs::is_directory(Target));
+    fs::remove(Target);
+    // What only the safe writer does: refuse a read-only file, report a failed last flush.
+    TIcon icon;
+    icon.LoadFromFile(LUMIVOR_TEST_DATA "/icons/icon16_32bpp.ico");
+#ifdef _WIN32
+    WriteFile(Target, "old contents\r\n");
+    ASSERT_TRUE(::SetFileAttributesA(Target.c_str(), FILE_ATTRIBUTE_READONLY));
+    ExpectKept([&] { bytes.SaveToFile(Target); }, "read-only");
+    ExpectKept([&] { icon.SaveToFile(Target); }, "read-only");
+    ::SetFileAttributesA(Target.c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
+    EXPECT_THROW(bytes.SaveToFile("/dev/full"), EWriteError);
+    EXPECT_THROW(icon.SaveToFile("/dev/full"), EWriteError);
+#endif
 }
 
 #ifndef _WIN32
