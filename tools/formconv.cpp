@@ -1,5 +1,6 @@
 // Converts form files between the text form that people edit and the binary form that programs
 // read: formconv totext IN OUT, formconv tobinary IN OUT. Bad input: a message and exit code 1.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,6 +38,11 @@ void Convert(bool ToText, const std::string& In, const std::string& Out) {
 
 int main(int argc, char** argv) {
     if (argc != 4) return Usage();
+#ifdef SIGXFSZ
+    // Past a file size limit a write fails and is reported; the signal would end the program
+    // before it could remove its temporary file.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     bool toText = std::strcmp(argv[1], "totext") == 0;
     if (!toText && std::strcmp(argv[1], "tobinary") != 0) return Usage();
     try {

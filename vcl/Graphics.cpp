@@ -5,6 +5,7 @@
 
 #include "vcl/Filer.h"
 #include "vcl/IconFile.h"
+#include "vcl/SafeFile.h"
 #include "vcl/Streams.h"
 
 // ---- TGraphic
@@ -20,8 +21,9 @@ void TGraphic::LoadFromFile(const std::string& FileName) {
 }
 
 void TGraphic::SaveToFile(const std::string& FileName) const {
-    TFileStream f(FileName, fmCreate);
+    TSafeFileStream f(FileName);
     SaveToStream(f);
+    f.Commit();
 }
 
 void TGraphic::Changed() { OnChange(this); }

@@ -1,5 +1,7 @@
 #include "vcl/Streams.h"
 
+#include "vcl/SafeFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -125,8 +127,7 @@ void TMemoryStream::LoadFromFile(const std::string& FileName) {
 }
 
 void TMemoryStream::SaveToFile(const std::string& FileName) const {
-    TFileStream f(FileName, fmCreate);
-    SaveToStream(f);
+    SaveBytesToFile(FileName, FData.data(), static_cast<std::int64_t>(FData.size()));
 }
 
 std::int64_t TReadOnlyMemoryStream::Read(void* Buffer, std::int64_t Count) {

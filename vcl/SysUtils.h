@@ -82,6 +82,7 @@ inline constexpr const char* SReadError = "Stream read error";
 inline constexpr const char* SWriteError = "Stream write error";
 inline constexpr const char* SFOpenError = "Cannot open file \"%s\". %s";
 inline constexpr const char* SFCreateError = "Cannot create file \"%s\". %s";
+inline constexpr const char* SFWriteError = "Cannot write file \"%s\". %s";
 inline constexpr const char* SInvalidImage = "Invalid stream format";
 inline constexpr const char* SInvalidIcon = "Invalid icon";
 } // namespace SConst

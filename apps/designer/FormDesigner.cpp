@@ -5,6 +5,7 @@
 
 #include "vcl/FormText.h"
 #include "vcl/Reader.h"
+#include "vcl/SafeFile.h"
 #include "vcl/Streams.h"
 #include "vcl/Writer.h"
 #include "vcl/win/Controls.h"
@@ -75,25 +76,32 @@ void TFormDesigner::New() {
     root->SetCaption("Form1");
     root->SetClientWidth(320);
     root->SetClientHeight(120);
-    Replace(std::move(root), "");
+    Replace(std::move(root), "", TFormFormat::ffText);
 }
 
 void TFormDesigner::LoadFromText(const std::string& Text) { Load(Text, ""); }
 
 void TFormDesigner::Load(const std::string& Text, const std::string& FileName) {
     TReadOnlyMemoryStream in(Text.data(), static_cast<std::int64_t>(Text.size()));
+    const TFormFormat format = TestFormFormat(in);
+    in.SetPosition(0);
     TMemoryStream binary;
     FormFileToBinary(in, binary);
     binary.SetPosition(0);
     std::unique_ptr<TDesignRoot> root(::New<TDesignRoot>(nullptr, StoredClassName(binary)));
     ReadComponentFromStream(binary, root.get());
-    Replace(std::move(root), FileName);
+    Replace(std::move(root), FileName, format == TFormFormat::ffBinary ? format : TFormFormat::ffText);
+}
+
+std::string TFormDesigner::SaveToBinary() const {
+    TMemoryStream binary;
+    WriteComponentToStream(binary, FRoot.get());
+    return std::string(binary.Bytes().begin(), binary.Bytes().end());
 }
 
 std::string TFormDesigner::SaveToText() const {
-    TMemoryStream binary;
-    WriteComponentToStream(binary, FRoot.get());
-    binary.SetPosition(0);
+    const std::string bytes = SaveToBinary();
+    TReadOnlyMemoryStream binary(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     TMemoryStream text;
     ObjectBinaryToText(binary, text);
     return std::string(text.Bytes().begin(), text.Bytes().end());
@@ -101,30 +109,27 @@ std::string TFormDesigner::SaveToText() const {
 
 void TFormDesigner::Open(const std::string& FileName) { Load(ReadWholeFile(FileName), FileName); }
 
-void TFormDesigner::Save(const std::string& FileName) {
-    const std::string text = SaveToText();
-    const std::string temp = FileName + ".saving";
-    {
-        TFileStream out(temp, fmCreate);
-        out.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
-    }
-    if (!::MoveFileExA(temp.c_str(), FileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = ::GetLastError();
-        ::DeleteFileA(temp.c_str());
-        throw EWriteError(Format("Cannot write %s (error %u)", FileName, static_cast<unsigned>(error)));
-    }
+void TFormDesigner::Save(const std::string& FileName) { Save(FileName, FFormat); }
+
+void TFormDesigner::Save(const std::string& FileName, TFormFormat Format) {
+    if (Format != TFormFormat::ffText && Format != TFormFormat::ffBinary)
+        throw EWriteError("A form is saved as a text or a binary form file");
+    const std::string bytes = Format == TFormFormat::ffBinary ? SaveToBinary() : SaveToText();
+    SaveBytesToFile(FileName, bytes.data(), static_cast<std::int64_t>(bytes.size()));
     FFileName = FileName;
+    FFormat = Format;
     SetModified(false);
     if (OnStateChanged) OnStateChanged();
 }
 
-void TFormDesigner::Replace(std::unique_ptr<TDesignRoot> Root, const std::string& FileName) {
+void TFormDesigner::Replace(std::unique_ptr<TDesignRoot> Root, const std::string& FileName, TFormFormat Format) {
     Root->OnMoved = [this] { Modified(); };
     if (FRoot && OnFormClosing) OnFormClosing();
     FSelection = nullptr;
     FRoot = std::move(Root);  // the old form goes with everything on it
     FSelection = FRoot.get();
     FFileName = FileName;
+    FFormat = Format;
     FModified = false;
     if (OnFormReplaced) OnFormReplaced();
     if (OnSelectionChanged) OnSelectionChanged();

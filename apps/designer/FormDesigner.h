@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vcl/Classes.h"
+#include "vcl/FormText.h"
 #include "vcl/win/DesignIntf.h"
 #include "vcl/win/Forms.h"
 
@@ -44,13 +45,17 @@ public:
     TDesignRoot* Root() const { return FRoot.get(); }
 
     // ---- files. A form that cannot be read leaves the current one as it was.
-    void New();  // an empty form, Form1: TForm1
+    void New();  // an empty form, Form1: TForm1, saved as text
     void LoadFromText(const std::string& Text);  // text (or binary) form file contents
     std::string SaveToText() const;              // exactly what the writer and the text converter give
-    void Open(const std::string& FileName);
-    // Writes a new file beside the old one and then replaces it, so a failed save loses nothing.
+    std::string SaveToBinary() const;            // the binary form file, as the writer gives it
+    void Open(const std::string& FileName);      // remembers whether the file is text or binary
+    // Writes the form in the format it came in (Save) or in the one chosen (Save As). The old file
+    // is replaced only once the new one is written whole; a read-only file is refused and kept.
     void Save(const std::string& FileName);
+    void Save(const std::string& FileName, TFormFormat Format);
     const std::string& FileName() const { return FFileName; }
+    TFormFormat FileFormat() const { return FFormat; }  // ffText or ffBinary
     bool IsModified() const { return FModified; }
     void Modified() override;  // a property editor or the designer changed the form
 
@@ -74,11 +79,12 @@ public:
 
 private:
     void Load(const std::string& Text, const std::string& FileName);
-    void Replace(std::unique_ptr<TDesignRoot> Root, const std::string& FileName);
+    void Replace(std::unique_ptr<TDesignRoot> Root, const std::string& FileName, TFormFormat Format);
     void SetModified(bool Value);
 
     std::unique_ptr<TDesignRoot> FRoot;
     TComponent* FSelection = nullptr;
     std::string FFileName;
+    TFormFormat FFormat = TFormFormat::ffText;
     bool FModified = false;
 };

@@ -9,23 +9,31 @@ namespace {
 
 enum TCommand { cmNew = 100, cmOpen, cmSave, cmSaveAs, cmExit, cmDelete };
 
-constexpr const char* FormFilter = "Text form files (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
+// The file types of both dialogs, in this order: the Save As dialog's choice is the format written.
+constexpr const char* FormFilter =
+    "Text form files (*.txt)\0*.txt\0Binary form files (*.bin)\0*.bin\0All files (*.*)\0*.*\0";
+constexpr DWORD TextFilter = 1, BinaryFilter = 2;
 
-// The common file dialog for a form file; empty when the user cancelled.
-std::string AskFileName(HWND Owner, bool Saving, const std::string& Current) {
+// The common file dialog for a form file; empty when the user cancelled. Format: the file type
+// shown first, then the one the user chose (unchanged for "All files").
+std::string AskFileName(HWND Owner, bool Saving, const std::string& Current, TFormFormat& Format) {
     char name[MAX_PATH + 1] = "";
     Current.copy(name, MAX_PATH);
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = Owner;
     ofn.lpstrFilter = FormFilter;
+    ofn.nFilterIndex = Format == TFormFormat::ffBinary ? BinaryFilter : TextFilter;
     ofn.lpstrFile = name;
     ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrDefExt = "txt";
+    ofn.lpstrDefExt = Format == TFormFormat::ffBinary ? "bin" : "txt";
     ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
                 (Saving ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
     const BOOL chosen = Saving ? ::GetSaveFileNameA(&ofn) : win::GetOpenFileNameA(&ofn);
-    return chosen ? std::string(name) : std::string();
+    if (!chosen) return {};
+    if (ofn.nFilterIndex == TextFilter) Format = TFormFormat::ffText;
+    if (ofn.nFilterIndex == BinaryFilter) Format = TFormFormat::ffBinary;
+    return name;
 }
 
 std::string BaseName(const std::string& Path) {
@@ -166,7 +174,8 @@ void TDesignerWindow::NewForm() {
 
 void TDesignerWindow::OpenForm() {
     if (!MayDiscard()) return;
-    const std::string name = AskFileName(Handle(), false, "");
+    TFormFormat shown = TFormFormat::ffText;
+    const std::string name = AskFileName(Handle(), false, "", shown);  // the file tells its format
     if (!name.empty()) OpenFile(name);
 }
 
@@ -194,10 +203,11 @@ bool TDesignerWindow::SaveForm() {
 }
 
 bool TDesignerWindow::SaveFormAs() {
-    const std::string name = AskFileName(Handle(), true, FDesigner.FileName());
+    TFormFormat format = FDesigner.FileFormat();
+    const std::string name = AskFileName(Handle(), true, FDesigner.FileName(), format);
     if (name.empty()) return false;
     try {
-        FDesigner.Save(name);
+        FDesigner.Save(name, format);
         FLog.Line("saved " + name);
         return true;
     } catch (const std::exception& e) {

@@ -14,6 +14,7 @@
 #include "iconlist/ZolvaIconList.h"
 #include "vcl/FormText.h"
 #include "vcl/win/Packages.h"
+#include "vcl/win/WinApi.h"
 
 namespace {
 
@@ -315,6 +316,146 @@ TEST_F(Designer, OnlyTheSampleClassShowsTheAboutEntry) {
     other.LoadFromText(text);
     EXPECT_SAME_TEXT(other.SaveToText(), text);
     WithdrawDesignRegistrations(ModuleOfAddress(&TSampleLumivor::StaticClass()));
+}
+
+// The Windows text of an error, as the user must read it in place of its number.
+std::string SystemText(DWORD Error) {
+    char text[512] = "";
+    ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Error, 0, text, sizeof text,
+                     nullptr);
+    std::string s = text;
+    return s.substr(0, s.find_first_of("\r\n"));
+}
+
+// The files of the folder Name sits in whose names begin with Name's: the file and any leftovers.
+std::vector<std::string> FilesLike(const std::string& Name) {
+    std::vector<std::string> found;
+    WIN32_FIND_DATAA data;
+    HANDLE h = ::FindFirstFileA((Name + "*").c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return found;
+    do found.push_back(data.cFileName);
+    while (::FindNextFileA(h, &data));
+    ::FindClose(h);
+    return found;
+}
+
+TEST_F(Designer, SavingOverAReadOnlyFileIsRefusedAndKeepsIt) {
+    const std::string file = "designer-readonly.txt";
+    D.Save(file);
+    const std::string old = ReadFile(file);
+    ASSERT_TRUE(::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    D.AddComponent(Lumivor());
+    try {
+        D.Save(file);
+        ADD_FAILURE() << "a read-only file was saved over";
+    } catch (const EStreamError& e) {
+        EXPECT_EQ(e.Message(), "Cannot write file \"designer-readonly.txt\". The file is read-only.");
+    }
+    EXPECT_EQ(ReadFile(file), old);
+    EXPECT_TRUE(::GetFileAttributesA(file.c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(FilesLike(file), std::vector<std::string>{file});
+    EXPECT_TRUE(D.IsModified());
+    ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(file.c_str());
+}
+
+TEST_F(Designer, AFailedSaveSaysWhyInTheSystemsWordsAndNamesTheFile) {
+    const std::string file = "designer-denied.txt";
+    D.Save(file);
+    D.AddComponent(Lumivor());
+    win::TScopedCall denied(win::Calls().MoveFileExA, [](LPCSTR, LPCSTR, DWORD) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    });
+    const std::string reason = SystemText(ERROR_ACCESS_DENIED);
+    ASSERT_FALSE(reason.empty());
+    try {
+        D.Save(file);
+        ADD_FAILURE() << "the save was reported as done";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), "Cannot write file \"designer-denied.txt\". " + reason);
+    }
+    EXPECT_EQ(ReadFile(file).find("Lumivor1"), std::string::npos);
+    EXPECT_EQ(FilesLike(file), std::vector<std::string>{file});
+    ::DeleteFileA(file.c_str());
+}
+
+TEST_F(Designer, AFormKeepsTheFormatItCameInUnlessSavedAsAnother) {
+    // The demo's form as a binary form file.
+    const std::string original = ReadFile(LUMIVOR_DEMO_FORM);
+    TReadOnlyMemoryStream in(original.data(), static_cast<std::int64_t>(original.size()));
+    TMemoryStream binary;
+    ObjectTextToBinary(in, binary);
+    const std::string file = "designer-binary.bin";
+    binary.SaveToFile(file);
+    const std::string bytes(binary.Bytes().begin(), binary.Bytes().end());
+
+    D.Open(file);
+    EXPECT_EQ(D.FileFormat(), TFormFormat::ffBinary);
+    D.Save(file);  // unchanged: the very same bytes
+    EXPECT_TRUE(ReadFile(file) == bytes);
+    D.AddComponent(Lumivor());
+    D.Save(file);
+    const std::string saved = ReadFile(file);
+    EXPECT_EQ(saved.substr(0, 4), "TPF0");
+    TFormDesigner back;
+    back.Open(file);
+    EXPECT_NE(back.Root()->FindComponent("Lumivor1"), nullptr);
+
+    // Save As with the other format: that one from then on.
+    const std::string text = "designer-binary.txt";
+    D.Save(text, TFormFormat::ffText);
+    EXPECT_EQ(D.FileFormat(), TFormFormat::ffText);
+    D.Save(text);
+    EXPECT_SAME_TEXT(ReadFile(text), D.SaveToText());
+    D.Save(file, TFormFormat::ffBinary);
+    EXPECT_TRUE(ReadFile(file) == saved);
+    // A new form, and a text file opened, are text.
+    D.Open(text);
+    EXPECT_EQ(D.FileFormat(), TFormFormat::ffText);
+    D.Open(file);
+    D.New();
+    EXPECT_EQ(D.FileFormat(), TFormFormat::ffText);
+    ::DeleteFileA(file.c_str());
+    ::DeleteFileA(text.c_str());
+}
+
+TEST_F(Designer, OnlyAValueThatChangesMarksTheFormModified) {
+    D.Open(LUMIVOR_DEMO_FORM);
+    TComponent* tray = D.AddComponent(Lumivor());  // no icons: it cannot be animated
+    D.Save("designer-unchanged.txt");
+    ::DeleteFileA("designer-unchanged.txt");
+    int modified = 0;
+    D.OnModified = [&] { ++modified; };
+    TInspectorRows rows(D);
+    rows.Inspect(tray);
+    struct TCase {
+        const char* Row;
+        const char* Text;
+        const char* Shown;
+    };
+    // Each text leaves the value as it was: refused by the setter, or the value it already has.
+    const TCase cases[] = {
+        {"Animated", "True", "False"},
+        {"Interval", "", nullptr},
+        {"Hint", "", nullptr},
+        {"Active", "", nullptr},
+        {"PopupMenu", "", nullptr},
+        {"Name", "", nullptr},
+    };
+    for (const TCase& c : cases) {
+        const int row = rows.IndexOf(c.Row);
+        ASSERT_NE(row, -1) << c.Row;
+        const std::string before = rows.Row(row).Value;
+        rows.SetValue(row, c.Shown ? c.Text : before);
+        EXPECT_EQ(rows.Row(row).Value, c.Shown ? c.Shown : before) << c.Row;
+        EXPECT_EQ(modified, 0) << c.Row;
+        EXPECT_FALSE(D.IsModified()) << c.Row;
+    }
+    // A real change still counts, once.
+    rows.SetValue(rows.IndexOf("Interval"), "333");
+    EXPECT_EQ(modified, 1);
+    EXPECT_TRUE(D.IsModified());
 }
 
 } // namespace

@@ -153,8 +153,15 @@ std::int64_t TPropertyEditor::GetOrdValue() const {
 
 void TPropertyEditor::SetOrdValue(std::int64_t Value) {
     if (!FProp->SetOrd) return SetObjValue(reinterpret_cast<TPersistent*>(static_cast<std::intptr_t>(Value)));
-    for (TPersistent* c : FComponents) FProp->SetOrd(*c, Value);
-    Modified();
+    // A setter may refuse or adjust the value (Animated stays False without icons): only a value
+    // that really changed makes the form modified.
+    bool changed = !FProp->GetOrd;
+    for (TPersistent* c : FComponents) {
+        const std::int64_t before = changed ? 0 : FProp->GetOrd(*c);
+        FProp->SetOrd(*c, Value);
+        changed = changed || FProp->GetOrd(*c) != before;
+    }
+    if (changed) Modified();
 }
 
 TPersistent* TPropertyEditor::GetObjValue() const {
@@ -164,7 +171,11 @@ TPersistent* TPropertyEditor::GetObjValue() const {
 
 void TPropertyEditor::SetObjValue(TPersistent* Value) {
     if (!FProp->GetObj) throw EPropertyError(Format("Property %s holds no object", FProp->Name));
+    // A reference is its object's address; a sub-object's contents are not compared, so taking
+    // them always counts as a change.
+    bool changed = FProp->Kind != TPropKind::Component;
     for (TPersistent* c : FComponents) {
+        TPersistent* before = FProp->GetObj(*c);
         if (FProp->SetObj) {
             FProp->SetObj(*c, Value);
         } else if (TPersistent* owned = FProp->GetObj(*c); owned && Value && owned != Value) {
@@ -172,14 +183,20 @@ void TPropertyEditor::SetObjValue(TPersistent* Value) {
         } else if (owned && !Value) {
             throw EPropertyError(Format("Property %s cannot be cleared", FProp->Name));
         }
+        changed = changed || FProp->GetObj(*c) != before;
     }
-    Modified();
+    if (changed) Modified();
 }
 
 void TPropertyEditor::SetStrValue(const std::string& Value) {
     if (!FProp->SetStr) throw EPropertyError(Format("Property %s is no string", FProp->Name));
-    for (TPersistent* c : FComponents) FProp->SetStr(*c, Value);
-    Modified();
+    bool changed = !FProp->GetStr;
+    for (TPersistent* c : FComponents) {
+        const std::string before = changed ? std::string() : FProp->GetStr(*c);
+        FProp->SetStr(*c, Value);
+        changed = changed || FProp->GetStr(*c) != before;
+    }
+    if (changed) Modified();
 }
 
 void TPropertyEditor::Modified() {

@@ -94,8 +94,9 @@ public:
     // Ordinal value of the first component. For a class-typed property it is the sub-object's
     // address, as the class library passes objects through ordinal values.
     std::int64_t GetOrdValue() const;
-    // Sets every component's value and tells the designer. A class-typed property without a setter
-    // of its own takes the object's contents with Assign, as an owned sub-object's setter does.
+    // Sets every component's value and tells the designer when a value changed (an ordinal or a
+    // string read back as before is no change). A class-typed property without a setter of its own
+    // takes the object's contents with Assign, as an owned sub-object's setter does.
     void SetOrdValue(std::int64_t Value);
     TPersistent* GetObjValue() const;
     void SetObjValue(TPersistent* Value);

@@ -107,6 +107,9 @@ struct TWin32Calls {
     // common dialogs
     std::function<BOOL(LPOPENFILENAMEA)> GetOpenFileNameA = ::GetOpenFileNameA;
     std::function<DWORD()> CommDlgExtendedError = ::CommDlgExtendedError;
+    // files: what a safe write asks
+    std::function<DWORD(LPCSTR)> GetFileAttributesA = ::GetFileAttributesA;
+    std::function<BOOL(LPCSTR, LPCSTR, DWORD)> MoveFileExA = ::MoveFileExA;
     // kernel
     std::function<DWORD(DWORD, BOOL)> SleepEx = ::SleepEx;
     std::function<DWORD()> GetTickCount = ::GetTickCount;
@@ -227,6 +230,8 @@ WIN_FORWARD(DrawIconEx)
 WIN_FORWARD(SetDIBits)
 WIN_FORWARD(GetOpenFileNameA)
 WIN_FORWARD(CommDlgExtendedError)
+WIN_FORWARD(GetFileAttributesA)
+WIN_FORWARD(MoveFileExA)
 WIN_FORWARD(SleepEx)
 WIN_FORWARD(GetTickCount)
 WIN_FORWARD(WaitForSingleObject)
