@@ -19,14 +19,22 @@ function(expect_alone file)
 endfunction()
 
 # A full device takes nothing: before, the dropped result of the last flush made this a success.
-expect_failure("totext to /dev/full" ${FORMCONV} totext ${DATA}/small.bin /dev/full)
-if(NOT last_error MATCHES "EWriteError: Cannot write file \"/dev/full\"\\. No space left on device")
+# The device is a node of the test's own where it may make one (as root), so that a converter that
+# wrongly renamed over it cannot replace the machine's /dev/full.
+set(full /dev/full)
+execute_process(COMMAND mknod ${WORK}/full c 1 7 RESULT_VARIABLE made ERROR_QUIET)
+if(made EQUAL 0)
+  set(full ${WORK}/full)
+endif()
+expect_failure("totext to ${full}" ${FORMCONV} totext ${DATA}/small.bin ${full})
+if(NOT last_error MATCHES "EWriteError: Cannot write file \"${full}\"\\. No space left on device")
   message(FATAL_ERROR "unexpected message: ${last_error}")
 endif()
-execute_process(COMMAND test -c /dev/full RESULT_VARIABLE still_device)
+execute_process(COMMAND test -c ${full} RESULT_VARIABLE still_device)
 if(NOT still_device EQUAL 0)
-  message(FATAL_ERROR "/dev/full is no longer a device")
+  message(FATAL_ERROR "${full} is no longer a device")
 endif()
+file(REMOVE ${WORK}/full)
 
 # A form large enough to pass the size limit below, in the converter's own text.
 set(body "")

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -41,6 +42,16 @@ void WriteFile(const fs::path& Name, const std::string& Text) {
 }
 
 // A fresh folder per test; what is in it tells whether a temporary file was left behind.
+#ifndef _WIN32
+// The machine's null or full device, as a node of the test's own where it may make one (as root):
+// a writer that wrongly renamed over a device would otherwise replace the machine's /dev/null.
+std::string OwnDevice(const fs::path& Dir, const char* Name, unsigned Minor) {
+    const fs::path node = Dir / Name;
+    if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, Minor)) == 0) return node.string();
+    return std::string("/dev/") + Name;
+}
+#endif
+
 class SafeFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -189,8 +200,9 @@ TEST_F(SafeFile, EveryWriterOfTheClassLibraryWritesThroughIt) {
     ExpectKept([&] { icon.SaveToFile(Target); }, "read-only");
     ::SetFileAttributesA(Target.c_str(), FILE_ATTRIBUTE_NORMAL);
 #else
-    EXPECT_THROW(bytes.SaveToFile("/dev/full"), EWriteError);
-    EXPECT_THROW(icon.SaveToFile("/dev/full"), EWriteError);
+    const std::string full = OwnDevice(Dir, "full", 7);
+    EXPECT_THROW(bytes.SaveToFile(full), EWriteError);
+    EXPECT_THROW(icon.SaveToFile(full), EWriteError);
 #endif
 }
 
@@ -234,17 +246,20 @@ TEST_F(SafeFile, FailedLastFlushOrCloseIsAWriteError) {
 }
 
 TEST_F(SafeFile, DevicesAreWrittenInPlaceWithEveryResultChecked) {
-    EXPECT_NO_THROW(SaveBytesToFile("/dev/null", "x", 1));
+    const std::string null = OwnDevice(Dir, "null", 3), full = OwnDevice(Dir, "full", 7);
+    EXPECT_NO_THROW(SaveBytesToFile(null, "x", 1));
     try {
-        SaveBytesToFile("/dev/full", "x", 1);
-        ADD_FAILURE() << "a write to /dev/full was reported as done";
+        SaveBytesToFile(full, "x", 1);
+        ADD_FAILURE() << "a write to " << full << " was reported as done";
     } catch (const EWriteError& e) {
-        EXPECT_NE(e.Message().find("\"/dev/full\""), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("\"" + full + "\""), std::string::npos) << e.Message();
         EXPECT_NE(e.Message().find(std::strerror(ENOSPC)), std::string::npos) << e.Message();
     }
-    struct stat st{};
-    ASSERT_EQ(::stat("/dev/full", &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode));  // the device is still the device
+    for (const std::string& device : {null, full}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(device.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << device << " is no longer a device";
+    }
 }
 
 TEST_F(SafeFile, LinksStayLinksAndAccessRightsStay) {
