@@ -11,9 +11,30 @@
 
 struct TPropInfo;
 
+// Where the objects of a form converted from text lie: each object's bytes in the binary form and
+// the text line of its declaration, so that an error found while reading the binary form can name
+// the line a person edits.
+class TFormLines {
+public:
+    // An object that starts at Offset of the binary form, declared on Line; returns its index.
+    std::size_t Begin(std::int64_t Offset, int Line);
+    void End(std::size_t Index, std::int64_t Offset);
+    // The line of the innermost object whose bytes hold Offset, or 0.
+    int LineAt(std::int64_t Offset) const;
+
+private:
+    struct TSpan {
+        std::int64_t Start, End;
+        int Line;
+    };
+    std::vector<TSpan> FSpans;  // in the order the objects start, parents before their children
+};
+
 class TReader : public TFiler {
 public:
     explicit TReader(TStream& Stream) : FStream(Stream) {}
+    // The binary form was converted from text: errors name the text line, not the byte offset.
+    void SetLines(const TFormLines* Lines) { FLines = Lines; }
 
     // Reads the form in the stream into Root, whose class must be the one stored.
     void ReadRootComponent(TComponent* Root);
@@ -47,6 +68,8 @@ public:
     TStream& Stream() { return FStream; }
 
     [[noreturn]] void Error(const std::string& What, std::int64_t At);
+    // "at offset N", or "on line N" of the text the form came from.
+    std::string Where(std::int64_t At) const;
     void EnterNesting(std::int64_t At);
     void LeaveNesting() { --FDepth; }
 
@@ -61,6 +84,7 @@ private:
         const TPropInfo* Prop;
         std::string Target;   // the stored name
         std::string Context;  // "Comp.Prop" for the message
+        std::int64_t At;
     };
 
     void ReadComponentBody(TComponent* Component);
@@ -83,10 +107,16 @@ private:
     std::string FPropName;    // the defined property being looked for
     bool FPropFound = true;   // and whether a DefineProperty call took it
     int FDepth = 0;
+    const TFormLines* FLines = nullptr;
 };
 
-// Reads a binary form from Stream into Root.
-void ReadComponentFromStream(TStream& Stream, TComponent* Root);
+// Reads a binary form from Stream into Root; with Lines, errors name the line of the text form it
+// was converted from.
+void ReadComponentFromStream(TStream& Stream, TComponent* Root, const TFormLines* Lines = nullptr);
+
+// In a catch block: raises the exception being handled again, its message led by the name of the
+// form file it came from ("Main.txt: Class TFoo not found on line 12"), its class kept.
+[[noreturn]] void RaiseInFormFile(const std::string& FileName);
 
 // Keeps the nesting count right on every way out of a nested read.
 class TNestingGuard {
