@@ -97,7 +97,7 @@ void TBufferedWriteStream::Flush() {
 
 std::int64_t TBufferedWriteStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
     if (Offset == 0 && Origin == soCurrent) {
-        if (FBase < 0) FBase = FTarget.Position() - static_cast<std::int64_t>(FUsed);
+        if (FBase < 0) FBase = FTarget.Position();
         return FBase + static_cast<std::int64_t>(FUsed);
     }
     Flush();

@@ -81,12 +81,19 @@ void TFormDesigner::New() {
 void TFormDesigner::LoadFromText(const std::string& Text) { Load(Text, ""); }
 
 void TFormDesigner::Load(const std::string& Text, const std::string& FileName) {
-    TReadOnlyMemoryStream in(Text.data(), static_cast<std::int64_t>(Text.size()));
-    TMemoryStream binary;
-    FormFileToBinary(in, binary);
-    binary.SetPosition(0);
-    std::unique_ptr<TDesignRoot> root(::New<TDesignRoot>(nullptr, StoredClassName(binary)));
-    ReadComponentFromStream(binary, root.get());
+    std::unique_ptr<TDesignRoot> root;
+    try {
+        TReadOnlyMemoryStream in(Text.data(), static_cast<std::int64_t>(Text.size()));
+        TMemoryStream binary;
+        TFormLines lines;  // a text form's errors name its lines
+        FormFileToBinary(in, binary, &lines);
+        binary.SetPosition(0);
+        root.reset(::New<TDesignRoot>(nullptr, StoredClassName(binary)));
+        ReadComponentFromStream(binary, root.get(), &lines);
+    } catch (const Exception&) {
+        if (!FileName.empty()) RaiseInFormFile(FileName);
+        throw;
+    }
     Replace(std::move(root), FileName);
 }
 
