@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes a text form of about SIZE megabytes for the converter's benchmark: make_large_form.py SIZE OUT.
+"""Writes a text form of about SIZE megabytes for the converter's benchmark:
+make_large_form.py SIZE OUT [values|icons].
 
 Components with the value kinds that both this converter and Free Pascal's (the benchmark's
 reference) read: integers of each width, floats, strings short, long, quoted and
@@ -9,8 +10,8 @@ import random
 import sys
 
 
-def component(i, rnd):
-    data = bytes(rnd.randrange(256) for _ in range(rnd.choice((96, 766))))
+def component(i, rnd, icon_sizes):
+    data = rnd.randbytes(rnd.choice(icon_sizes))
     hexlines = "\r\n".join("      " + data[k:k + 32].hex().upper() for k in range(0, len(data), 32))
     text = "".join(rnd.choice("abcdefghij klmnop'QRST") for _ in range(rnd.randrange(4, 200)))
     return (
@@ -42,6 +43,8 @@ def component(i, rnd):
 
 def main():
     size, out = float(sys.argv[1]) * 1024 * 1024, sys.argv[2]
+    # "icons": most of the form is binary data, icons of 57 KB; otherwise small icons among values.
+    icon_sizes = (57000,) if len(sys.argv) > 3 and sys.argv[3] == "icons" else (96, 766)
     rnd = random.Random(16)
     written = 0
     with open(out, "wb") as f:
@@ -50,7 +53,7 @@ def main():
         written += len(head)
         i = 0
         while written < size:
-            part = component(i, rnd).encode("latin-1")
+            part = component(i, rnd, icon_sizes).encode("latin-1")
             f.write(part)
             written += len(part)
             i += 1

@@ -1,5 +1,7 @@
 #include "vcl/FormText.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -28,8 +30,12 @@ template <class F> std::string FloatText(F Value, F (*Parse)(const char*, char**
     }
     for (int digits = 6; digits <= 21; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*LE", digits, static_cast<long double>(Value));
-        if (Parse(buf, nullptr) == Value) break;
+        if (Parse(buf, nullptr) == Value) return buf;
     }
+    // Only an encoding the FPU never makes (a pseudo-denormal, say) has no exact text: it is written
+    // as the ordinary value its longest text reads back as, so the text converts back to itself.
+    F ordinary = Parse(buf, nullptr);
+    if (ordinary != Value && std::isfinite(static_cast<long double>(ordinary))) return FloatText(ordinary, Parse);
     return buf;
 }
 long double ParseLD(const char* s, char** e) { return std::strtold(s, e); }
@@ -82,6 +88,19 @@ bool ParseCurrency(const std::string& Text, std::int64_t& Scaled) {
 
 // ---- binary to text
 
+bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int HexValue(char c) { return IsDigit(c) ? c - '0' : AsciiLower(c) - 'a' + 10; }
+bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c) || c == '.'; }
+// What the text reads as one identifier: names, paths and references.
+bool IsName(const std::string& s) {
+    return !s.empty() && IsIdentStart(s[0]) && std::all_of(s.begin(), s.end(), IsIdentChar);
+}
+bool IsObjectWord(const std::string& w) {
+    return SameText(w, "object") || SameText(w, "inherited") || SameText(w, "inline");
+}
+
 class TBinaryToText {
 public:
     TBinaryToText(TStream& In, TStream& Out) : FBufferedIn(In), FIn(FBufferedIn), FOut(Out) {}
@@ -101,7 +120,8 @@ private:
         std::uint8_t flags;
         std::int64_t pos;
         FIn.ReadPrefix(flags, pos);
-        std::string cls = FIn.ReadStr(), name = FIn.ReadStr();
+        std::string cls = Name(FIn.ReadStr(), "class", at), name = FIn.ReadStr();
+        if (!name.empty()) Name(name, "component", at);
         Put(std::string(static_cast<std::size_t>(Indent), ' '));
         Put(flags & ffInline ? "inline " : flags & ffInherited ? "inherited " : "object ");
         if (!name.empty()) Put(name + ": ");
@@ -109,7 +129,7 @@ private:
         if (flags & ffChildPos) Put(" [" + std::to_string(pos) + "]");
         Put("\r\n");
         while (!FIn.EndOfList()) {
-            Put(std::string(static_cast<std::size_t>(Indent + 2), ' ') + FIn.ReadStr() + " = ");
+            Put(std::string(static_cast<std::size_t>(Indent + 2), ' ') + PropertyName() + " = ");
             Value(Indent + 2);
             Put("\r\n");
         }
@@ -119,7 +139,21 @@ private:
         Put(std::string(static_cast<std::size_t>(Indent), ' ') + "end\r\n");
     }
 
-    void Value(int Indent) {
+    // A name the text would not read back as the same name is refused: the text would not be a form.
+    std::string Name(std::string s, const char* What, std::int64_t At) {
+        if (!IsName(s)) FIn.Error(Format("Invalid %s name", What), At);
+        return s;
+    }
+    // Nor may a property's name read as the start or the end of an object.
+    std::string PropertyName() {
+        std::int64_t at = FIn.Offset();
+        std::string name = Name(FIn.ReadStr(), "property", at);
+        if (IsObjectWord(name) || SameText(name, "end")) FIn.Error("Invalid property name", at);
+        return name;
+    }
+
+    // In a list, an identifier Null would read back as the list's end.
+    void Value(int Indent, bool InList = false) {
         std::int64_t at = FIn.Offset();
         TValueType v = FIn.NextValue();
         switch (v) {
@@ -138,7 +172,11 @@ private:
         case vaString: return String(FIn.ReadStr(), Indent);
         case vaLString: case vaUTF8String: return String(FIn.ReadLongBytes(), Indent);
         case vaWString: return String(FIn.ReadWideString(), Indent);
-        case vaIdent: return Put(FIn.ReadStr());
+        case vaIdent: {
+            std::string id = Name(FIn.ReadStr(), "identifier", at);
+            if (InList && SameText(id, "Null")) FIn.Error("Null cannot be a list item", at);
+            return Put(id);
+        }
         case vaFalse: return Put("False");
         case vaTrue: return Put("True");
         case vaNil: return Put("nil");
@@ -216,8 +254,9 @@ private:
 
     void Set() {
         std::string out = "[";
+        std::int64_t at = FIn.Offset();
         std::vector<std::string> names = FIn.ReadSet();
-        for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
+        for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + Name(names[i], "set member", at);
         Put(out + "]");
     }
 
@@ -227,7 +266,7 @@ private:
         Put("(");
         while (!FIn.EndOfList()) {
             NewLine(Indent + 2);
-            Value(Indent + 2);
+            Value(Indent + 2, true);
         }
         FIn.ReadListEnd();
         Put(")");
@@ -244,7 +283,7 @@ private:
             FIn.ReadListBegin();
             while (!FIn.EndOfList()) {
                 NewLine(Indent + 4);
-                Put(FIn.ReadStr() + " = ");
+                Put(PropertyName() + " = ");
                 Value(Indent + 4);
             }
             FIn.ReadListEnd();
@@ -262,10 +301,18 @@ private:
 
 // ---- text to binary
 
-bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int HexValue(char c) { return IsDigit(c) ? c - '0' : AsciiLower(c) - 'a' + 10; }
+
+// A hexadecimal digit's value, or -1.
+int HexDigit(char c) {
+    static const auto table = [] {
+        std::array<signed char, 256> t{};
+        t.fill(-1);
+        for (int i = 0; i < 10; ++i) t['0' + i] = static_cast<signed char>(i);
+        for (int i = 0; i < 6; ++i) t['a' + i] = t['A' + i] = static_cast<signed char>(10 + i);
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
+}
 
 // The text read through a buffer of its own: a form file of many megabytes is never held whole.
 // Peek looks up to Lookahead characters ahead, which covers the longest identifier and one more.
@@ -282,6 +329,18 @@ public:
     bool AtEnd() { return FPos >= FEnd && !Fill(0); }
     // Moves over N characters that Peek has shown.
     void Skip(std::size_t N = 1) { FPos += N; }
+    // Decodes the pairs of hexadecimal digits that come next onto Out, as far as the buffer holds
+    // them: a binary property's lines are most of many forms, and go faster without Peek per digit.
+    void HexPairs(std::vector<std::uint8_t>& Out) {
+        const char* p = FBuffer.data() + FPos;
+        const char* end = FBuffer.data() + FEnd;
+        for (; end - p >= 2; p += 2) {
+            int high = HexDigit(p[0]), low = HexDigit(p[1]);
+            if ((high | low) < 0) break;
+            Out.push_back(static_cast<std::uint8_t>(high << 4 | low));
+        }
+        FPos = static_cast<std::size_t>(p - FBuffer.data());
+    }
 
 private:
     // Keeps what is not read yet and reads on behind it; true once character K ahead is there.
@@ -351,7 +410,6 @@ private:
         Skip();
         return true;
     }
-    static bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c) || c == '.'; }
     // Identifiers may hold dots: property paths (Icon.Data) and references (Form1.Tray1).
     std::string Ident(const char* What) {
         SkipSpace();
@@ -400,10 +458,6 @@ private:
         Body();
         if (FLines) FLines->End(span, FBuffered.Position());
         --FDepth;
-    }
-
-    bool IsObjectWord(const std::string& w) {
-        return SameText(w, "object") || SameText(w, "inherited") || SameText(w, "inline");
     }
 
     void Body() {
@@ -610,8 +664,7 @@ private:
             SkipSpace();
             if (Peek() == '}') break;
             if (!IsHex(Peek()) || !IsHex(Peek(1))) Error("Hexadecimal byte expected");
-            bytes.push_back(static_cast<std::uint8_t>(HexValue(Peek()) << 4 | HexValue(Peek(1))));
-            Skip(2);
+            FText.HexPairs(bytes);  // the pair just seen at least
         }
         Skip();
         FOut.WriteBinary(bytes.data(), static_cast<std::uint32_t>(bytes.size()));

@@ -265,6 +265,17 @@ TEST(FormText, MalformedBinaryNamesTheFaultAndOffset) {
         {"binary length", std::string("TPF0\x01T\x01" "A\x01P\x0A\x10\x00\x00\x00\x01", 16),
          "Binary length 16 runs past the end of the form at offset 11"},
         {"flags", std::string("TPF0\xF8\x01T\x01" "A\x00\x00", 11), "Invalid component flags 8 at offset 4"},
+        // Names the text would read as something else: its output would be no form.
+        {"class name", std::string("TPF0\x02T\x00\x01" "A\x00\x00", 11), "Invalid class name at offset 4"},
+        {"component name", std::string("TPF0\x01T\x02" "A \x00\x00", 11), "Invalid component name at offset 4"},
+        {"property 'object'", std::string("TPF0\x01T\x01" "A\x06object\x02\x01\x00\x00", 19),
+         "Invalid property name at offset 8"},
+        {"property 'End'", std::string("TPF0\x01T\x01" "A\x03" "End\x02\x01\x00\x00", 16), "Invalid property name at offset 8"},
+        {"identifier", std::string("TPF0\x01T\x01" "A\x01P\x07\x02" "1a\x00\x00", 16), "Invalid identifier name at offset 10"},
+        {"Null in a list", std::string("TPF0\x01T\x01" "A\x01P\x01\x07\x04Null\x00\x00\x00", 20),
+         "Null cannot be a list item at offset 11"},
+        {"set member", std::string("TPF0\x01T\x01" "A\x01P\x0B\x02" "a-\x00\x00\x00", 17),
+         "Invalid set member name at offset 11"},
         {"nesting", deep, "Form nested deeper than 200 levels"},
     };
     for (const BadCase& c : cases) {
