@@ -31,21 +31,26 @@ def build_formconv(source, out):
 
 
 def run(cmd):
-    """Wall time and peak resident memory (bytes) of one run of cmd."""
+    """Wall time of one run of cmd."""
     start = time.perf_counter()
-    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(proc.pid, 0)
+    done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
-    err = proc.stderr.read().decode(errors="replace")
-    proc.stderr.close()
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise SystemExit(f"{' '.join(cmd)} failed: {err}")
-    return elapsed, usage.ru_maxrss * 1024
+    if done.returncode != 0:
+        raise SystemExit(f"{' '.join(cmd)} failed: {done.stderr.decode(errors='replace')}")
+    return elapsed
 
 
-def best(cmd, times=3):
-    runs = [run(cmd) for _ in range(times)]
-    return min(r[0] for r in runs), max(r[1] for r in runs)
+def peak_memory(cmd, work):
+    """Peak resident memory (bytes) of cmd, as /usr/bin/time sees it: a child forked from this
+    process would count this process's own memory until it runs the program."""
+    report = os.path.join(work, "rss")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, *cmd], check=True, stdout=subprocess.DEVNULL)
+    with open(report) as f:
+        return int(f.read().split()[-1]) * 1024
+
+
+def best(cmd, work, times=3):
+    return min(run(cmd) for _ in range(times)), peak_memory(cmd, work)
 
 
 def main():
@@ -79,17 +84,17 @@ def main():
                 subprocess.run([base, "totext", binary, text], check=True)
                 for direction, source, goal in (("tobinary", text, 0.33), ("totext", binary, 0.08)):
                     out_new, out_base, out_fpc = (os.path.join(work, f"out.{n}") for n in ("new", "base", "fpc"))
-                    t_new, m_new = best([new, direction, source, out_new])
-                    t_base, m_base = best([base, direction, source, out_base])
+                    t_new, m_new = best([new, direction, source, out_new], work)
+                    t_base, m_base = best([base, direction, source, out_base], work)
                     with open(out_new, "rb") as a, open(out_base, "rb") as b:
                         same = a.read() == b.read()
                     line = (f"formconv {direction} {mix} {size} MB: {t_new:.3f} s; base build {t_base:.3f} s "
                             f"(ratio {t_new / t_base:.2f})")
                     if fpc:
-                        t_fpc, m_fpc = best([fpc, direction, source, out_fpc])
+                        t_fpc, m_fpc = best([fpc, direction, source, out_fpc], work)
                         line += f"; Free Pascal {t_fpc:.3f} s (ratio {t_new / t_fpc:.3f}, goal <= {goal})"
                     input_size = os.path.getsize(source)
-                    line += (f"; peak memory input + {(m_new - input_size) / 2**20:+.1f} MB "
+                    line += (f"; peak memory {m_new / 2**20:.1f} MB = input + {(m_new - input_size) / 2**20:+.1f} MB "
                              f"(base: input + {(m_base - input_size) / 2**20:+.1f} MB, goal <= +8 MB)"
                              f"; output {'identical to' if same else 'DIFFERENT from'} the base build's")
                     print(line, flush=True)

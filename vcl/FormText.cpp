@@ -236,17 +236,19 @@ private:
         std::uint32_t n = FIn.ReadBinarySize();
         Put("{");
         static const char hex[] = "0123456789ABCDEF";
-        std::uint8_t line[BinaryLine];
+        std::uint8_t bytes[BinaryLine];
+        // One line at a time in one buffer: icon data is most of many forms.
+        std::string line = "\r\n" + std::string(static_cast<std::size_t>(Indent + 2), ' ');
+        const std::size_t lead = line.size();
         for (std::uint32_t done = 0; done < n;) {
             auto k = static_cast<std::uint32_t>(std::min<std::size_t>(BinaryLine, n - done));
-            FIn.ReadBytes(line, k);
-            NewLine(Indent + 2);
-            std::string text;
+            FIn.ReadBytes(bytes, k);
+            line.resize(lead + 2 * k);
             for (std::uint32_t i = 0; i < k; ++i) {
-                text += hex[line[i] >> 4];
-                text += hex[line[i] & 15];
+                line[lead + 2 * i] = hex[bytes[i] >> 4];
+                line[lead + 2 * i + 1] = hex[bytes[i] & 15];
             }
-            Put(text);
+            Put(line);
             done += k;
         }
         Put("}");

@@ -228,6 +228,24 @@ TEST(FormText, ValuesWithoutATextFormOfTheirOwn) {
     EXPECT_EQ(ToText(head), "object A: T\r\n  D = 0.250000000000000000\r\n  U = 'ok'\r\nend\r\n");
 }
 
+// An x87 encoding the FPU never makes (here a pseudo-denormal: exponent 0 with the integer bit set)
+// has no exact decimal text; it is written as the ordinary value it reads back as, so the text
+// converts back to itself.
+TEST(FormText, OddFloatEncodingsGiveTextThatConvertsBackToItself) {
+    std::string form = Written([](TWriter& w) {
+        w.WriteSignature();
+        w.WriteStr("T");
+        w.WriteStr("A");
+        w.WriteStr("X");
+        w.WriteValue(vaExtended);
+        w.WriteBytes("\x00\x00\x00\x00\x00\x00\x00\x80\x00\x00", 10);
+        w.WriteListEnd();
+        w.WriteListEnd();
+    });
+    std::string text = ToText(form);
+    EXPECT_EQ(ToText(ToBinary(text)), text);
+}
+
 struct BadCase {
     const char* Label;
     std::string Input;
