@@ -444,7 +444,7 @@ private:
         std::string kind = Ident("'object'");
         std::uint8_t flags = SameText(kind, "inherited") ? ffInherited : SameText(kind, "inline") ? ffInline : 0;
         if (!flags && !SameText(kind, "object")) Error("'object', 'inherited' or 'inline' expected");
-        std::size_t span = FLines ? FLines->Begin(FBuffered.Position(), FLine) : 0;
+        if (FLines) FLines->Add(FBuffered.Position(), FLine);
         std::string name, cls = Ident("Class name");
         if (Accept(':')) {
             name = std::move(cls);
@@ -458,7 +458,6 @@ private:
         }
         FOut.WriteComponentHeader(flags, pos, cls, name);
         Body();
-        if (FLines) FLines->End(span, FBuffered.Position());
         --FDepth;
     }
 

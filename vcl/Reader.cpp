@@ -4,6 +4,7 @@
 #include <any>
 #include <cfloat>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "vcl/TypInfo.h"
@@ -12,22 +13,10 @@ static_assert(LDBL_MANT_DIG == 64, "form files store x87 extended floats; long d
 
 // ---- primitives
 
-std::size_t TFormLines::Begin(std::int64_t Offset, int Line) {
-    FSpans.push_back({Offset, INT64_MAX, Line});
-    return FSpans.size() - 1;
-}
-
-void TFormLines::End(std::size_t Index, std::int64_t Offset) { FSpans[Index].End = Offset; }
-
 int TFormLines::LineAt(std::int64_t Offset) const {
-    // The last object to start at or before Offset, then out through the objects that hold it.
-    auto it = std::upper_bound(FSpans.begin(), FSpans.end(), Offset,
-                               [](std::int64_t At, const TSpan& s) { return At < s.Start; });
-    while (it != FSpans.begin()) {
-        --it;
-        if (Offset < it->End) return it->Line;
-    }
-    return 0;
+    auto after = std::upper_bound(FStarts.begin(), FStarts.end(), Offset,
+                                  [](std::int64_t At, const TStart& s) { return At < s.Offset; });
+    return after == FStarts.begin() ? 0 : std::prev(after)->Line;
 }
 
 std::string TReader::Where(std::int64_t At) const {

@@ -11,23 +11,22 @@
 
 struct TPropInfo;
 
-// Where the objects of a form converted from text lie: each object's bytes in the binary form and
-// the text line of its declaration, so that an error found while reading the binary form can name
-// the line a person edits.
+// Where the objects of a form converted from text start: each object's offset in the binary form
+// and the text line of its declaration, so that an error found while reading the binary form can
+// name the line a person edits. An error lies in the object that starts last at or before it (in a
+// form the converter wrote, nothing of a parent follows its first child that could go wrong).
 class TFormLines {
 public:
-    // An object that starts at Offset of the binary form, declared on Line; returns its index.
-    std::size_t Begin(std::int64_t Offset, int Line);
-    void End(std::size_t Index, std::int64_t Offset);
-    // The line of the innermost object whose bytes hold Offset, or 0.
+    void Add(std::int64_t Offset, int Line) { FStarts.push_back({Offset, Line}); }
+    // The line of the object Offset lies in, or 0.
     int LineAt(std::int64_t Offset) const;
 
 private:
-    struct TSpan {
-        std::int64_t Start, End;
+    struct TStart {
+        std::int64_t Offset;
         int Line;
     };
-    std::vector<TSpan> FSpans;  // in the order the objects start, parents before their children
+    std::vector<TStart> FStarts;  // in the order of their offsets
 };
 
 class TReader : public TFiler {

@@ -203,7 +203,7 @@ TEST_F(Streaming, ErrorsOfATextFormNameTheLineOfTheirObject) {
         {"object Tray1: TTestRoot\r\n  object W1: TTestWidget\r\n    Caption = 'a'\r\n    Size = 'big'\r\n"
          "  end\r\nend\r\n",
          "Error reading W1.Size: Integer expected on line 2"},
-        // After a child's end the error is its parent's again.
+        // A sibling's error is its own, not the one before it.
         {"object Tray1: TTestRoot\r\n  object W1: TTestWidget\r\n  end\r\n  inherited W2: TTestWidget\r\n"
          "  end\r\nend\r\n",
          "Ancestor for 'W2' not found on line 4"},
