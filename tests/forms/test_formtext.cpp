@@ -238,7 +238,7 @@ TEST(FormText, OddFloatEncodingsGiveTextThatConvertsBackToItself) {
         w.WriteStr("A");
         w.WriteStr("X");
         w.WriteValue(vaExtended);
-        w.WriteBytes("\x00\x00\x00\x00\x00\x00\x00\x80\x00\x00", 10);
+        w.WriteBytes("Count\x02\xFB\xFF\x00\x00", 10);  // what a fuzzer found
         w.WriteListEnd();
         w.WriteListEnd();
     });
