@@ -58,3 +58,12 @@ run(1 tobinary ${WORK}/late.txt ${WORK}/late.bin)
 if(EXISTS ${WORK}/late.bin)
   message(FATAL_ERROR "a failed conversion left its output behind")
 endif()
+
+# A text form may start with any amount of white space, as the text parser reads it.
+run(0 tobinary ${DATA}/leading-space.txt ${WORK}/leading.bin)
+run(0 tobinary ${DATA}/small.txt ${WORK}/small-again.bin)
+file(SHA256 ${WORK}/leading.bin leading)
+file(SHA256 ${WORK}/small-again.bin small_again)
+if(NOT leading STREQUAL small_again)
+  message(FATAL_ERROR "the form after white space converted to other bytes")
+endif()
