@@ -303,7 +303,6 @@ private:
 
 // ---- text to binary
 
-
 // A hexadecimal digit's value, or -1.
 int HexDigit(char c) {
     static const auto table = [] {
