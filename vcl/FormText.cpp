@@ -1,18 +1,18 @@
 #include "vcl/FormText.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "vcl/BufferedStream.h"
 #include "vcl/Reader.h"
 #include "vcl/Writer.h"
 
 namespace {
-
-// Strings of either width travel as code units, so one encoder serves 8-bit and wide text.
-using TUnits = std::vector<std::uint32_t>;
 
 constexpr std::size_t StringPiece = 64;  // characters per quoted piece of a long string
 constexpr std::size_t BinaryLine = 32;   // bytes per hex line
@@ -30,8 +30,12 @@ template <class F> std::string FloatText(F Value, F (*Parse)(const char*, char**
     }
     for (int digits = 6; digits <= 21; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*LE", digits, static_cast<long double>(Value));
-        if (Parse(buf, nullptr) == Value) break;
+        if (Parse(buf, nullptr) == Value) return buf;
     }
+    // Only an encoding the FPU never makes (a pseudo-denormal, say) has no exact text: it is written
+    // as the ordinary value its longest text reads back as, so the text converts back to itself.
+    F ordinary = Parse(buf, nullptr);
+    if (ordinary != Value && std::isfinite(static_cast<long double>(ordinary))) return FloatText(ordinary, Parse);
     return buf;
 }
 long double ParseLD(const char* s, char** e) { return std::strtold(s, e); }
@@ -84,12 +88,26 @@ bool ParseCurrency(const std::string& Text, std::int64_t& Scaled) {
 
 // ---- binary to text
 
+bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int HexValue(char c) { return IsDigit(c) ? c - '0' : AsciiLower(c) - 'a' + 10; }
+bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c) || c == '.'; }
+// What the text reads as one identifier: names, paths and references.
+bool IsName(const std::string& s) {
+    return !s.empty() && IsIdentStart(s[0]) && std::all_of(s.begin(), s.end(), IsIdentChar);
+}
+bool IsObjectWord(const std::string& w) {
+    return SameText(w, "object") || SameText(w, "inherited") || SameText(w, "inline");
+}
+
 class TBinaryToText {
 public:
-    TBinaryToText(TStream& In, TStream& Out) : FIn(In), FOut(Out) {}
+    TBinaryToText(TStream& In, TStream& Out) : FBufferedIn(In), FIn(FBufferedIn), FOut(Out) {}
     void Run() {
         FIn.ReadSignature();
         Object(0);
+        FOut.Flush();
     }
 
 private:
@@ -102,7 +120,8 @@ private:
         std::uint8_t flags;
         std::int64_t pos;
         FIn.ReadPrefix(flags, pos);
-        std::string cls = FIn.ReadStr(), name = FIn.ReadStr();
+        std::string cls = Name(FIn.ReadStr(), "class", at), name = FIn.ReadStr();
+        if (!name.empty()) Name(name, "component", at);
         Put(std::string(static_cast<std::size_t>(Indent), ' '));
         Put(flags & ffInline ? "inline " : flags & ffInherited ? "inherited " : "object ");
         if (!name.empty()) Put(name + ": ");
@@ -110,7 +129,7 @@ private:
         if (flags & ffChildPos) Put(" [" + std::to_string(pos) + "]");
         Put("\r\n");
         while (!FIn.EndOfList()) {
-            Put(std::string(static_cast<std::size_t>(Indent + 2), ' ') + FIn.ReadStr() + " = ");
+            Put(std::string(static_cast<std::size_t>(Indent + 2), ' ') + PropertyName() + " = ");
             Value(Indent + 2);
             Put("\r\n");
         }
@@ -120,7 +139,21 @@ private:
         Put(std::string(static_cast<std::size_t>(Indent), ' ') + "end\r\n");
     }
 
-    void Value(int Indent) {
+    // A name the text would not read back as the same name is refused: the text would not be a form.
+    std::string Name(std::string s, const char* What, std::int64_t At) {
+        if (!IsName(s)) FIn.Error(Format("Invalid %s name", What), At);
+        return s;
+    }
+    // Nor may a property's name read as the start or the end of an object.
+    std::string PropertyName() {
+        std::int64_t at = FIn.Offset();
+        std::string name = Name(FIn.ReadStr(), "property", at);
+        if (IsObjectWord(name) || SameText(name, "end")) FIn.Error("Invalid property name", at);
+        return name;
+    }
+
+    // In a list, an identifier Null would read back as the list's end.
+    void Value(int Indent, bool InList = false) {
         std::int64_t at = FIn.Offset();
         TValueType v = FIn.NextValue();
         switch (v) {
@@ -136,13 +169,14 @@ private:
         case vaDate: return Float(FloatText<double>(FIn.ReadDouble(), ParseD), "d", at);
         case vaDouble: return Float(FloatText<double>(FIn.ReadDouble(), ParseD), "", at);
         case vaCurrency: return Put(CurrencyText(FIn.ReadCurrency()) + "c");
-        case vaString: return String(Bytes(FIn.ReadStr()), Indent);
-        case vaLString: case vaUTF8String: return String(Bytes(FIn.ReadLongBytes()), Indent);
-        case vaWString: {
-            std::u16string w = FIn.ReadWideString();
-            return String(TUnits(w.begin(), w.end()), Indent);
+        case vaString: return String(FIn.ReadStr(), Indent);
+        case vaLString: case vaUTF8String: return String(FIn.ReadLongBytes(), Indent);
+        case vaWString: return String(FIn.ReadWideString(), Indent);
+        case vaIdent: {
+            std::string id = Name(FIn.ReadStr(), "identifier", at);
+            if (InList && SameText(id, "Null")) FIn.Error("Null cannot be a list item", at);
+            return Put(id);
         }
-        case vaIdent: return Put(FIn.ReadStr());
         case vaFalse: return Put("False");
         case vaTrue: return Put("True");
         case vaNil: return Put("nil");
@@ -158,13 +192,11 @@ private:
         Put(Text + Suffix);
     }
 
-    static TUnits Bytes(const std::string& s) {
-        TUnits u;
-        for (char c : s) u.push_back(static_cast<unsigned char>(c));
-        return u;
-    }
+    // The code unit at I of either width, as a number.
+    static std::uint32_t Unit(const std::string& s, std::size_t I) { return static_cast<unsigned char>(s[I]); }
+    static std::uint32_t Unit(const std::u16string& s, std::size_t I) { return s[I]; }
 
-    void String(const TUnits& s, int Indent) {
+    template <class S> void String(const S& s, int Indent) {
         if (s.empty()) return Put("''");
         if (s.size() > StringPiece) {
             Indent += 2;
@@ -179,11 +211,11 @@ private:
         }
     }
 
-    void Piece(const TUnits& s, std::size_t From, std::size_t To) {
+    template <class S> void Piece(const S& s, std::size_t From, std::size_t To) {
         bool quoted = false;
         std::string out;
         for (std::size_t i = From; i < To; ++i) {
-            std::uint32_t c = s[i];
+            std::uint32_t c = Unit(s, i);
             bool plain = c >= 32 && c < 127;
             if (plain != quoted) {
                 out += '\'';
@@ -204,17 +236,19 @@ private:
         std::uint32_t n = FIn.ReadBinarySize();
         Put("{");
         static const char hex[] = "0123456789ABCDEF";
-        std::uint8_t line[BinaryLine];
+        std::uint8_t bytes[BinaryLine];
+        // One line at a time in one buffer: icon data is most of many forms.
+        std::string line = "\r\n" + std::string(static_cast<std::size_t>(Indent + 2), ' ');
+        const std::size_t lead = line.size();
         for (std::uint32_t done = 0; done < n;) {
             auto k = static_cast<std::uint32_t>(std::min<std::size_t>(BinaryLine, n - done));
-            FIn.ReadBytes(line, k);
-            NewLine(Indent + 2);
-            std::string text;
+            FIn.ReadBytes(bytes, k);
+            line.resize(lead + 2 * k);
             for (std::uint32_t i = 0; i < k; ++i) {
-                text += hex[line[i] >> 4];
-                text += hex[line[i] & 15];
+                line[lead + 2 * i] = hex[bytes[i] >> 4];
+                line[lead + 2 * i + 1] = hex[bytes[i] & 15];
             }
-            Put(text);
+            Put(line);
             done += k;
         }
         Put("}");
@@ -222,8 +256,9 @@ private:
 
     void Set() {
         std::string out = "[";
+        std::int64_t at = FIn.Offset();
         std::vector<std::string> names = FIn.ReadSet();
-        for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
+        for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + Name(names[i], "set member", at);
         Put(out + "]");
     }
 
@@ -233,7 +268,7 @@ private:
         Put("(");
         while (!FIn.EndOfList()) {
             NewLine(Indent + 2);
-            Value(Indent + 2);
+            Value(Indent + 2, true);
         }
         FIn.ReadListEnd();
         Put(")");
@@ -250,7 +285,7 @@ private:
             FIn.ReadListBegin();
             while (!FIn.EndOfList()) {
                 NewLine(Indent + 4);
-                Put(FIn.ReadStr() + " = ");
+                Put(PropertyName() + " = ");
                 Value(Indent + 4);
             }
             FIn.ReadListEnd();
@@ -261,71 +296,141 @@ private:
         Put(">");
     }
 
+    TBufferedReadStream FBufferedIn;
     TReader FIn;
-    TStream& FOut;
+    TBufferedWriteStream FOut;
 };
 
 // ---- text to binary
 
-bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int HexValue(char c) { return IsDigit(c) ? c - '0' : AsciiLower(c) - 'a' + 10; }
+// A hexadecimal digit's value, or -1.
+int HexDigit(char c) {
+    static const auto table = [] {
+        std::array<signed char, 256> t{};
+        t.fill(-1);
+        for (int i = 0; i < 10; ++i) t['0' + i] = static_cast<signed char>(i);
+        for (int i = 0; i < 6; ++i) t['a' + i] = t['A' + i] = static_cast<signed char>(10 + i);
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
+}
+
+// The text read through a buffer of its own: a form file of many megabytes is never held whole.
+// Peek looks up to Lookahead characters ahead, which covers the longest identifier and one more.
+class TTextInput {
+public:
+    static constexpr std::size_t Lookahead = 512;
+
+    explicit TTextInput(TStream& In) : FIn(In), FBuffer(65536 + Lookahead) {}
+    // The character K places ahead, or '\0' past the end of the text.
+    char Peek(std::size_t K = 0) {
+        if (FPos + K >= FEnd && !Fill(K)) return '\0';
+        return FBuffer[FPos + K];
+    }
+    bool AtEnd() { return FPos >= FEnd && !Fill(0); }
+    // Moves over N characters that Peek has shown.
+    void Skip(std::size_t N = 1) { FPos += N; }
+    // Decodes the pairs of hexadecimal digits that come next onto Out, as far as the buffer holds
+    // them: a binary property's lines are most of many forms, and go faster without Peek per digit.
+    void HexPairs(std::vector<std::uint8_t>& Out) {
+        const char* p = FBuffer.data() + FPos;
+        const char* end = FBuffer.data() + FEnd;
+        for (; end - p >= 2; p += 2) {
+            int high = HexDigit(p[0]), low = HexDigit(p[1]);
+            if ((high | low) < 0) break;
+            Out.push_back(static_cast<std::uint8_t>(high << 4 | low));
+        }
+        FPos = static_cast<std::size_t>(p - FBuffer.data());
+    }
+
+private:
+    // Keeps what is not read yet and reads on behind it; true once character K ahead is there.
+    bool Fill(std::size_t K) {
+        if (FEof) return false;
+        std::memmove(FBuffer.data(), FBuffer.data() + FPos, FEnd - FPos);
+        FEnd -= FPos;
+        FPos = 0;
+        while (FEnd <= K && !FEof) {
+            std::int64_t got = FIn.Read(FBuffer.data() + FEnd, static_cast<std::int64_t>(FBuffer.size() - FEnd));
+            if (got <= 0) FEof = true;
+            else FEnd += static_cast<std::size_t>(got);
+        }
+        return K < FEnd;
+    }
+
+    TStream& FIn;
+    std::vector<char> FBuffer;
+    std::size_t FPos = 0, FEnd = 0;
+    bool FEof = false;
+};
 
 class TTextToBinary {
 public:
-    TTextToBinary(std::string Text, TStream& Out) : FText(std::move(Text)), FOut(Out) {
-        if (FText.compare(0, 3, "\xEF\xBB\xBF") == 0) FPos = 3;  // a UTF-8 mark from an editor
+    TTextToBinary(TStream& In, TStream& Out, TFormLines* Lines)
+        : FText(In), FBuffered(Out), FOut(FBuffered), FLines(Lines) {
+        // A UTF-8 mark from an editor.
+        if (FText.Peek() == '\xEF' && FText.Peek(1) == '\xBB' && FText.Peek(2) == '\xBF') FText.Skip(3);
     }
     void Run() {
         FOut.WriteSignature();
         Object();
         SkipSpace();
-        if (FPos < FText.size()) Error("Text after the end of the form");
+        if (!FText.AtEnd()) Error("Text after the end of the form");
+        FBuffered.Flush();
     }
 
 private:
     [[noreturn]] void Error(const std::string& What) {
         throw EParserError(Format("%s on line %d", What, FLine));
     }
-    char Peek() const { return FPos < FText.size() ? FText[FPos] : '\0'; }
-    bool AtEnd() const { return FPos >= FText.size(); }
+    char Peek(std::size_t K = 0) { return FText.Peek(K); }
+    bool AtEnd() { return FText.AtEnd(); }
+    void Skip(std::size_t N = 1) { FText.Skip(N); }
+    // Moves one character from the text onto T.
+    void Take(std::string& T) {
+        T += Peek();
+        Skip();
+    }
 
     void SkipSpace() {
         while (!AtEnd()) {
-            char c = FText[FPos];
+            char c = Peek();
             if (c == '\n') ++FLine;
             else if (c != ' ' && c != '\t' && c != '\r') return;
-            ++FPos;
+            Skip();
         }
     }
     void Expect(char c) {
         SkipSpace();
         if (Peek() != c) Error(Format("'%c' expected", c));
-        ++FPos;
+        Skip();
     }
     bool Accept(char c) {
         SkipSpace();
         if (Peek() != c) return false;
-        ++FPos;
+        Skip();
         return true;
     }
     // Identifiers may hold dots: property paths (Icon.Data) and references (Form1.Tray1).
     std::string Ident(const char* What) {
         SkipSpace();
         if (!IsIdentStart(Peek())) Error(Format("%s expected", What));
-        std::size_t start = FPos;
-        while (!AtEnd() && (IsIdentStart(Peek()) || IsDigit(Peek()) || Peek() == '.')) ++FPos;
-        std::string id = FText.substr(start, FPos - start);
-        if (id.size() > 255) Error("Identifier longer than 255 characters");
+        std::string id;
+        while (!AtEnd() && IsIdentChar(Peek())) {
+            if (id.size() == 255) Error("Identifier longer than 255 characters");
+            Take(id);
+        }
         return id;
     }
+    // The identifier that comes next, left unread (the space before it is read).
     std::string PeekIdent() {
-        std::size_t pos = FPos;
-        int line = FLine;
-        std::string id = IsIdentStart((SkipSpace(), Peek())) ? Ident("Identifier") : std::string();
-        FPos = pos;
-        FLine = line;
+        SkipSpace();
+        if (!IsIdentStart(Peek())) return {};
+        std::string id;
+        for (std::size_t k = 0; IsIdentChar(Peek(k)); ++k) {
+            if (id.size() == 255) Error("Identifier longer than 255 characters");
+            id += Peek(k);
+        }
         return id;
     }
 
@@ -338,6 +443,7 @@ private:
         std::string kind = Ident("'object'");
         std::uint8_t flags = SameText(kind, "inherited") ? ffInherited : SameText(kind, "inline") ? ffInline : 0;
         if (!flags && !SameText(kind, "object")) Error("'object', 'inherited' or 'inline' expected");
+        if (FLines) FLines->Add(FBuffered.Position(), FLine);
         std::string name, cls = Ident("Class name");
         if (Accept(':')) {
             name = std::move(cls);
@@ -352,10 +458,6 @@ private:
         FOut.WriteComponentHeader(flags, pos, cls, name);
         Body();
         --FDepth;
-    }
-
-    bool IsObjectWord(const std::string& w) {
-        return SameText(w, "object") || SameText(w, "inherited") || SameText(w, "inline");
     }
 
     void Body() {
@@ -379,13 +481,13 @@ private:
         if (c == '\'' || c == '#') return String();
         if (IsDigit(c) || c == '-' || c == '+' || c == '$') return Number();
         if (IsIdentStart(c)) return FOut.WriteIdent(Ident("Identifier"));
-        ++FPos;
+        if (AtEnd()) Error("Value expected");
         switch (c) {
-        case '[': return Set();
-        case '(': return List();
-        case '{': return Binary();
-        case '<': return Collection();
-        default: --FPos; Error("Value expected");
+        case '[': Skip(); return Set();
+        case '(': Skip(); return List();
+        case '{': Skip(); return Binary();
+        case '<': Skip(); return Collection();
+        default: Error("Value expected");
         }
     }
 
@@ -398,32 +500,29 @@ private:
     }
 
     std::string NumberText() {
-        std::size_t start = FPos;
-        if (Peek() == '-' || Peek() == '+') ++FPos;
+        std::string t;
+        if (Peek() == '-' || Peek() == '+') Take(t);
         if (Peek() == '$') {
-            ++FPos;
+            Take(t);
             if (!IsHex(Peek())) Error("Number expected");
-            while (IsHex(Peek())) ++FPos;
-            return FText.substr(start, FPos - start);
+            while (IsHex(Peek())) Take(t);
+            return t;
         }
-        while (IsDigit(Peek())) ++FPos;
-        if (Peek() == '.' && FPos + 1 < FText.size() && IsDigit(FText[FPos + 1])) {
-            ++FPos;
-            while (IsDigit(Peek())) ++FPos;
+        while (IsDigit(Peek())) Take(t);
+        if (Peek() == '.' && IsDigit(Peek(1))) {
+            Take(t);
+            while (IsDigit(Peek())) Take(t);
         }
-        if ((Peek() == 'e' || Peek() == 'E')) {
-            std::size_t e = FPos + 1;
-            if (e < FText.size() && (FText[e] == '-' || FText[e] == '+')) ++e;
-            if (e < FText.size() && IsDigit(FText[e])) {
-                FPos = e;
-                while (IsDigit(Peek())) ++FPos;
+        if (Peek() == 'e' || Peek() == 'E') {
+            std::size_t sign = Peek(1) == '-' || Peek(1) == '+' ? 1 : 0;
+            if (IsDigit(Peek(1 + sign))) {
+                for (std::size_t i = 0; i <= sign; ++i) Take(t);
+                while (IsDigit(Peek())) Take(t);
             }
         }
-        std::string t = FText.substr(start, FPos - start);
         if (t.find_first_of("0123456789") == std::string::npos) Error("Number expected");
         return t;
     }
-
     std::int64_t IntegerOf(const std::string& t) {
         std::size_t i = 0;
         bool neg = t[i] == '-';
@@ -451,7 +550,7 @@ private:
         bool isFloat = t.find('$') == std::string::npos && t.find_first_of(".eE") != std::string::npos;
         char suffix = AsciiLower(Peek());
         if (suffix == 's' || suffix == 'c' || suffix == 'd') {
-            ++FPos;
+            Skip();
             return Float(t, suffix);
         }
         if (IsIdentStart(Peek()) || IsDigit(Peek())) Error("Invalid number");
@@ -486,41 +585,52 @@ private:
         }
     }
 
-    // One string value: quoted pieces and #n characters, pieces joined by '+' across lines.
+    // One string value: quoted pieces and #n characters, pieces joined by '+' across lines. It is
+    // gathered as 8-bit text until a character above 255 asks for the wide form.
     void String() {
-        TUnits s;
+        std::string narrow;
+        std::u16string wide;
+        bool isWide = false;
+        auto add = [&](std::uint32_t c) {
+            if (!isWide && c > 255) {
+                wide.assign(narrow.begin(), narrow.end());
+                for (char16_t& w : wide) w = static_cast<unsigned char>(w);
+                std::string().swap(narrow);
+                isWide = true;
+            }
+            if (isWide) wide.push_back(static_cast<char16_t>(c));
+            else narrow.push_back(static_cast<char>(c));
+        };
         for (;;) {
-            StringPart(s);
+            StringPart(add);
             SkipSpace();
             if (Peek() != '+') break;
-            ++FPos;
+            Skip();
             SkipSpace();
             if (Peek() != '\'' && Peek() != '#') Error("String expected after '+'");
         }
-        bool wide = false;
-        for (std::uint32_t c : s) wide |= c > 255;
-        if (wide) return FOut.WriteWideString(std::u16string(s.begin(), s.end()));
-        FOut.WriteString(std::string(s.begin(), s.end()));
+        if (isWide) return FOut.WriteWideString(wide);
+        FOut.WriteString(narrow);
     }
 
-    void StringPart(TUnits& s) {
+    template <class Add> void StringPart(Add& add) {
         for (;;) {
             if (Peek() == '\'') {
-                for (++FPos;; ++FPos) {
+                for (Skip();; Skip()) {
                     if (AtEnd() || Peek() == '\n' || Peek() == '\r') Error("Unterminated string");
                     if (Peek() == '\'') {
-                        if (FPos + 1 < FText.size() && FText[FPos + 1] == '\'') ++FPos;
+                        if (Peek(1) == '\'') Skip();
                         else break;
                     }
-                    s.push_back(static_cast<unsigned char>(FText[FPos]));
+                    add(static_cast<unsigned char>(Peek()));
                 }
-                ++FPos;
+                Skip();
             } else if (Peek() == '#') {
-                ++FPos;
+                Skip();
                 std::string t = NumberText();
                 std::int64_t c = IntegerOf(t);
                 if (t[0] == '-' || t[0] == '+' || c < 0 || c > 0xFFFF) Error("Invalid character code");
-                s.push_back(static_cast<std::uint32_t>(c));
+                add(static_cast<std::uint32_t>(c));
             } else {
                 return;
             }
@@ -553,12 +663,10 @@ private:
         for (;;) {
             SkipSpace();
             if (Peek() == '}') break;
-            if (!IsHex(Peek()) || FPos + 1 >= FText.size() || !IsHex(FText[FPos + 1]))
-                Error("Hexadecimal byte expected");
-            bytes.push_back(static_cast<std::uint8_t>(HexValue(FText[FPos]) << 4 | HexValue(FText[FPos + 1])));
-            FPos += 2;
+            if (!IsHex(Peek()) || !IsHex(Peek(1))) Error("Hexadecimal byte expected");
+            FText.HexPairs(bytes);  // the pair just seen at least
         }
-        ++FPos;
+        Skip();
         FOut.WriteBinary(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     }
 
@@ -583,44 +691,56 @@ private:
         --FDepth;
     }
 
-    std::string FText;
-    std::size_t FPos = 0;
+    TTextInput FText;
+    TBufferedWriteStream FBuffered;
+    TWriter FOut;
+    TFormLines* FLines;
     int FLine = 1;
     int FDepth = 0;
-    TWriter FOut;
 };
-
-std::string ReadRest(TStream& In) {
-    std::int64_t n = In.Remaining();
-    std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    In.ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
-    return text;
-}
 
 } // namespace
 
 void ObjectBinaryToText(TStream& In, TStream& Out) { TBinaryToText(In, Out).Run(); }
 
-void ObjectTextToBinary(TStream& In, TStream& Out) { TTextToBinary(ReadRest(In), Out).Run(); }
+void ObjectTextToBinary(TStream& In, TStream& Out, TFormLines* Lines) { TTextToBinary(In, Out, Lines).Run(); }
 
-TFormFormat TestFormFormat(TStream& Stream) {
+namespace {
+// The first word after an editor's UTF-8 mark and any white space, the space the parser skips: a
+// form may start with as much of it as it likes.
+TFormFormat FormatFrom(TStream& Stream) {
+    char sig[4];
     std::int64_t pos = Stream.Position();
-    char head[64] = {};
-    std::int64_t n = Stream.Read(head, sizeof head - 1);
+    if (Stream.Read(sig, 4) == 4 && std::memcmp(sig, FormSignature, 4) == 0) return TFormFormat::ffBinary;
     Stream.SetPosition(pos);
-    if (n >= 4 && std::memcmp(head, FormSignature, 4) == 0) return TFormFormat::ffBinary;
-    std::size_t i = n >= 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    while (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n') ++i;
+    TTextInput text(Stream);
+    if (text.Peek() == '\xEF' && text.Peek(1) == '\xBB' && text.Peek(2) == '\xBF') text.Skip(3);
+    for (char c = text.Peek(); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = text.Peek()) text.Skip();
     std::string word;
-    while (IsIdentStart(head[i])) word += head[i++];
+    // "inherited" is the longest word that starts a form: one letter more says it is none of them.
+    for (std::size_t k = 0; k < 10 && IsIdentStart(text.Peek(k)); ++k) word += text.Peek(k);
     if (SameText(word, "object") || SameText(word, "inherited") || SameText(word, "inline"))
         return TFormFormat::ffText;
     return TFormFormat::ffUnknown;
 }
+} // namespace
 
-void FormFileToBinary(TStream& In, TStream& Out) {
+TFormFormat TestFormFormat(TStream& Stream) {
+    std::int64_t pos = Stream.Position();
+    TFormFormat format;
+    try {
+        format = FormatFrom(Stream);
+    } catch (...) {
+        Stream.SetPosition(pos);
+        throw;
+    }
+    Stream.SetPosition(pos);
+    return format;
+}
+
+void FormFileToBinary(TStream& In, TStream& Out, TFormLines* Lines) {
     switch (TestFormFormat(In)) {
-    case TFormFormat::ffText: return ObjectTextToBinary(In, Out);
+    case TFormFormat::ffText: return ObjectTextToBinary(In, Out, Lines);
     case TFormFormat::ffBinary: Out.CopyFrom(In, In.Remaining()); return;
     case TFormFormat::ffUnknown: break;
     }

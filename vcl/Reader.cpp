@@ -1,8 +1,10 @@
 #include "vcl/Reader.h"
 
+#include <algorithm>
 #include <any>
 #include <cfloat>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "vcl/TypInfo.h"
@@ -11,8 +13,19 @@ static_assert(LDBL_MANT_DIG == 64, "form files store x87 extended floats; long d
 
 // ---- primitives
 
+int TFormLines::LineAt(std::int64_t Offset) const {
+    auto after = std::upper_bound(FStarts.begin(), FStarts.end(), Offset,
+                                  [](std::int64_t At, const TStart& s) { return At < s.Offset; });
+    return after == FStarts.begin() ? 0 : std::prev(after)->Line;
+}
+
+std::string TReader::Where(std::int64_t At) const {
+    if (int line = FLines ? FLines->LineAt(At) : 0) return Format("on line %d", line);
+    return Format("at offset %lld", static_cast<long long>(At));
+}
+
 void TReader::Error(const std::string& What, std::int64_t At) {
-    throw EReadError(Format("%s at offset %lld", What, static_cast<long long>(At)));
+    throw EReadError(What + " " + Where(At));
 }
 
 void TReader::EnterNesting(std::int64_t At) {
@@ -333,7 +346,7 @@ TComponent* TReader::CreateChild(const std::string& ClassName, const std::string
         return c;
     }
     const TClassInfo* info = FindClass(ClassName);
-    if (!info) throw EClassNotFound(Format("Class %s not found at offset %lld", ClassName, (long long)At));
+    if (!info) throw EClassNotFound(Format("Class %s not found %s", ClassName, Where(At)));
     if (!info->Create) Error(Format("Class %s cannot be created", ClassName), At);
     std::unique_ptr<TComponent> c(info->Create(FRoot));
     try {
@@ -453,7 +466,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop, const 
             ReadValue();
             Prop.SetObj(*Instance, nullptr);
         } else if (v == vaIdent) {
-            FFixups.push_back({Instance, &Prop, ReadIdent(), Context});
+            FFixups.push_back({Instance, &Prop, ReadIdent(), Context, at});
         } else {
             Error("Component name expected", at);
         }
@@ -479,13 +492,32 @@ void TReader::FixupReferences() {
     FFixups.clear();
     for (const TFixup& f : fixups) {
         TComponent* c = FindReference(f.Target);
-        if (!c || !c->InheritsFrom(*f.Prop->PropClass))
-            throw EReadError(Format("Error reading %s: Unresolved reference to %s", f.Context, f.Target));
+        if (!c || !c->InheritsFrom(*f.Prop->PropClass)) {
+            // Only a text form's line helps here: the offset of a name says little to a reader.
+            std::string where = FLines ? " " + Where(f.At) : std::string();
+            throw EReadError(Format("Error reading %s: Unresolved reference to %s%s", f.Context, f.Target, where));
+        }
         f.Prop->SetObj(*f.Instance, c);
     }
 }
 
-void ReadComponentFromStream(TStream& Stream, TComponent* Root) {
+void ReadComponentFromStream(TStream& Stream, TComponent* Root, const TFormLines* Lines) {
     TReader reader(Stream);
+    reader.SetLines(Lines);
     reader.ReadRootComponent(Root);
+}
+
+void RaiseInFormFile(const std::string& FileName) {
+    const std::string lead = FileName + ": ";
+    try {
+        throw;
+    } catch (const EClassNotFound& e) {
+        throw EClassNotFound(lead + e.Message());
+    } catch (const EReadError& e) {
+        throw EReadError(lead + e.Message());
+    } catch (const EParserError& e) {
+        throw EParserError(lead + e.Message());
+    }
+    // Anything else (a file that cannot be opened names itself already) goes on as it was.
+    throw;
 }

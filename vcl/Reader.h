@@ -11,9 +11,29 @@
 
 struct TPropInfo;
 
+// Where the objects of a form converted from text start: each object's offset in the binary form
+// and the text line of its declaration, so that an error found while reading the binary form can
+// name the line a person edits. An error lies in the object that starts last at or before it (in a
+// form the converter wrote, nothing of a parent follows its first child that could go wrong).
+class TFormLines {
+public:
+    void Add(std::int64_t Offset, int Line) { FStarts.push_back({Offset, Line}); }
+    // The line of the object Offset lies in, or 0.
+    int LineAt(std::int64_t Offset) const;
+
+private:
+    struct TStart {
+        std::int64_t Offset;
+        int Line;
+    };
+    std::vector<TStart> FStarts;  // in the order of their offsets
+};
+
 class TReader : public TFiler {
 public:
     explicit TReader(TStream& Stream) : FStream(Stream) {}
+    // The binary form was converted from text: errors name the text line, not the byte offset.
+    void SetLines(const TFormLines* Lines) { FLines = Lines; }
 
     // Reads the form in the stream into Root, whose class must be the one stored.
     void ReadRootComponent(TComponent* Root);
@@ -47,6 +67,8 @@ public:
     TStream& Stream() { return FStream; }
 
     [[noreturn]] void Error(const std::string& What, std::int64_t At);
+    // "at offset N", or "on line N" of the text the form came from.
+    std::string Where(std::int64_t At) const;
     void EnterNesting(std::int64_t At);
     void LeaveNesting() { --FDepth; }
 
@@ -61,6 +83,7 @@ private:
         const TPropInfo* Prop;
         std::string Target;   // the stored name
         std::string Context;  // "Comp.Prop" for the message
+        std::int64_t At;
     };
 
     void ReadComponentBody(TComponent* Component);
@@ -83,10 +106,16 @@ private:
     std::string FPropName;    // the defined property being looked for
     bool FPropFound = true;   // and whether a DefineProperty call took it
     int FDepth = 0;
+    const TFormLines* FLines = nullptr;
 };
 
-// Reads a binary form from Stream into Root.
-void ReadComponentFromStream(TStream& Stream, TComponent* Root);
+// Reads a binary form from Stream into Root; with Lines, errors name the line of the text form it
+// was converted from.
+void ReadComponentFromStream(TStream& Stream, TComponent* Root, const TFormLines* Lines = nullptr);
+
+// In a catch block: raises the exception being handled again, its message led by the name of the
+// form file it came from ("Main.txt: Class TFoo not found on line 12"), its class kept.
+[[noreturn]] void RaiseInFormFile(const std::string& FileName);
 
 // Keeps the nesting count right on every way out of a nested read.
 class TNestingGuard {

@@ -64,11 +64,16 @@ void CALLBACK LogMenuItems(HWND, UINT, UINT_PTR Timer, DWORD) {
 
 // The form as a designer saved it: converted to the binary form in memory, then read.
 void ReadFormFile(const std::string& FileName, TComponent* Root) {
-    TFileStream file(FileName, fmOpenRead);
-    TMemoryStream binary;
-    FormFileToBinary(file, binary);
-    binary.SetPosition(0);
-    ReadComponentFromStream(binary, Root);
+    try {
+        TFileStream file(FileName, fmOpenRead);
+        TMemoryStream binary;
+        TFormLines lines;
+        FormFileToBinary(file, binary, &lines);
+        binary.SetPosition(0);
+        ReadComponentFromStream(binary, Root, &lines);
+    } catch (const Exception&) {
+        RaiseInFormFile(FileName);
+    }
 }
 
 } // namespace

@@ -82,15 +82,23 @@ void TFormDesigner::New() {
 void TFormDesigner::LoadFromText(const std::string& Text) { Load(Text, ""); }
 
 void TFormDesigner::Load(const std::string& Text, const std::string& FileName) {
-    TReadOnlyMemoryStream in(Text.data(), static_cast<std::int64_t>(Text.size()));
-    const TFormFormat format = TestFormFormat(in);
-    in.SetPosition(0);
-    TMemoryStream binary;
-    FormFileToBinary(in, binary);
-    binary.SetPosition(0);
-    std::unique_ptr<TDesignRoot> root(::New<TDesignRoot>(nullptr, StoredClassName(binary)));
-    ReadComponentFromStream(binary, root.get());
-    Replace(std::move(root), FileName, format == TFormFormat::ffBinary ? format : TFormFormat::ffText);
+    std::unique_ptr<TDesignRoot> root;
+    TFormFormat format = TFormFormat::ffText;
+    try {
+        TReadOnlyMemoryStream in(Text.data(), static_cast<std::int64_t>(Text.size()));
+        format = TestFormFormat(in) == TFormFormat::ffBinary ? TFormFormat::ffBinary : TFormFormat::ffText;
+        in.SetPosition(0);
+        TMemoryStream binary;
+        TFormLines lines;  // a text form's errors name its lines
+        FormFileToBinary(in, binary, &lines);
+        binary.SetPosition(0);
+        root.reset(::New<TDesignRoot>(nullptr, StoredClassName(binary)));
+        ReadComponentFromStream(binary, root.get(), &lines);
+    } catch (const Exception&) {
+        if (!FileName.empty()) RaiseInFormFile(FileName);
+        throw;
+    }
+    Replace(std::move(root), FileName, format);
 }
 
 std::string TFormDesigner::SaveToBinary() const {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -152,6 +153,25 @@ TEST_F(Designer, UnreadableFormLeavesTheCurrentOne) {
     EXPECT_EQ(D.Root(), before);
     EXPECT_EQ(D.FileName(), LUMIVOR_DEMO_FORM);
     EXPECT_THROW(D.Open("no-such-form.txt"), EFOpenError);
+}
+
+// A form that cannot be read names its file and, for a text form, the line of the object at fault.
+TEST_F(Designer, ReadErrorNamesTheFileAndTheLine) {
+    D.Open(LUMIVOR_DEMO_FORM);
+    TDesignRoot* before = D.Root();
+    const std::string file = "designer-unknown-class.txt";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "object Form1: TForm1\r\n  Caption = 'x'\r\n\r\n  object Tray1: TFooBar\r\n  end\r\nend\r\n";
+    }
+    try {
+        D.Open(file);
+        ADD_FAILURE() << "no error";
+    } catch (const EClassNotFound& e) {
+        EXPECT_EQ(e.Message(), file + ": Class TFooBar not found on line 4");
+    }
+    EXPECT_EQ(D.Root(), before);
+    std::remove(file.c_str());
 }
 
 TEST_F(Designer, FailedSaveKeepsTheFormUnsavedAndTheOldFile) {

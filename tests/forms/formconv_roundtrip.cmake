@@ -37,3 +37,33 @@ if(NOT last_error MATCHES "EFOpenError: Cannot open file \".*a-directory\". It i
   message(FATAL_ERROR "unexpected message: ${last_error}")
 endif()
 run(2 sideways ${WORK}/junk.bin ${WORK}/junk.txt)
+
+# Output over its own input: the input is read before the output empties it.
+file(COPY_FILE ${DATA}/allkinds.txt ${WORK}/same.txt)
+run(0 tobinary ${WORK}/same.txt ${WORK}/same.txt)
+file(SHA256 ${WORK}/same.txt same_binary)
+if(NOT same_binary STREQUAL first)
+  message(FATAL_ERROR "tobinary onto its own input did not write the binary form")
+endif()
+run(0 totext ${WORK}/same.txt ${WORK}/same.txt)
+file(READ ${WORK}/same.txt same_back HEX)
+if(NOT same_back STREQUAL original)
+  message(FATAL_ERROR "totext onto its own input did not give the text back")
+endif()
+
+# Bad text found while the output is being written leaves no output behind.
+file(REMOVE ${WORK}/late.bin)
+file(WRITE ${WORK}/late.txt "object A: T\r\n  X = 1\r\n  object B: T\r\n    Y = 'open\r\n  end\r\nend\r\n")
+run(1 tobinary ${WORK}/late.txt ${WORK}/late.bin)
+if(EXISTS ${WORK}/late.bin)
+  message(FATAL_ERROR "a failed conversion left its output behind")
+endif()
+
+# A text form may start with any amount of white space, as the text parser reads it.
+run(0 tobinary ${DATA}/leading-space.txt ${WORK}/leading.bin)
+run(0 tobinary ${DATA}/small.txt ${WORK}/small-again.bin)
+file(SHA256 ${WORK}/leading.bin leading)
+file(SHA256 ${WORK}/small-again.bin small_again)
+if(NOT leading STREQUAL small_again)
+  message(FATAL_ERROR "the form after white space converted to other bytes")
+endif()

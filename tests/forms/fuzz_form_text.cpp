@@ -1,5 +1,6 @@
-// Arbitrary bytes as a text form. Only the class library's own exceptions may come out, and what
-// the text converter accepts must come back identical through text and binary again.
+// Arbitrary bytes as a text form. Only the class library's own exceptions may come out, what the
+// text converter accepts must come back identical through text and binary again, and the format
+// test must call it text, whatever white space leads it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     RegisterTestClasses();
+    TReadOnlyMemoryStream sniffed(Data, static_cast<std::int64_t>(Size));
+    TFormFormat format = TestFormFormat(sniffed);
+    if (sniffed.Position() != 0) std::abort();
     TMemoryStream binary;
     try {
         TReadOnlyMemoryStream in(Data, static_cast<std::int64_t>(Size));
@@ -17,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     } catch (const Exception&) {
         return 0;
     }
+    if (format != TFormFormat::ffText) std::abort();
     TMemoryStream text, again;
     binary.SetPosition(0);
     ObjectBinaryToText(binary, text);  // must not fail on what text produced

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -51,6 +52,117 @@ TEST(FormText, EveryValueKindSurvivesBothDirections) {
     EXPECT_EQ(TestFormFormat(b), TFormFormat::ffBinary);
     EXPECT_EQ(TestFormFormat(t), TFormFormat::ffText);
     EXPECT_EQ(t.Position(), 0);
+}
+
+// A stream that hands out at most a few bytes per read, as a pipe may: the converters' buffers must
+// join what arrives in pieces.
+class TTrickleStream : public TStream {
+public:
+    TTrickleStream(const std::string& Data, std::int64_t Piece) : FData(Data), FPiece(Piece) {}
+    std::int64_t Read(void* Buffer, std::int64_t Count) override {
+        std::int64_t n = std::min({Count, FPiece, static_cast<std::int64_t>(FData.size()) - FPos});
+        if (n <= 0) return 0;
+        std::memcpy(Buffer, FData.data() + FPos, static_cast<std::size_t>(n));
+        FPos += n;
+        return n;
+    }
+    std::int64_t Write(const void*, std::int64_t) override { throw EStreamError("read only"); }
+    std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override {
+        FPos = (Origin == soBeginning ? 0 : Origin == soCurrent ? FPos : static_cast<std::int64_t>(FData.size())) + Offset;
+        return FPos;
+    }
+    void SetSize(std::int64_t) override {}
+
+private:
+    std::string FData;
+    std::int64_t FPiece, FPos = 0;
+};
+
+// allkinds.txt's values under many components: several times the converters' buffers, so every
+// kind of token lies across a buffer's end somewhere.
+std::string LargeForm() {
+    std::string one = FileText("allkinds.txt");
+    std::string body = one.substr(one.find("\r\n") + 2);
+    body = body.substr(0, body.rfind("end\r\n"));
+    std::string text = "object Form1: TForm1\r\n";
+    for (int i = 0; i < 400; ++i) {
+        text += "  object Item" + std::to_string(i) + ": TAllKinds\r\n";
+        std::size_t at = 0;
+        for (std::size_t next; (next = body.find("\r\n", at)) != std::string::npos; at = next + 2)
+            text += "  " + body.substr(at, next + 2 - at);
+        text += "  end\r\n";
+    }
+    return text + "end\r\n";
+}
+
+TEST(FormText, LargeFormsReadInPiecesConvertAsFromMemory) {
+    const std::string text = LargeForm();
+    ASSERT_GT(text.size(), 4u * 65536);
+    const std::string binary = ToBinary(text);
+    EXPECT_EQ(ToText(binary), text);
+    for (std::int64_t piece : {1, 7, 65535}) {
+        TTrickleStream textIn(text, piece), binaryIn(binary + "rest", piece);
+        TMemoryStream b, t;
+        ObjectTextToBinary(textIn, b);
+        EXPECT_TRUE(Bytes(b) == binary) << piece;
+        ObjectBinaryToText(binaryIn, t);
+        EXPECT_TRUE(Bytes(t) == text) << piece;
+        // Reading ahead stays inside the converter: the stream stands right after the form.
+        EXPECT_EQ(binaryIn.Position(), static_cast<std::int64_t>(binary.size())) << piece;
+    }
+}
+
+TEST(FormText, FormatIsToldAfterAnyWhiteSpace) {
+    struct Case { const char* Label; std::string Head; TFormFormat Format; };
+    const std::string spaces70(70, ' '), spaces64(64, ' ');
+    const std::vector<Case> cases = {
+        {"binary", "TPF0\x01T\x00\x00\x00", TFormFormat::ffBinary},
+        {"text", "object A: T\r\nend\r\n", TFormFormat::ffText},
+        {"70 spaces", spaces70 + "object A: T\r\nend\r\n", TFormFormat::ffText},
+        {"64 spaces, then nothing", spaces64, TFormFormat::ffUnknown},
+        {"63 spaces and a word", std::string(63, ' ') + "inline A: T\r\nend\r\n", TFormFormat::ffText},
+        {"mark, tabs and lines", "\xEF\xBB\xBF\t\r\n\r\n  \tInherited A: T\r\nend\r\n", TFormFormat::ffText},
+        {"a long lead", std::string(200000, '\n') + "object A: T\r\nend\r\n", TFormFormat::ffText},
+        {"spaced signature", " TPF0\x01T\x00\x00\x00", TFormFormat::ffUnknown},
+        {"a longer word", "objects A: T\r\nend\r\n", TFormFormat::ffUnknown},
+        {"inherited and more", "inheritedX A: T\r\nend\r\n", TFormFormat::ffUnknown},
+        {"cut signature", "TPF", TFormFormat::ffUnknown},
+        {"empty", "", TFormFormat::ffUnknown},
+        {"a word", "not a form", TFormFormat::ffUnknown},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream m;
+        m.WriteBuffer("xy", 2);  // the test starts at the stream's position, not its start
+        m.WriteBuffer(c.Head.data(), static_cast<std::int64_t>(c.Head.size()));
+        m.SetPosition(2);
+        EXPECT_EQ(TestFormFormat(m), c.Format) << c.Label;
+        EXPECT_EQ(m.Position(), 2) << c.Label;
+        if (c.Format != TFormFormat::ffText) continue;
+        TMemoryStream binary;
+        FormFileToBinary(m, binary);  // what the test calls text, the converter reads
+        EXPECT_TRUE(ToText(Bytes(binary)).ends_with(" A: T\r\nend\r\n")) << c.Label;
+    }
+}
+
+TEST(FormText, SixtyFourBitEndsThroughText) {
+    struct Case { const char* Text; std::int64_t Value; const char* Back; };
+    const Case cases[] = {
+        {"-9223372036854775808", INT64_MIN, "-9223372036854775808"},
+        {"9223372036854775807", INT64_MAX, "9223372036854775807"},
+        {"+9223372036854775807", INT64_MAX, "9223372036854775807"},
+        {"$8000000000000000", INT64_MIN, "-9223372036854775808"},
+        {"$FFFFFFFFFFFFFFFF", -1, "-1"},
+        {"-2147483649", INT64_C(-2147483649), "-2147483649"},
+        {"-0", 0, "0"},
+    };
+    for (const Case& c : cases) {
+        std::string binary = ToBinary(std::string("object A: T\r\n  N = ") + c.Text + "\r\nend\r\n");
+        EXPECT_NE(binary.find(Written([&](TWriter& w) { w.WriteInteger(c.Value); })), std::string::npos) << c.Text;
+        EXPECT_EQ(ToText(binary), std::string("object A: T\r\n  N = ") + c.Back + "\r\nend\r\n") << c.Text;
+    }
+    for (const char* outside : {"-9223372036854775809", "9223372036854775808", "$10000000000000000"})
+        EXPECT_THROW(ToBinary(std::string("object A: T\r\n  N = ") + outside + "\r\nend\r\n"), EParserError)
+            << outside;
 }
 
 TEST(FormText, ByteLayoutOfASmallForm) {
@@ -116,6 +228,24 @@ TEST(FormText, ValuesWithoutATextFormOfTheirOwn) {
     EXPECT_EQ(ToText(head), "object A: T\r\n  D = 0.250000000000000000\r\n  U = 'ok'\r\nend\r\n");
 }
 
+// An x87 encoding the FPU never makes (here a pseudo-denormal: exponent 0 with the integer bit set)
+// has no exact decimal text; it is written as the ordinary value it reads back as, so the text
+// converts back to itself.
+TEST(FormText, OddFloatEncodingsGiveTextThatConvertsBackToItself) {
+    std::string form = Written([](TWriter& w) {
+        w.WriteSignature();
+        w.WriteStr("T");
+        w.WriteStr("A");
+        w.WriteStr("X");
+        w.WriteValue(vaExtended);
+        w.WriteBytes("Count\x02\xFB\xFF\x00\x00", 10);  // what a fuzzer found
+        w.WriteListEnd();
+        w.WriteListEnd();
+    });
+    std::string text = ToText(form);
+    EXPECT_EQ(ToText(ToBinary(text)), text);
+}
+
 struct BadCase {
     const char* Label;
     std::string Input;
@@ -145,9 +275,25 @@ TEST(FormText, MalformedBinaryNamesTheFaultAndOffset) {
          "Length 2147483647 runs past the end of the form at offset 11"},
         {"wide length", std::string("TPF0\x01T\x01" "A\x01P\x12\x00\x00\x00\x80", 15),
          "Length 2147483648 runs past the end of the form at offset 11"},
+        // Four wide characters take eight bytes: six left are too few, though more than four.
+        {"wide length in bytes", std::string("TPF0\x01T\x01" "A\x01P\x12\x04\x00\x00\x00" "abcdef", 21),
+         "Length 4 runs past the end of the form at offset 11"},
+        {"wide length one short", std::string("TPF0\x01T\x01" "A\x01P\x12\x04\x00\x00\x00" "abcdefg", 22),
+         "Length 4 runs past the end of the form at offset 11"},
         {"binary length", std::string("TPF0\x01T\x01" "A\x01P\x0A\x10\x00\x00\x00\x01", 16),
          "Binary length 16 runs past the end of the form at offset 11"},
         {"flags", std::string("TPF0\xF8\x01T\x01" "A\x00\x00", 11), "Invalid component flags 8 at offset 4"},
+        // Names the text would read as something else: its output would be no form.
+        {"class name", std::string("TPF0\x02T\x00\x01" "A\x00\x00", 11), "Invalid class name at offset 4"},
+        {"component name", std::string("TPF0\x01T\x02" "A \x00\x00", 11), "Invalid component name at offset 4"},
+        {"property 'object'", std::string("TPF0\x01T\x01" "A\x06object\x02\x01\x00\x00", 19),
+         "Invalid property name at offset 8"},
+        {"property 'End'", std::string("TPF0\x01T\x01" "A\x03" "End\x02\x01\x00\x00", 16), "Invalid property name at offset 8"},
+        {"identifier", std::string("TPF0\x01T\x01" "A\x01P\x07\x02" "1a\x00\x00", 16), "Invalid identifier name at offset 10"},
+        {"Null in a list", std::string("TPF0\x01T\x01" "A\x01P\x01\x07\x04Null\x00\x00\x00", 20),
+         "Null cannot be a list item at offset 11"},
+        {"set member", std::string("TPF0\x01T\x01" "A\x01P\x0B\x02" "a-\x00\x00\x00", 17),
+         "Invalid set member name at offset 11"},
         {"nesting", deep, "Form nested deeper than 200 levels"},
     };
     for (const BadCase& c : cases) {

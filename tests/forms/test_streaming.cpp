@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "TestClasses.h"
 #include "vcl/FormText.h"
 #include "vcl/Reader.h"
@@ -188,6 +190,58 @@ TEST_F(Streaming, ReadErrorsNameComponentAndProperty) {
     BinaryOf("object Tray1: TTestRoot\r\n  object W: TNoSuchClass\r\n  end\r\nend", m);
     TTestRoot r;
     EXPECT_THROW(ReadComponentFromStream(m, &r), EClassNotFound);
+}
+
+// A text form's errors name the line of the object they are in, where the text is edited, and the
+// file's name leads the message; the exception keeps its class.
+TEST_F(Streaming, ErrorsOfATextFormNameTheLineOfTheirObject) {
+    struct Case { const char* Text; const char* Message; };
+    const Case cases[] = {
+        {"object Tray1: TTestRoot\r\n  Count = 1\r\n\r\n  object W1: TTestWidget\r\n  end\r\n"
+         "  object W2: TFooBar\r\n  end\r\nend\r\n",
+         "Class TFooBar not found on line 6"},
+        {"object Tray1: TTestRoot\r\n  object W1: TTestWidget\r\n    Caption = 'a'\r\n    Size = 'big'\r\n"
+         "  end\r\nend\r\n",
+         "Error reading W1.Size: Integer expected on line 2"},
+        // A sibling's error is its own, not the one before it.
+        {"object Tray1: TTestRoot\r\n  object W1: TTestWidget\r\n  end\r\n  inherited W2: TTestWidget\r\n"
+         "  end\r\nend\r\n",
+         "Ancestor for 'W2' not found on line 4"},
+        {"\r\n\r\nobject Tray1: TTestRoot\r\n  Kind = tkHuge\r\nend\r\n",
+         "Error reading Tray1.Kind: Invalid property value tkHuge on line 3"},
+        {"object Tray1: TTestRoot\r\n  Buddy = Ghost\r\n  object W1: TTestWidget\r\n  end\r\nend\r\n",
+         "Error reading Tray1.Buddy: Unresolved reference to Ghost on line 1"},
+    };
+    for (const Case& c : cases) {
+        TReadOnlyMemoryStream in(c.Text, static_cast<std::int64_t>(std::strlen(c.Text)));
+        TMemoryStream binary;
+        TFormLines lines;
+        FormFileToBinary(in, binary, &lines);
+        binary.SetPosition(0);
+        TTestRoot r;
+        try {
+            try {
+                ReadComponentFromStream(binary, &r, &lines);
+            } catch (const Exception&) {
+                RaiseInFormFile("Main.txt");
+            }
+            ADD_FAILURE() << c.Text << ": no error";
+        } catch (const EFilerError& e) {
+            EXPECT_EQ(e.Message(), std::string("Main.txt: ") + c.Message);
+            EXPECT_EQ(std::string(e.ClassName()) == "EClassNotFound",
+                      std::string(c.Message).starts_with("Class")) << e.ClassName();
+        }
+    }
+    // The same form read without its lines still names the byte.
+    TMemoryStream m;
+    BinaryOf("object Tray1: TTestRoot\r\n  object W: TFooBar\r\n  end\r\nend\r\n", m);
+    TTestRoot r;
+    try {
+        ReadComponentFromStream(m, &r);
+        ADD_FAILURE() << "no error";
+    } catch (const EClassNotFound& e) {
+        EXPECT_EQ(e.Message(), "Class TFooBar not found at offset 21");
+    }
 }
 
 } // namespace

@@ -1,0 +1,115 @@
+#include "vcl/BufferedStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+// ---- reading
+
+TBufferedReadStream::TBufferedReadStream(TStream& Source, std::size_t BufferSize)
+    : FSource(Source), FBuffer(std::max<std::size_t>(BufferSize, 16)), FBase(Source.Position()),
+      FSize(Source.Size()) {}
+
+TBufferedReadStream::~TBufferedReadStream() {
+    try {
+        FSource.SetPosition(FBase + static_cast<std::int64_t>(FPos));
+    } catch (const Exception&) {
+        // A source that cannot seek back is left where the buffer's last block ended.
+    }
+}
+
+// The next block after the one held; false at the end of Source.
+bool TBufferedReadStream::Fill() {
+    FBase += static_cast<std::int64_t>(FEnd);
+    FPos = FEnd = 0;
+    std::int64_t got = FSource.Read(FBuffer.data(), static_cast<std::int64_t>(FBuffer.size()));
+    if (got <= 0) return false;
+    FEnd = static_cast<std::size_t>(got);
+    return true;
+}
+
+std::int64_t TBufferedReadStream::Read(void* Buffer, std::int64_t Count) {
+    auto* out = static_cast<std::uint8_t*>(Buffer);
+    std::int64_t done = 0;
+    while (done < Count) {
+        if (FPos == FEnd && !Fill()) break;
+        std::size_t n = std::min<std::size_t>(FEnd - FPos, static_cast<std::size_t>(Count - done));
+        std::memcpy(out + done, FBuffer.data() + FPos, n);
+        FPos += n;
+        done += static_cast<std::int64_t>(n);
+    }
+    return done;
+}
+
+std::int64_t TBufferedReadStream::Write(const void*, std::int64_t) {
+    throw EStreamError("Can't write to a stream opened for reading");
+}
+
+std::int64_t TBufferedReadStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+    std::int64_t here = FBase + static_cast<std::int64_t>(FPos);
+    std::int64_t to = (Origin == soBeginning ? 0 : Origin == soCurrent ? here : FSize) + Offset;
+    if (to < 0) throw EStreamError("Seek before the start of the stream");
+    if (to >= FBase && to <= FBase + static_cast<std::int64_t>(FEnd)) {
+        FPos = static_cast<std::size_t>(to - FBase);  // the readers' one-byte peeks stay in the buffer
+        return to;
+    }
+    FSource.SetPosition(to);
+    FBase = to;
+    FPos = FEnd = 0;
+    return to;
+}
+
+void TBufferedReadStream::SetSize(std::int64_t) {
+    throw EStreamError("Can't change the size of a stream opened for reading");
+}
+
+// ---- writing
+
+TBufferedWriteStream::TBufferedWriteStream(TStream& Target, std::size_t BufferSize)
+    : FTarget(Target), FBuffer(std::max<std::size_t>(BufferSize, 16)) {}
+
+std::int64_t TBufferedWriteStream::Read(void*, std::int64_t) {
+    throw EStreamError("Can't read from a stream opened for writing");
+}
+
+std::int64_t TBufferedWriteStream::Write(const void* Buffer, std::int64_t Count) {
+    if (Count <= 0) return 0;
+    const auto* in = static_cast<const std::uint8_t*>(Buffer);
+    auto n = static_cast<std::size_t>(Count);
+    if (FUsed + n > FBuffer.size()) {
+        Flush();
+        if (n >= FBuffer.size()) {  // a large block goes straight through
+            FTarget.WriteBuffer(in, Count);
+            return Count;
+        }
+    }
+    std::memcpy(FBuffer.data() + FUsed, in, n);
+    FUsed += n;
+    return Count;
+}
+
+void TBufferedWriteStream::Flush() {
+    if (FUsed == 0) return;
+    std::size_t n = FUsed;
+    FUsed = 0;  // a failed write is not tried again by the next flush
+    FTarget.WriteBuffer(FBuffer.data(), static_cast<std::int64_t>(n));
+    FBase = -1;
+}
+
+std::int64_t TBufferedWriteStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+    if (Offset == 0 && Origin == soCurrent) {
+        if (FBase < 0) FBase = FTarget.Position();
+        return FBase + static_cast<std::int64_t>(FUsed);
+    }
+    Flush();
+    return FTarget.Seek(Offset, Origin);
+}
+
+void TBufferedWriteStream::SetSize(std::int64_t NewSize) {
+    Flush();
+    FTarget.SetSize(NewSize);
+}
+
+std::int64_t TBufferedWriteStream::Size() {
+    Flush();
+    return FTarget.Size();
+}
