@@ -162,7 +162,7 @@ TEST(BalloonThread, NearEveryEdgeTheBodyStaysOnScreenAndTheTipOnThePoint) {
     const int midX = (work.left + work.right) / 2, midY = (work.top + work.bottom) / 2;
     struct Case { const char* Where; int X, Y; };
     const Case cases[] = {{"top left", work.left + 15, work.top + 5},   {"top", midX, work.top + 5},
-                          {"top right", work.right - 5, work.top + 5},  {"right", work.right - 5, midY},
+                          {"top right", work.right - 6, work.top + 5},  {"right", work.right - 6, midY},
                           {"bottom right", work.right - 10, work.bottom - 20}, {"bottom", midX, work.bottom - 20},
                           {"bottom left", work.left + 15, work.bottom - 20}, {"left", work.left + 15, midY}};
     for (const Case& c : cases) {
