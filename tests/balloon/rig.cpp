@@ -43,9 +43,9 @@ TOldShell::TOldShell(RECT Notify, RECT Spot, const std::string& ChildClass, cons
     std::snprintf(eventName, sizeof eventName, "lumivor-old-shell-%lu", GetCurrentProcessId());
     win::unique_kernel_handle ready(CreateEventA(nullptr, TRUE, FALSE, eventName));
     char command[512];
-    std::snprintf(command, sizeof command, "\"%s\" %s %ld %ld %ld %ld %ld %ld %ld %ld %s %s", path.c_str(), eventName,
-                  Notify.left, Notify.top, Notify.right, Notify.bottom, Spot.left, Spot.top, Spot.right - Spot.left,
-                  Spot.bottom - Spot.top, ChildClass.c_str(), Mode);
+    std::snprintf(command, sizeof command, "\"%s\" %s %ld %ld %ld %ld %ld %ld %ld %ld %s %s %lu", path.c_str(),
+                  eventName, Notify.left, Notify.top, Notify.right, Notify.bottom, Spot.left, Spot.top,
+                  Spot.right - Spot.left, Spot.bottom - Spot.top, ChildClass.c_str(), Mode, GetCurrentProcessId());
     STARTUPINFOA si{};
     si.cb = sizeof si;
     if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &FProcess))

@@ -12,9 +12,10 @@
 #include "vcl/win/WinApi.h"
 
 // old_shell.exe running beside the test: its notification window at Notify (screen), the icon's spot
-// at Spot (in that window), the child's class ChildClass, Mode as old_shell.cpp describes. Ready once
-// FindWindowA finds its taskbar: made after this desktop's own (explorer's), so that both the shell
-// calls and the probe reach it.
+// at Spot (in that window), the child's class ChildClass, Mode as old_shell.cpp describes. The icon
+// on the spot is this process's: shell calls of other programs on the desktop leave it alone. Ready
+// once FindWindowA finds its taskbar: made after this desktop's own (explorer's), so that both the
+// shell calls and the probe reach it.
 class TOldShell {
 public:
     TOldShell(RECT Notify, RECT Spot, const std::string& ChildClass = "TrayNotifyWnd", const char* Mode = "answer");

@@ -87,11 +87,23 @@ std::string WhoIsWho(const TOldShell& Shell, const TTrayOnOldShell& T, const TMo
     return s;
 }
 
+// What Wine's shell sends the taskbar for another program's icon (of the desktop window's process):
+// the stand-in is every program's taskbar while it runs, and a component that goes sends a delete
+// for its icon even when it never added one.
+void ForeignShellCall(const TOldShell& Shell, DWORD Operation) {
+    DWORD fields[4] = {static_cast<DWORD>(reinterpret_cast<UINT_PTR>(GetDesktopWindow())), 0, NIF_MESSAGE, WM_APP};
+    COPYDATASTRUCT copy{Operation, sizeof fields, fields};
+    SendMessageA(Shell.TaskbarWindow(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+}
+
 TEST(DrawnBalloon, ProbeFindsTheIconsFirstColumnAndRowAndPointsTenPixelsRightOfIt) {
     TOldShell shell(WorkedNotify, WorkedSpot);
     TTrayOnOldShell t;
     ASSERT_TRUE(t.Tray.IconAdded()) << "the stand-in took the icon";
     ASSERT_EQ(t.Tray.NotifyData().cbSize, NotifyDataSizeOld);
+    // Programs that run beside the test come and go: their icons are not the one on the spot.
+    ForeignShellCall(shell, NIM_ADD);
+    ForeignShellCall(shell, NIM_DELETE);
     TMoveRecorder moves;
     ASSERT_EQ(shell.KnownIconWindow(), t.Tray.WindowHandle()) << WhoIsWho(shell, t, moves);
     const POINT p = t.Show();
