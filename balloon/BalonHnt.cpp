@@ -135,7 +135,7 @@ void TBalloonHintWindow::ActivateHint(const TRect& Rect, const std::string& Hint
 // of it when the tip is too close to the left edge for the slant to fit.
 balloon_hrgn TBalloonHintWindow::NewOutline(int W, int H) const {
     const int tip = std::clamp(FTail.TipX < 0 ? W - 15 : FTail.TipX, MinTipX, std::max(MinTipX, W - 6));
-    const bool slantsLeft = tip - 17 >= MinTipX - 1;
+    const bool slantsLeft = tip - 17 >= MinTipX - 1;  // its far end as clear of the left corner as a tip
     // Rows of the tail from its base (on the body) to its tip, on the bottom edge or the top one.
     const int base = FTail.OnTop ? TailHeight + 1 : H - TailHeight - 1, end = FTail.OnTop ? 0 : H;
     const POINT tail[4] = {slantsLeft ? POINT{tip, base} : POINT{tip - 1, base},

@@ -24,7 +24,7 @@ struct TBalloonTail {
 };
 
 // What a caller hands CalcHintRect and ActivateHintData besides the text (by address; may be null).
-// CalcHintRect reads only Title and Flags.
+// CalcHintRect measures with Title and Flags alone; the tail does not change the size.
 struct TBalloonHintData {
     std::string Title;
     TBalloonHintFlags Flags = bhfInfo;
