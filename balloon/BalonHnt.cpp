@@ -1,5 +1,6 @@
 #include "balloon/BalonHnt.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -12,6 +13,11 @@
 namespace {
 
 constexpr const char* BitmapNames[] = {"BALOONHINT_INFO", "BALOONHINT_WARNING", "BALOONHINT_ERROR"};
+
+// The rows below (or above) the body that the tail takes.
+constexpr int TailHeight = 15;
+// The leftmost column for the right edge of the tail's tip: the tip's pixel clear of the rounded corner.
+constexpr int MinTipX = 7;
 
 // The balloon threads alive now, each with a handle of its own to wait on after it has freed itself.
 struct TLiveBalloons {
@@ -29,6 +35,15 @@ struct TCloseAtExit {
     TCloseAtExit() { Live(); }
     ~TCloseAtExit() { CloseBalloonHints(); }
 } CloseAtExit;
+
+// The desktop less the taskbar and other bars: the tray of the shells that need a drawn balloon is
+// always on the primary monitor, whose work area this is.
+RECT WorkArea() {
+    RECT r{};
+    if (!win::SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0) || r.right <= r.left || r.bottom <= r.top)
+        r = {0, 0, win::GetSystemMetrics(SM_CXSCREEN), win::GetSystemMetrics(SM_CYSCREEN)};
+    return r;
+}
 
 // The module that holds this unit's code and, beside it, the balloon's bitmaps.
 HINSTANCE OwnModule() { return ModuleOfAddress(&CloseAtExit); }
@@ -80,42 +95,57 @@ void TBalloonHintWindow::WndProc(TMessage& Message) {
 void TBalloonHintWindow::TakeData(const void* AData) {
     FTitle.clear();
     FFlags = bhfInfo;
+    FTail = TBalloonTail{};
     if (auto* data = static_cast<const TBalloonHintData*>(AData)) {
         FTitle = data->Title;
         FFlags = data->Flags;
+        FTail = data->Tail;
     }
 }
+
+int TBalloonHintWindow::BodyTop() const { return FTail.OnTop ? TailHeight : 0; }
 
 TRect TBalloonHintWindow::CalcHintRect(int MaxWidth, const std::string& HintText, void* AData) {
     TakeData(AData);
     TCanvas* canvas = Canvas();
     canvas->Font()->Assign(Font());
-    TRect r = Rect(0, 0, MaxWidth - 20, 0);
-    // Measured up to the first NUL, as the window's text will be drawn.
-    canvas->DrawText(HintText.c_str(), r,
-                     DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK | DrawTextBiDiModeFlagsReadingOnly());
+    RECT r{0, 0, MaxWidth - 20, 0};
+    // Measured up to the first NUL, as the window's text will be drawn; an empty text is measured too
+    // (a length of 0 would leave the rectangle as it was, the full wrap width).
+    const std::string text = BreakLongWords(canvas, HintText, r.right);
+    win::DrawTextA(canvas->Handle(), text.c_str(), -1, &r,
+                   DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK | DrawTextBiDiModeFlagsReadingOnly());
     const TFontStyles style = canvas->Font()->Style();
     canvas->Font()->SetStyle(style + fsBold);
     const int titleWidth = canvas->TextWidth(FTitle) + 22;
     canvas->Font()->SetStyle(style);
-    if (titleWidth > r.Right) r.Right = titleWidth;
-    r.Right += 26;
-    r.Bottom += 34 + canvas->TextHeight("X") + 20;
-    return r;
+    if (titleWidth > r.right) r.right = titleWidth;
+    r.right += 26;
+    r.bottom += 34 + canvas->TextHeight("X") + 20;
+    return ToTRect(r);
 }
 
 void TBalloonHintWindow::ActivateHint(const TRect& Rect, const std::string& HintText) {
     ActivateHintData(Rect, HintText, nullptr);
 }
 
-// The body, a rectangle with corners rounded by an 11 x 11 ellipse, and below it at the right the
-// tail, 17 pixels wide where it joins the body's last row and narrowing to its tip on the window's
-// bottom edge, 15 pixels in from the right.
-win::unique_hrgn TBalloonHintWindow::NewOutline(int W, int H) const {
-    win::unique_hrgn body(win::CreateRoundRectRgn(0, 0, W, H - 15, 11, 11));
-    const POINT tail[4] = {{W - 15, H - 16}, {W - 15, H}, {W - 16, H}, {W - 32, H - 16}};
-    win::unique_hrgn tailRegion(win::CreatePolygonRgn(tail, 4, ALTERNATE));
-    win::unique_hrgn outline(win::CreateRectRgn(0, 0, W, H));
+// The body, a rectangle with corners rounded by an 11 x 11 ellipse, and beside it the tail, 17 pixels
+// wide where it joins the body's last (or first) row and narrowing over 16 rows to its tip on the
+// window's edge. The tail slants away from the body's nearer corner: left of its tip usually, right
+// of it when the tip is too close to the left edge for the slant to fit.
+balloon_hrgn TBalloonHintWindow::NewOutline(int W, int H) const {
+    const int tip = std::clamp(FTail.TipX < 0 ? W - 15 : FTail.TipX, MinTipX, std::max(MinTipX, W - 6));
+    const bool slantsLeft = tip - 17 >= MinTipX - 1;  // its far end as clear of the left corner as a tip
+    // Rows of the tail from its base (on the body) to its tip, on the bottom edge or the top one.
+    const int base = FTail.OnTop ? TailHeight + 1 : H - TailHeight - 1, end = FTail.OnTop ? 0 : H;
+    const POINT tail[4] = {slantsLeft ? POINT{tip, base} : POINT{tip - 1, base},
+                           slantsLeft ? POINT{tip, end} : POINT{tip - 1, end},
+                           slantsLeft ? POINT{tip - 1, end} : POINT{tip, end},
+                           slantsLeft ? POINT{tip - 17, base} : POINT{tip + 16, base}};
+    const int bodyTop = BodyTop();
+    balloon_hrgn body(win::CreateRoundRectRgn(0, bodyTop, W, bodyTop + H - TailHeight, 11, 11));
+    balloon_hrgn tailRegion(win::CreatePolygonRgn(tail, 4, ALTERNATE));
+    balloon_hrgn outline(win::CreateRectRgn(0, 0, W, H));
     win::CombineRgn(outline.get(), body.get(), tailRegion.get(), RGN_OR);
     return outline;
 }
@@ -125,7 +155,7 @@ void TBalloonHintWindow::ActivateHintData(const TRect& Rect, const std::string& 
     SetColor(clInfoBk);
     UpdateBoundsRect(Rect);
     const int w = Width(), h = Height();
-    win::unique_hrgn region = NewOutline(w, h);
+    balloon_hrgn region = NewOutline(w, h);
     FFrameRegion = NewOutline(w, h);  // the previous one is freed here
     // Once the window has taken its region the system owns it.
     if (win::SetWindowRgn(Handle(), region.get(), FALSE)) region.release();
@@ -135,23 +165,91 @@ void TBalloonHintWindow::ActivateHintData(const TRect& Rect, const std::string& 
 void TBalloonHintWindow::Paint() {
     TCanvas* canvas = Canvas();
     const int textHeight = canvas->TextHeight("X");
+    const int top = BodyTop();
     if (FFrameRegion) {
         const TColor saved = canvas->Brush()->Color();
         canvas->Brush()->SetColor(clBlack);
         win::FrameRgn(canvas->Handle(), FFrameRegion.get(), canvas->Brush()->Handle(), 1, 1);
         canvas->Brush()->SetColor(saved);
     }
-    canvas->Draw(10, 10, Image(FFlags)->Picture()->Graphic());
-    TRect text = ClientRect();
-    text.Left += 12;
-    text.Top += 2 + textHeight + 20;
+    canvas->Draw(10, top + 10, Image(FFlags)->Picture()->Graphic());
+    RECT text = ToRECT(ClientRect());
+    text.left += 12;
+    text.top += top + 2 + textHeight + 20;
     canvas->Font()->SetColor(clInfoText);
     canvas->Brush()->SetColor(clInfoBk);
-    canvas->DrawText(GetText(), text, DT_NOPREFIX | DT_WORDBREAK | DrawTextBiDiModeFlagsReadingOnly());
+    // Long words are cut as CalcHintRect cut them: at the width it made room for.
+    const std::string body = BreakLongWords(canvas, GetText(), Width() - 26);
+    win::DrawTextA(canvas->Handle(), body.c_str(), -1, &text,
+                   DT_NOPREFIX | DT_WORDBREAK | DrawTextBiDiModeFlagsReadingOnly());
     const TFontStyles style = canvas->Font()->Style();
     canvas->Font()->SetStyle(style + fsBold);
-    canvas->TextOut(32, 18 - canvas->TextHeight(FTitle) / 2, FTitle);
+    canvas->TextOut(32, top + 18 - canvas->TextHeight(FTitle) / 2, FTitle);
     canvas->Font()->SetStyle(style);
+}
+
+// ---- placing and wrapping
+
+TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work) {
+    const int w = Size.cx, h = Size.cy;
+    const int bodyHeight = h - TailHeight;
+    TBalloonPlacement p{};
+    // Sideways: where the usual tail puts it, moved into the work area; a balloon wider than the work
+    // area starts at its left edge.
+    const int left = std::max<int>(Work.left, std::min<int>(X - (w - 15), Work.right - w));
+    p.Tail.TipX = X - left;
+    // Above the point, the tip's last row on Y + 3; or below it, the tip's first row there.
+    const int aboveTop = Y + 4 - h, belowTop = Y + 3;
+    const bool fitsAbove = aboveTop >= Work.top && aboveTop + bodyHeight <= Work.bottom;
+    const bool fitsBelow = belowTop + TailHeight >= Work.top && belowTop + h <= Work.bottom;
+    int top = aboveTop;
+    if (!fitsAbove) {
+        // Without room on either side the balloon takes the side with more and keeps its body inside
+        // the work area, its tail pointing that way.
+        const bool below = fitsBelow || Work.bottom - (belowTop + TailHeight) > (Y + 4 - TailHeight) - Work.top;
+        p.Tail.OnTop = below;
+        const int bodyTop = below ? belowTop + TailHeight : aboveTop;
+        const int clamped = std::max<int>(Work.top, std::min<int>(bodyTop, Work.bottom - bodyHeight));
+        top = clamped - (below ? TailHeight : 0);
+    }
+    p.Window = {left, top, left + w, top + h};
+    return p;
+}
+
+std::string BreakLongWords(TCanvas* Canvas, const std::string& Text, int Width) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::string out;
+    out.reserve(Text.size());
+    std::size_t i = 0;
+    while (i < Text.size()) {
+        if (isSpace(Text[i])) {
+            out += Text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < Text.size() && !isSpace(Text[end])) ++end;
+        const std::string word = Text.substr(i, end - i);
+        if (Canvas->TextWidth(word) <= Width) {
+            out += word;
+        } else {
+            // Greedy pieces of whole characters, at least one each, so that a very narrow line still
+            // makes progress.
+            const char* p = word.c_str();
+            while (*p) {
+                const char* cut = ::CharNextA(p);
+                while (*cut) {
+                    const char* next = ::CharNextA(cut);
+                    if (Canvas->TextWidth(std::string(p, next)) > Width) break;
+                    cut = next;
+                }
+                out.append(p, cut);
+                if (*cut) out += '\n';
+                p = cut;
+            }
+        }
+        i = end;
+    }
+    return out;
 }
 
 // ---- TBalloonHint
@@ -207,9 +305,15 @@ void TBalloonHint::CreateWin() {
     FWindow = std::make_unique<TBalloonHintWindow>(nullptr);
     data.Title = Title;
     data.Flags = Flags;
-    RECT r = ToRECT(FWindow->CalcHintRect(Screen->Width(), Text, &data));
-    win::OffsetRect(&r, X - (r.right - r.left) + 15, Y - (r.bottom - r.top) + 4);
-    FWindow->ActivateHintData(ToTRect(r), Text, &data);
+    const RECT work = WorkArea();
+    // The text wraps at the screen's width less 20, and at most so narrow that the body (26 pixels
+    // wider than its text) still fits the work area; a longer title than that is cut at the edge.
+    const int workWidth = work.right - work.left;
+    const TRect size = FWindow->CalcHintRect(std::min(Screen->Width(), workWidth - 6), Text, &data);
+    const SIZE s{std::min(size.Width(), workWidth), size.Height()};
+    const TBalloonPlacement place = PlaceBalloon(s, X, Y, work);
+    data.Tail = place.Tail;
+    FWindow->ActivateHintData(ToTRect(place.Window), Text, &data);
     FWindow->Refresh();
 }
 

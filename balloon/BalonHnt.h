@@ -13,16 +13,46 @@
 #include "vcl/win/ExtCtrls.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/Threads.h"
+#include "vcl/win/WinApi.h"
+
+// Where the tail sits: on the bottom edge below the body (the usual place) or on the top edge above
+// it, with the right edge of its tip at column TipX of the window. A TipX below 0 puts the tip 15
+// pixels in from the window's right edge.
+struct TBalloonTail {
+    int TipX = -1;
+    bool OnTop = false;
+};
 
 // What a caller hands CalcHintRect and ActivateHintData besides the text (by address; may be null).
+// CalcHintRect measures with Title and Flags alone; the tail does not change the size.
 struct TBalloonHintData {
     std::string Title;
     TBalloonHintFlags Flags = bhfInfo;
+    TBalloonTail Tail;
 };
 
+// The balloon's regions are deleted through the call table, as they are made, so that every one can
+// be accounted for.
+inline void DeleteBalloonRegion(HRGN Region) { win::DeleteObject(Region); }
+using balloon_hrgn = win::unique_handle<HRGN, DeleteBalloonRegion>;
+
+// Where a balloon of Size goes so that its tail's tip reaches (X, Y + 4) (the right edge of the tip's
+// last pixel, as a thread's X and Y say) while its body stays inside Work: above the point with the
+// tail on the bottom edge when there is room, else below it with the tail on the top edge, moved
+// sideways as far as the work area needs.
+struct TBalloonPlacement {
+    RECT Window;
+    TBalloonTail Tail;
+};
+TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work);
+
+// DT_WORDBREAK breaks lines between words only: a word wider than Width is cut here into pieces that
+// fit, one to a line. Measured with Canvas's font.
+std::string BreakLongWords(TCanvas* Canvas, const std::string& Text, int Width);
+
 // A borderless pop-up clipped to a rounded body with a tail at its lower right, 15 pixels in from
-// the right edge; the icon at (10, 10), the bold title beside it centred on row 18, the wrapped
-// text below.
+// the right edge (or where the data's Tail puts it); the icon at (10, 10), the bold title beside it
+// centred on row 18, the wrapped text below (all 15 rows lower when the tail is on the top edge).
 class TBalloonHintWindow : public THintWindow {
     VCL_CLASS(TBalloonHintWindow)
 public:
@@ -38,6 +68,9 @@ public:
     // The outline the frame is painted along; null before the first ActivateHintData.
     HRGN FrameRegion() const { return FFrameRegion.get(); }
     TImage* Image(TBalloonHintFlags Kind) const;
+    const TBalloonTail& Tail() const { return FTail; }
+    // How far the body, and everything painted on it, lies below the window's top.
+    int BodyTop() const;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -46,15 +79,16 @@ protected:
 
 private:
     void TakeData(const void* AData);
-    win::unique_hrgn NewOutline(int W, int H) const;
+    balloon_hrgn NewOutline(int W, int H) const;
 
     // The window region goes to the system with SetWindowRgn; this copy is kept for the frame.
-    win::unique_hrgn FFrameRegion;
+    balloon_hrgn FFrameRegion;
     std::unique_ptr<TImage> FInfoImage;
     std::unique_ptr<TImage> FWarningImage;
     std::unique_ptr<TImage> FErrorImage;
     std::string FTitle;
     TBalloonHintFlags FFlags = bhfInfo;
+    TBalloonTail FTail;
 };
 
 // Shows one balloon: creates its window on the GUI thread, waits Duration milliseconds, frees the

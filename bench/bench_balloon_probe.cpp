@@ -21,10 +21,11 @@ double Median(std::vector<double> v) {
 // Mouse moves sent to the notification window by ShowBalloon's probe.
 int ProbeMessages(TLumivor& Tray) {
     int moves = 0;
-    win::TScopedCall send(win::Calls().SendMessageA, [&](HWND w, UINT m, WPARAM wp, LPARAM lp) {
-        moves += m == WM_MOUSEMOVE;
-        return win::RealCalls().SendMessageA(w, m, wp, lp);
-    });
+    win::TScopedCall send(win::Calls().SendMessageTimeoutA,
+                          [&](HWND w, UINT m, WPARAM wp, LPARAM lp, UINT flags, UINT timeout, PDWORD_PTR result) {
+                              moves += m == WM_MOUSEMOVE;
+                              return win::RealCalls().SendMessageTimeoutA(w, m, wp, lp, flags, timeout, result);
+                          });
     Tray.ShowBalloon("text", "title", bhfInfo, 10);
     CloseBalloonHints();
     return moves;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -25,6 +26,8 @@ constexpr UINT CM_ANIMATIONSTEP = WM_APP + 0x101;
 constexpr DWORD IdleWaitMs = 10;
 
 constexpr const char* ShellLibrary = "SHELL32.DLL";
+// How long the tray probe waits for the shell to take one mouse move; a shell answers at once.
+constexpr UINT ProbeTimeoutMs = 500;
 
 // Sent to every top-level window when the shell's taskbar has been (re)created: icons added to the
 // shell that went away must be added again.
@@ -553,14 +556,19 @@ void TLumivor::ShowNativeBalloon(const std::string& Text, const std::string& Tit
     FBalloonText = Text;
     FBalloonTitle = Title;
     FBalloonFlags = static_cast<std::uint32_t>(Flags) + 1;  // NIIF_INFO, NIIF_WARNING, NIIF_ERROR
-    FBalloonTimeout = static_cast<std::int32_t>(static_cast<std::int64_t>(Timeout) * 1000);
+    // In milliseconds, held at what the record's field can carry: no seconds count wraps into a short
+    // or a negative time (the shell limits the time it shows a balloon in any case).
+    FBalloonTimeout = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t(Timeout) * 1000, 0, std::numeric_limits<std::int32_t>::max()));
     UpdateNotifyData();
     Notify(NIM_MODIFY);
 }
 
 // The icon's first pixel on the screen, column by column from the notification window's left and
 // each column from the top: the shell answers a mouse move over the icon with its callback, which
-// reaches the hidden window while SendMessageA waits. The window's upper left corner when none hits.
+// reaches the hidden window while the move is waited for (messages sent to this thread are served
+// meanwhile). The window's upper left corner when none hits, and also when the shell does not answer
+// a move in time: a hung shell costs one timeout, not the program.
 POINT TLumivor::LocateIcon(HWND NotifyWindow) {
     RECT r{};
     win::GetWindowRect(NotifyWindow, &r);
@@ -574,8 +582,11 @@ POINT TLumivor::LocateIcon(HWND NotifyWindow) {
     for (LONG x = r.left; x <= r.right; ++x) {
         for (LONG y = r.top; y <= r.bottom; ++y) {
             const auto point = (static_cast<std::uint32_t>(y - r.top) << 16) | static_cast<std::uint32_t>(x - r.left);
-            win::SendMessageA(NotifyWindow, WM_MOUSEMOVE, 0, static_cast<LPARAM>(point));
-            if (FLocated) return {x, y};
+            DWORD_PTR result = 0;
+            const bool answered = win::SendMessageTimeoutA(NotifyWindow, WM_MOUSEMOVE, 0, static_cast<LPARAM>(point),
+                                                           SMTO_NORMAL | SMTO_ABORTIFHUNG, ProbeTimeoutMs, &result) != 0;
+            if (FLocated) return {x, y};  // the callback came, even if the answer to the move did not
+            if (!answered) return target;
         }
     }
     return target;

@@ -2,7 +2,39 @@
 
 #include <cstdio>
 
-TOldShell::TOldShell(RECT Notify, RECT Spot, const std::string& ChildClass) : FNotify(Notify) {
+namespace {
+// Waits up to TimeoutMs for Found to give something.
+template <class F> auto WaitFor(F Found, DWORD TimeoutMs) {
+    const DWORD start = GetTickCount();
+    auto got = Found();
+    while (!got && GetTickCount() - start < TimeoutMs) {
+        Sleep(20);
+        got = Found();
+    }
+    return got;
+}
+DWORD ProcessOf(HWND Wnd) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(Wnd, &pid);
+    return pid;
+}
+} // namespace
+
+std::string DescribeTaskbar(HWND Taskbar, const TOldShell* Shell) {
+    if (!Taskbar) return "no Shell_TrayWnd";
+    char text[160];
+    const DWORD pid = ProcessOf(Taskbar);
+    std::snprintf(text, sizeof text, "Shell_TrayWnd %p of process %lu (%s), %s", static_cast<void*>(Taskbar), pid,
+                  Shell && Taskbar == Shell->TaskbarWindow() ? "the stand-in's" : "not the stand-in's",
+                  IsWindowVisible(Taskbar) ? "visible" : "hidden");
+    return text;
+}
+
+TOldShell::TOldShell(RECT Notify, RECT Spot, const std::string& ChildClass, const char* Mode)
+    : FNotify(Notify), FHangs(std::string(Mode) != "answer") {
+    // The desktop's own taskbar comes up with the desktop, some time after this program's first window;
+    // a stand-in made before it would lose FindWindowA to it later.
+    WaitFor([] { return FindWindowA("Shell_TrayWnd", nullptr); }, 5000);
     char exe[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, exe, MAX_PATH);
     std::string path = exe;
@@ -11,9 +43,9 @@ TOldShell::TOldShell(RECT Notify, RECT Spot, const std::string& ChildClass) : FN
     std::snprintf(eventName, sizeof eventName, "lumivor-old-shell-%lu", GetCurrentProcessId());
     win::unique_kernel_handle ready(CreateEventA(nullptr, TRUE, FALSE, eventName));
     char command[512];
-    std::snprintf(command, sizeof command, "\"%s\" %s %ld %ld %ld %ld %ld %ld %ld %ld %s", path.c_str(), eventName,
-                  Notify.left, Notify.top, Notify.right, Notify.bottom, Spot.left, Spot.top, Spot.right - Spot.left,
-                  Spot.bottom - Spot.top, ChildClass.c_str());
+    std::snprintf(command, sizeof command, "\"%s\" %s %ld %ld %ld %ld %ld %ld %ld %ld %s %s %lu", path.c_str(),
+                  eventName, Notify.left, Notify.top, Notify.right, Notify.bottom, Spot.left, Spot.top,
+                  Spot.right - Spot.left, Spot.bottom - Spot.top, ChildClass.c_str(), Mode, GetCurrentProcessId());
     STARTUPINFOA si{};
     si.cb = sizeof si;
     if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &FProcess))
@@ -27,11 +59,32 @@ TOldShell::TOldShell(RECT Notify, RECT Spot, const std::string& ChildClass) : FN
         CloseHandle(FProcess.hProcess);
         throw std::runtime_error("the stand-in shell did not come up (exit code " + std::to_string(code) + ")");
     }
+    // Ready when it is the taskbar that everyone finds.
+    const DWORD pid = FProcess.dwProcessId;
+    FTaskbar = WaitFor([pid] {
+        HWND found = FindWindowA("Shell_TrayWnd", nullptr);
+        return found && ProcessOf(found) == pid ? found : nullptr;
+    }, 10000);
+    if (!FTaskbar) {
+        const std::string found = DescribeTaskbar(FindWindowA("Shell_TrayWnd", nullptr), this);
+        TerminateProcess(FProcess.hProcess, 1);
+        CloseHandle(FProcess.hThread);
+        CloseHandle(FProcess.hProcess);
+        throw std::runtime_error("FindWindowA does not find the stand-in's taskbar but " + found);
+    }
+}
+
+HWND TOldShell::KnownIconWindow() const {
+    DWORD_PTR known = 0;
+    if (!SendMessageTimeoutA(FTaskbar, WM_APP + 1, 0, 0, SMTO_ABORTIFHUNG, 2000, &known)) return nullptr;
+    return reinterpret_cast<HWND>(known);
 }
 
 TOldShell::~TOldShell() {
-    PostThreadMessageA(FProcess.dwThreadId, WM_QUIT, 0, 0);
-    if (WaitForSingleObject(FProcess.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(FProcess.hProcess, 1);
+    // A stand-in that hangs reads no more messages.
+    if (!FHangs) PostThreadMessageA(FProcess.dwThreadId, WM_QUIT, 0, 0);
+    if (FHangs || WaitForSingleObject(FProcess.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(FProcess.hProcess, 1);
+    WaitForSingleObject(FProcess.hProcess, 5000);
     CloseHandle(FProcess.hThread);
     CloseHandle(FProcess.hProcess);
 }
@@ -73,7 +126,8 @@ std::vector<TBalloonHintWindow*> ShownBalloons() {
 POINT BalloonPoint(TBalloonHintWindow* Window) {
     RECT r{};
     GetWindowRect(Window->Handle(), &r);
-    return {r.right - 15, r.bottom - 4};
+    const TBalloonTail& tail = Window->Tail();
+    return {r.left + (tail.TipX < 0 ? r.right - r.left - 15 : tail.TipX), tail.OnTop ? r.top - 3 : r.bottom - 4};
 }
 
 bool WaitForNoBalloons(DWORD TimeoutMs) {

@@ -38,7 +38,7 @@ TEST(BalloonThread, PlacesTheTailTipAtTheGivenPointAndWrapsAtTheScreenWidth) {
     ASSERT_TRUE(PumpUntil([] { return ShownBalloons().size() == 1; }));
     TBalloonHintWindow* w = ShownBalloons()[0];
     TBalloonHintWindow measure(nullptr);
-    TBalloonHintData data{"Title", bhfWarning};
+    TBalloonHintData data{"Title", bhfWarning, {}};
     const TRect size = measure.CalcHintRect(Screen->Width(), "Some text", &data);
     RECT r{};
     GetWindowRect(w->Handle(), &r);
@@ -116,6 +116,80 @@ TEST(BalloonThread, ClosingEndsBalloonsStillWaitingAndThoseNotYetShown) {
     EXPECT_LT(GetTickCount() - start, 2000u);
     EXPECT_TRUE(ShownBalloons().empty());
     EXPECT_EQ(BalloonHintCount(), 0);
+}
+
+TEST(BalloonPlacement, KeepsTheBodyInTheWorkAreaAndTheTailOnThePoint) {
+    const RECT work{0, 0, 800, 580};
+    const SIZE size{200, 100};
+    struct Case { const char* Where; int X, Y; RECT Window; TBalloonTail Tail; };
+    const Case cases[] = {
+        {"the middle", 500, 300, {315, 204, 515, 304}, {185, false}},
+        {"the tray's corner", 790, 580, {600, 484, 800, 584}, {190, false}},
+        {"the top left corner", 15, 5, {0, 8, 200, 108}, {15, true}},
+        {"the top edge", 400, 5, {215, 8, 415, 108}, {185, true}},
+        {"the top right corner", 790, 5, {600, 8, 800, 108}, {190, true}},
+        {"the left edge", 15, 300, {0, 204, 200, 304}, {15, false}},
+        {"the right edge", 795, 300, {600, 204, 800, 304}, {195, false}},
+        {"the bottom left corner", 15, 570, {0, 474, 200, 574}, {15, false}},
+        {"below the work area", 400, 585, {215, 489, 415, 589}, {185, false}},
+        {"just room above", 400, 96, {215, 0, 415, 100}, {185, false}},
+        {"one row short above", 400, 95, {215, 98, 415, 198}, {185, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Where);
+        const TBalloonPlacement p = PlaceBalloon(size, c.X, c.Y, work);
+        EXPECT_EQ(p.Window.left, c.Window.left);
+        EXPECT_EQ(p.Window.top, c.Window.top);
+        EXPECT_EQ(p.Window.right, c.Window.right);
+        EXPECT_EQ(p.Window.bottom, c.Window.bottom);
+        EXPECT_EQ(p.Tail.TipX, c.Tail.TipX);
+        EXPECT_EQ(p.Tail.OnTop, c.Tail.OnTop);
+    }
+    // Wider than the work area: from its left edge. Taller than the room on either side: the side with
+    // more room, the body inside the work area.
+    EXPECT_EQ(PlaceBalloon({900, 100}, 400, 300, work).Window.left, 0);
+    const TBalloonPlacement tall = PlaceBalloon({200, 400}, 400, 300, work);
+    EXPECT_EQ(tall.Window.top, 0);
+    EXPECT_FALSE(tall.Tail.OnTop);
+    const TBalloonPlacement tallLow = PlaceBalloon({200, 400}, 400, 250, work);
+    EXPECT_TRUE(tallLow.Tail.OnTop);
+    EXPECT_EQ(tallLow.Window.bottom, 580);
+}
+
+TEST(BalloonThread, NearEveryEdgeTheBodyStaysOnScreenAndTheTipOnThePoint) {
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int midX = (work.left + work.right) / 2, midY = (work.top + work.bottom) / 2;
+    struct Case { const char* Where; int X, Y; };
+    const Case cases[] = {{"top left", work.left + 15, work.top + 5},   {"top", midX, work.top + 5},
+                          {"top right", work.right - 6, work.top + 5},  {"right", work.right - 6, midY},
+                          {"bottom right", work.right - 10, work.bottom - 20}, {"bottom", midX, work.bottom - 20},
+                          {"bottom left", work.left + 15, work.bottom - 20}, {"left", work.left + 15, midY}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Where);
+        TBalloonHint* b = NewBalloon(60000, c.X, c.Y, bhfError);
+        b->Text = "A balloon near the edge of the screen";
+        b->Show();
+        ASSERT_TRUE(PumpUntil([] { return ShownBalloons().size() == 1; }));
+        TBalloonHintWindow* w = ShownBalloons()[0];
+        RECT r{};
+        GetWindowRect(w->Handle(), &r);
+        const int bodyTop = r.top + w->BodyTop(), bodyBottom = bodyTop + (r.bottom - r.top) - 15;
+        EXPECT_GE(r.left, work.left);
+        EXPECT_LE(r.right, work.right);
+        EXPECT_GE(bodyTop, work.top);
+        EXPECT_LE(bodyBottom, work.bottom);
+        // The tip's pixel is the window's, on its frame, at the point.
+        const POINT tip{c.X - 1 - r.left, c.Y + 3 - r.top};
+        EXPECT_TRUE(PtInRegion(w->FrameRegion(), tip.x, tip.y)) << tip.x << "," << tip.y;
+        EXPECT_EQ(BalloonPoint(w).x, c.X);
+        EXPECT_EQ(BalloonPoint(w).y, c.Y);
+        w->Refresh();
+        HDC dc = GetDC(w->Handle());
+        EXPECT_EQ(GetPixel(dc, tip.x, tip.y), RGB(0, 0, 0)) << "the frame at the tip";
+        ReleaseDC(w->Handle(), dc);
+        CloseBalloonHints();
+    }
 }
 
 } // namespace

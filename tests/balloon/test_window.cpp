@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "tests/balloon/rig.h"
 
@@ -64,7 +65,7 @@ TEST(BalloonWindow, CalcHintRectSizesTextAndBoldTitle) {
                           {"T", "a text line that is wider than its little title"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Title + " / " + c.Text);
-        TBalloonHintData data{c.Title, bhfWarning};
+        TBalloonHintData data{c.Title, bhfWarning, {}};
         const TRect r = w.CalcHintRect(1024, c.Text, &data);
         const int text = m.Extent(c.Text, false).cx, title = m.Extent(c.Title, true).cx;
         EXPECT_EQ(r.Left, 0);
@@ -98,7 +99,7 @@ TEST(BalloonWindow, CalcHintRectWrapsTwentyPixelsInsideMaxWidth) {
 
 TEST(BalloonWindow, OutlineIsTheRoundedBodyAndTheTailAtTheLowerRight) {
     TBalloonHintWindow w(nullptr);
-    TBalloonHintData data{"Title", bhfError};
+    TBalloonHintData data{"Title", bhfError, {}};
     w.ActivateHintData(Rect(100, 100, 300, 200), "text", &data);
     EXPECT_EQ(w.Width(), 200);
     EXPECT_EQ(w.Height(), 100);
@@ -182,7 +183,7 @@ TEST(BalloonWindow, PaintsFrameIconBoldTitleAndWrappedText) {
         TMetrics m(w);
         const int th = m.TH();
         const std::string title = "Balloon title", text = "first words wrap onto more lines here";
-        TBalloonHintData data{title, kind};
+        TBalloonHintData data{title, kind, {}};
         TRect r = w.CalcHintRect(20 + m.Extent("first words ", false).cx + 26, text, &data);
         OffsetRect(reinterpret_cast<RECT*>(&r), 200, 150);
         w.ActivateHintData(r, text, &data);
@@ -236,6 +237,216 @@ TEST(BalloonWindow, PaintsFrameIconBoldTitleAndWrappedText) {
         EXPECT_GT(textBox.bottom, th + 22 + (lines - 1) * th) << "ink on the last line";
         EXPECT_EQ(p.InkBox({6, th + 22 + lines * th, W - 6, H - 21}, back).right, 6) << "nothing below it";
     }
+}
+
+TEST(BalloonWindow, EmptyTextOrTitleIsMeasuredAsNothing) {
+    TBalloonHintWindow w(nullptr);
+    TMetrics m(w);
+    const int th = m.TH();
+    struct Case { std::string Title, Text; int Lines; };
+    const Case cases[] = {{"Only a title", "", 0}, {"", "Only a text", 1}, {"", "", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("[" + c.Title + "] [" + c.Text + "]");
+        TBalloonHintData data{c.Title, bhfInfo, {}};
+        const TRect r = w.CalcHintRect(800, c.Text, &data);
+        const int text = c.Text.empty() ? 0 : m.Extent(c.Text, false).cx;
+        const int title = c.Title.empty() ? 0 : m.Extent(c.Title, true).cx;
+        EXPECT_EQ(r.Right, std::max(text, title + 22) + 26);
+        EXPECT_EQ(r.Bottom, c.Lines * th + th + 54);
+    }
+}
+
+TEST(BreakLongWords, CutsOnlyWordsWiderThanTheLineIntoPiecesThatFit) {
+    TBalloonHintWindow w(nullptr);
+    TCanvas* c = w.Canvas();
+    c->Font()->Assign(w.Font());
+    const std::string m300(300, 'M');
+    const int width = c->TextWidth("MMMMMMMMMM") + 2;  // ten M's to a piece
+    struct Case { std::string Text; int Width; std::string Want; };
+    const Case cases[] = {
+        {"short words stay as they are", width, "short words stay as they are"},
+        {"", width, ""},
+        {std::string(25, 'M'), width, std::string(10, 'M') + "\n" + std::string(10, 'M') + "\n" + std::string(5, 'M')},
+        {"ab " + std::string(12, 'M') + " cd", width, "ab " + std::string(10, 'M') + "\nMM cd"},
+        {"MMM", 0, "M\nM\nM"},  // at least one character a piece
+        {"a\n" + std::string(11, 'M'), width, "a\n" + std::string(10, 'M') + "\nM"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(BreakLongWords(c, k.Text, k.Width), k.Want) << k.Text;
+    // Every piece of a long word fits, and nothing is lost.
+    const std::string broken = BreakLongWords(c, m300, 780);
+    std::string joined;
+    std::size_t start = 0;
+    while (start <= broken.size()) {
+        const std::size_t end = std::min(broken.find('\n', start), broken.size());
+        const std::string piece = broken.substr(start, end - start);
+        EXPECT_LE(c->TextWidth(piece), 780);
+        if (end < broken.size()) EXPECT_GT(c->TextWidth(piece + "M"), 780) << "pieces are as long as fits";
+        joined += piece;
+        start = end + 1;
+        if (end == broken.size()) break;
+    }
+    EXPECT_EQ(joined.size(), 300u);
+}
+
+TEST(BalloonWindow, LongWordIsBrokenInsideTheWrapWidthAndPaintedToItsEnd) {
+    TBalloonHintWindow w(nullptr);
+    TMetrics m(w);
+    const int th = m.TH();
+    const std::string word(300, 'M');
+    const TRect r = w.CalcHintRect(800, word, nullptr);
+    EXPECT_LE(r.Right - 26, 780) << "the text is no wider than the wrap width";
+    const int whole = m.Extent(word, false).cx;
+    const int lines = (r.Bottom - 54 - th) / th;
+    EXPECT_GE(lines, (whole + 779) / 780);
+    EXPECT_LE(lines, (whole + 779) / 780 + 1);
+    // Painted: ink on every line, the last one too, and inside the window.
+    TRect at = r;
+    OffsetRect(reinterpret_cast<RECT*>(&at), 10, 100);
+    w.ActivateHint(at, word);
+    w.Refresh();
+    TPainted p(w);
+    const COLORREF back = ColorToRGB(clInfoBk);
+    for (int line = 0; line < lines; ++line) {
+        const RECT box = p.InkBox({6, th + 22 + line * th, w.Width() - 6, th + 22 + (line + 1) * th}, back);
+        EXPECT_GT(box.right, box.left) << "line " << line;
+    }
+}
+
+// The balloon drawn again by hand, with the same font and bitmaps, at the places the layout states:
+// frame on the outline, icon at (10, 10), title centred on row 18 from x 32, text from (12, TH + 22),
+// all BodyTop rows lower when the tail is on top.
+std::vector<COLORREF> Reference(TBalloonHintWindow& W, const std::string& Text) {
+    TBitmap bitmap;
+    bitmap.SetSize(W.Width(), W.Height());
+    TCanvas* c = bitmap.Canvas();
+    c->Font()->Assign(W.Font());
+    c->Brush()->SetColor(clInfoBk);
+    c->FillRect(Rect(0, 0, W.Width(), W.Height()));
+    c->Brush()->SetColor(clBlack);
+    FrameRgn(c->Handle(), W.FrameRegion(), c->Brush()->Handle(), 1, 1);
+    const int top = W.BodyTop(), th = c->TextHeight("X");
+    c->Draw(10, top + 10, W.Image(W.Flags())->Picture()->Graphic());
+    c->Font()->SetColor(clInfoText);
+    c->Brush()->SetColor(clInfoBk);
+    RECT t{12, top + th + 22, W.Width(), W.Height()};
+    DrawTextA(c->Handle(), Text.c_str(), -1, &t, DT_NOPREFIX | DT_WORDBREAK);
+    c->Font()->SetStyle(TFontStyles{} + fsBold);
+    c->TextOut(32, top + 18 - c->TextHeight(W.Title()) / 2, W.Title());
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < W.Height(); ++y)
+        for (int x = 0; x < W.Width(); ++x) pixels.push_back(GetPixel(c->Handle(), x, y));
+    return pixels;
+}
+
+TEST(BalloonWindow, PaintsEveryPixelWhereTheLayoutPutsIt) {
+    struct Case { const char* What; TBalloonTail Tail; };
+    const Case cases[] = {{"tail below", {}}, {"tail on top", {180, true}}, {"tail on top at the left", {15, true}},
+                          {"tail below at the left", {12, false}}};
+    const std::string text = "A text of two lines,\nthe second one here";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        TBalloonHintWindow w(nullptr);
+        TBalloonHintData data{"The title", bhfWarning, k.Tail};
+        TRect r = w.CalcHintRect(800, text, &data);
+        OffsetRect(reinterpret_cast<RECT*>(&r), 150, 150);
+        w.ActivateHintData(r, text, &data);
+        w.Refresh();
+        EXPECT_EQ(w.BodyTop(), k.Tail.OnTop ? 15 : 0);
+        const std::vector<COLORREF> want = Reference(w, text);
+        TPainted p(w);
+        int differ = 0, inside = 0;
+        POINT first{-1, -1};
+        for (int y = 0; y < w.Height(); ++y)
+            for (int x = 0; x < w.Width(); ++x) {
+                if (!PtInRegion(w.FrameRegion(), x, y)) continue;
+                ++inside;
+                if (p.At(x, y) != want[y * w.Width() + x] && differ++ == 0) first = {x, y};
+            }
+        EXPECT_GT(inside, w.Width() * (w.Height() - 16));
+        EXPECT_EQ(differ, 0) << "first at " << first.x << "," << first.y;
+    }
+}
+
+TEST(BalloonWindow, OutlineWithTheTailOnTopOrSlantingRight) {
+    TBalloonHintWindow w(nullptr);
+    struct Point { int X, Y; bool Inside; const char* What; };
+    struct Case { TBalloonTail Tail; std::vector<Point> Points; };
+    const Case cases[] = {
+        {{100, true}, {{99, 0, true, "the tip on the top row"}, {97, 0, false, "left of the tip"},
+                       {100, 5, false, "right of the tail"}, {92, 8, true, "the middle of the tail"},
+                       {86, 8, false, "left of the slope"}, {150, 14, false, "above the body"},
+                       {150, 15, true, "the body's first row"}, {150, 97, true, "the body's last rows"},
+                       {0, 16, false, "the body's rounded corner"}}},
+        {{15, true}, {{14, 0, true, "the tip"}, {13, 5, false, "left of the tail"}, {20, 8, true, "inside the tail"},
+                      {26, 8, false, "right of the slope"}}},
+        {{15, false}, {{14, 99, true, "the tip on the bottom row"}, {13, 95, false, "left of the tail"},
+                       {20, 92, true, "inside the tail"}, {26, 92, false, "right of the slope"},
+                       {150, 83, true, "the body's last rows"}, {150, 85, false, "below the body"}}},
+        {{500, false}, {{193, 99, true, "a tip too far right is held inside"}, {195, 99, false, "beyond it"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Tail.TipX) + (c.Tail.OnTop ? " top" : " bottom"));
+        TBalloonHintData data{"", bhfInfo, c.Tail};
+        w.ActivateHintData(Rect(100, 100, 300, 200), "text", &data);
+        win::unique_hrgn region(CreateRectRgn(0, 0, 0, 0));
+        ASSERT_NE(GetWindowRgn(w.Handle(), region.get()), ERROR);
+        int differ = 0;
+        POINT first{};
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                if ((PtInRegion(region.get(), x, y) != 0) != (PtInRegion(w.FrameRegion(), x, y) != 0) && differ++ == 0)
+                    first = {x, y};
+        EXPECT_EQ(differ, 0) << "the frame follows the window's outline; first apart at " << first.x << "," << first.y;
+        for (const Point& p : c.Points) EXPECT_EQ(PtInRegion(region.get(), p.X, p.Y) != 0, p.Inside) << p.What;
+    }
+}
+
+// Regions made through the call table, less those deleted through it and those handed to a window.
+class TRegionLedger {
+public:
+    TRegionLedger()
+        : FRound(win::Calls().CreateRoundRectRgn, [this](int a, int b, int c, int d, int e, int f) {
+              return Add(win::RealCalls().CreateRoundRectRgn(a, b, c, d, e, f));
+          }),
+          FPolygon(win::Calls().CreatePolygonRgn,
+                   [this](const POINT* p, int n, int mode) { return Add(win::RealCalls().CreatePolygonRgn(p, n, mode)); }),
+          FRect(win::Calls().CreateRectRgn,
+                [this](int a, int b, int c, int d) { return Add(win::RealCalls().CreateRectRgn(a, b, c, d)); }),
+          FDelete(win::Calls().DeleteObject, [this](HGDIOBJ h) {
+              Live.erase(static_cast<HRGN>(h));
+              return win::RealCalls().DeleteObject(h);
+          }),
+          FSetWindow(win::Calls().SetWindowRgn, [this](HWND w, HRGN r, BOOL redraw) {
+              const int done = win::RealCalls().SetWindowRgn(w, r, redraw);
+              if (done) Live.erase(r);
+              return done;
+          }) {}
+    std::set<HRGN> Live;
+    int Made = 0;
+
+private:
+    HRGN Add(HRGN R) {
+        if (R) Live.insert(R), ++Made;
+        return R;
+    }
+    win::TScopedCall<HRGN(int, int, int, int, int, int)> FRound;
+    win::TScopedCall<HRGN(const POINT*, int, int)> FPolygon;
+    win::TScopedCall<HRGN(int, int, int, int)> FRect;
+    win::TScopedCall<BOOL(HGDIOBJ)> FDelete;
+    win::TScopedCall<int(HWND, HRGN, BOOL)> FSetWindow;
+};
+
+TEST(BalloonWindow, EveryRegionIsFreedOrOwnedByTheWindow) {
+    TRegionLedger ledger;
+    {
+        TBalloonHintWindow w(nullptr);
+        for (int i = 0; i < 3; ++i) {
+            w.ActivateHint(Rect(100, 100, 260 + 10 * i, 180), "again");
+            EXPECT_EQ(ledger.Live, std::set<HRGN>{w.FrameRegion()}) << "activation " << i << ": only the frame's is kept";
+        }
+        EXPECT_EQ(ledger.Made, 3 * 6) << "body, tail and union, twice, each time";
+    }
+    EXPECT_TRUE(ledger.Live.empty()) << "the frame's region goes with the window";
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 # Balloon tips on Wine's desktop. The shell's own: the demo with --balloon asks for one with a title, a
 # text and the warning icon, and the shell shows it by the icon. The component's drawn one, of each icon
 # kind: balloon_show.exe shows them at known points; the outline with its tail, the frame, the icon, the
-# bold title and the text are checked in screenshot pixels against what the program measured.
+# bold title and the text are checked in screenshot pixels against what the program measured. Then
+# balloons with no text, with a long unbroken word, and by each corner of the work area: on screen,
+# their tails' tips on their points.
 #   test_balloon.sh BINDIR   (BINDIR holds demo.exe, balloon_show.exe and wininfo.exe)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init balloon "${1:?usage: test_balloon.sh BINDIR}"
@@ -122,5 +124,45 @@ for line in "${shown[@]}"; do
   [ "$(ink_rows "$shot" $((l + 6)) $((t + th + 22)) $((w - 12)) $((h - th - 43)) | wc -l)" -eq "$lines" ] ||
     e2e_fail "$kind: the text is not on $lines lines"
   e2e_log "$kind balloon $l,$t-$r,$b: outline, frame, icon, title at $ix,$iy, $lines lines of text at $tx,$ty"
+done
+
+# --- the drawn balloon with no text, with a long word, and by each corner of the work area
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+EDGELOG=$E2E_WORK/edges.log
+e2e_start balloon_show.exe "$(e2e_winpath "$EDGELOG")" edges
+e2e_wait_log "$EDGELOG" '^ready$' 20 >/dev/null
+e2e_desktop
+mapfile -t edges < <(grep '^edge ' "$EDGELOG")
+[ "${#edges[@]}" -eq 6 ] || e2e_fail "balloon_show did not show six balloons: $(cat "$EDGELOG")"
+shot=""
+for line in "${edges[@]}"; do
+  read -r _ name x y l t r b th lines ontop wl wt wr wb <<<"$line"
+  w=$((r - l)) h=$((b - t))
+  bodyt=$((t + ontop * 15))
+  bodyb=$((bodyt + h - 15))
+  [ "$l" -ge "$wl" ] && [ "$r" -le "$wr" ] && [ "$bodyt" -ge "$wt" ] && [ "$bodyb" -le "$wb" ] ||
+    e2e_fail "$name: the body $l,$bodyt-$r,$bodyb is not inside the work area $wl,$wt-$wr,$wb"
+  [ -n "$shot" ] || e2e_poll 5 'shot=$(e2e_screenshot 03-drawn-edges); [ "$(e2e_pixel "$shot" $((x - 1)) $((y + 3)))" = "$BLACK" ]' ||
+    e2e_fail "$name: the tail's tip is not drawn at ($x, $((y + 4))): see $shot"
+  pixel_is "$shot" $((x - 1)) $((y + 3)) $BLACK "$name: the tail's tip at ($x, $((y + 4)))"
+  pixel_is "$shot" "$l" $(((bodyt + bodyb) / 2)) $BLACK "$name: the frame's left edge"
+  # The right edge on the last column, or the one before where the system leaves a rounded
+  # rectangle's last column out.
+  e2e_color_near "$(e2e_pixel "$shot" $((r - 1)) $(((bodyt + bodyb) / 2)))" $BLACK ||
+    pixel_is "$shot" $((r - 2)) $(((bodyt + bodyb) / 2)) $BLACK "$name: the frame's right edge"
+  pixel_is "$shot" $((l + w / 2)) "$bodyt" $BLACK "$name: the frame's top edge"
+  text_rows=$(ink_rows "$shot" $((l + 6)) $((bodyt + th + 22)) $((w - 12)) $((h - th - 43)) | wc -l)
+  case $name in
+  empty)
+    [ "$h" -eq $((th + 54)) ] || e2e_fail "empty: the balloon is $h px high, not $((th + 54)) (no lines of text)"
+    [ "$text_rows" -eq 0 ] || e2e_fail "empty: ink where the text would be" ;;
+  longword)
+    [ "$lines" -ge 3 ] || e2e_fail "longword: the word is not broken over lines ($lines)"
+    [ "$text_rows" -eq "$lines" ] || e2e_fail "longword: ink on $text_rows rows of lines, not $lines" ;;
+  *)
+    [ "$text_rows" -eq "$lines" ] || e2e_fail "$name: ink on $text_rows rows of lines, not $lines" ;;
+  esac
+  e2e_log "$name balloon $l,$t-$r,$b (tail on $([ "$ontop" = 1 ] && echo top || echo bottom)), tip at ($x, $((y + 4))), $lines lines"
 done
 e2e_pass

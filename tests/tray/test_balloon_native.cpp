@@ -1,6 +1,9 @@
 // ShowBalloon on a shell that draws balloons itself: one modify call that carries the balloon.
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "balloon/BalonHnt.h"
 #include "tests/tray/support.h"
 
 namespace {
@@ -62,6 +65,58 @@ TEST(NativeBalloon, WithoutAnIconInTheTrayTheModifyStillGoesAndFailsUnnoticed) {
     tray.ShowBalloon("Body text", "The title", bhfInfo, 15);
     EXPECT_EQ(shell.Ops(), "MODIFY");
     EXPECT_FALSE(tray.IconAdded());
+}
+
+TEST(NativeBalloon, TimeInMillisecondsIsHeldToWhatTheFieldCarries) {
+    struct Case { std::int32_t Timeout; std::uint32_t Ms; };
+    const Case cases[] = {{2147483, 2147483000u}, {2147484, 2147483647u}, {5000000, 2147483647u},
+                          {INT_MAX, 2147483647u}, {0, 0u},           {-5, 0u},
+                          {INT_MIN, 0u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Timeout);
+        TNativeTray t;
+        t.Tray.ShowBalloon("Body text", "The title", bhfInfo, c.Timeout);
+        ASSERT_EQ(t.Shell.Ops(), "MODIFY");
+        EXPECT_EQ(t.Shell.Last().Data.uTimeout, c.Ms);
+    }
+}
+
+// The shell library reads as the fixture of the given file version.
+class TShellVersion {
+public:
+    explicit TShellVersion(const std::string& Version)
+        : FPath(std::string(LUMIVOR_VERSION_FIXTURES) + "/v" + Version + ".dll"),
+          FSize(win::Calls().GetFileVersionInfoSizeA,
+                [this](LPCSTR, LPDWORD h) { return win::RealCalls().GetFileVersionInfoSizeA(FPath.c_str(), h); }),
+          FRead(win::Calls().GetFileVersionInfoA, [this](LPCSTR, DWORD h, DWORD n, LPVOID p) {
+              return win::RealCalls().GetFileVersionInfoA(FPath.c_str(), h, n, p);
+          }) {}
+
+private:
+    std::string FPath;
+    win::TScopedCall<DWORD(LPCSTR, LPDWORD)> FSize;
+    win::TScopedCall<BOOL(LPCSTR, DWORD, DWORD, LPVOID)> FRead;
+};
+
+TEST(NativeBalloon, ShellNewerThanFiveTakesTheBalloonAndAnOlderOneGetsItDrawn) {
+    struct Case { const char* Version; bool Native; };
+    const Case cases[] = {{"4.72.3110.0", false}, {"5.0.0.0", false}, {"5.0.0.1", true}, {"6.0.0.0", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Version);
+        TShellVersion version(c.Version);
+        int taskbarSearches = 0;
+        win::TScopedCall find(win::Calls().FindWindowA, [&](LPCSTR cls, LPCSTR) -> HWND {
+            taskbarSearches += std::string(cls) == "Shell_TrayWnd";
+            return nullptr;  // no taskbar: a drawn balloon points at the work area's corner
+        });
+        TNativeTray t;
+        t.Tray.ShowBalloon("Body text", "The title", bhfWarning, 15);
+        const bool native = t.Shell.Ops() == "MODIFY" && (t.Shell.Last().Data.uFlags & NIF_INFO);
+        EXPECT_EQ(native, c.Native);
+        EXPECT_EQ(taskbarSearches, c.Native ? 0 : 1);
+        EXPECT_EQ(BalloonHintCount(), c.Native ? 0 : 1) << "a drawn balloon's thread";
+        CloseBalloonHints();
+    }
 }
 
 } // namespace

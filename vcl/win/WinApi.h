@@ -32,6 +32,8 @@ struct TWin32Calls {
     std::function<BOOL(HWND)> IsWindowVisible = ::IsWindowVisible;
     std::function<BOOL(UINT, UINT, PVOID, UINT)> SystemParametersInfoA = ::SystemParametersInfoA;
     std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> SendMessageA = ::SendMessageA;
+    std::function<LRESULT(HWND, UINT, WPARAM, LPARAM, UINT, UINT, PDWORD_PTR)> SendMessageTimeoutA =
+        ::SendMessageTimeoutA;
     std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> PostMessageA = ::PostMessageA;
     std::function<BOOL(HMENU, UINT, int, int, int, HWND, const RECT*)> TrackPopupMenu = ::TrackPopupMenu;
     std::function<int(HWND, LPCSTR, LPCSTR, UINT)> MessageBoxA = ::MessageBoxA;  // the standard error report
@@ -160,6 +162,7 @@ WIN_FORWARD(GetWindowRect)
 WIN_FORWARD(IsWindowVisible)
 WIN_FORWARD(SystemParametersInfoA)
 WIN_FORWARD(SendMessageA)
+WIN_FORWARD(SendMessageTimeoutA)
 WIN_FORWARD(PostMessageA)
 WIN_FORWARD(TrackPopupMenu)
 WIN_FORWARD(MessageBoxA)
