@@ -357,6 +357,7 @@ TModalResult TCustomForm::ShowModal() {
         TModalDisabler disabler(Handle());
         FModal = true;
         FModalResult = mrNone;
+        FFocusedWnd = nullptr;  // each time it is shown it starts on its first tab stop
         struct TEnd {
             TCustomForm* Form;
             ~TEnd() {
