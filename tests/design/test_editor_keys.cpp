@@ -105,10 +105,14 @@ TEST(IconListDialogKeys, DeleteAndTheToolbarsAcceleratorsDoWhatTheirButtonsDo) {
     EXPECT_EQ(d->SelectedIndex(), 1) << "and the selection stays on its place";
     EXPECT_TRUE(d->Modified());
 
-    PressKey(VK_END);
-    PressKey(VK_RIGHT);
-    PressKey(VK_DELETE);
-    EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 2, 3})) << "the empty slot has nothing to delete";
+    {
+        TReportedErrors errors;
+        PressKey(VK_END);
+        PressKey(VK_RIGHT);
+        PressKey(VK_DELETE);
+        EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 2, 3})) << "the empty slot has nothing to delete";
+        EXPECT_TRUE(errors.Reports.empty()) << "and nothing to complain about";
+    }
 
     PressKey(VK_HOME);
     PressAltKey('D');
