@@ -151,6 +151,12 @@ const char* const KeyFormText = R"(object KeyForm: TKeyForm
       OnClick = bApplyClick
     end
   end
+  object lLink: TLabel
+    Left = 100
+    Top = 200
+    Caption = '&x.example.org'
+    ShowAccelChar = False
+  end
   object lLast: TLabel
     Left = 8
     Top = 200
@@ -261,6 +267,7 @@ TEST(Keyboard, AcceleratorsClickButtonsAndSpeedButtonsAndLabelsFocusTheControlAf
          [] { PressAltKey('H'); PressAltKey('O'); PressAltKey('I'); }, {}, "pStrip", ""},
         {"a label's accelerator focuses the edit box after it", "bOk", [] { PressAltKey('N'); }, {}, "eName", ""},
         {"&& shows an ampersand and is no accelerator", "bOk", [] { PressAltKey('B'); }, {}, "bOk", ""},
+        {"a label that shows its ampersands has none", "bOk", [] { PressAltKey('X'); }, {}, "bOk", ""},
         {"the last label wraps to the first tab stop", "bApply", [] { PressAltKey('T'); }, {}, "pStrip", ""},
         {"Ctrl with a letter is no accelerator", "pStrip", [] { TypeChar('\x01'); }, {}, "pStrip", ""},
     };
