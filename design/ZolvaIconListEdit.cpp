@@ -90,6 +90,7 @@ void TZolvaIconListProperty::WriteBack(const TZolvaIconList& Edited) {
 
 TZolvaIconListDialog::TZolvaIconListDialog(TComponent* AOwner) : TForm(AOwner) {
     ReadComponentRes("TZOLVAICONLISTDIALOG", this);
+    pHolder->OnKeyDown = [this](TObject* Sender, WORD& Key) { StripKeyDown(Sender, Key); };
 }
 
 // The form's OnDestroy would run in the base destructor, after FIconList is gone: run it here.
@@ -247,6 +248,22 @@ void TZolvaIconListDialog::timDragMoveTimer(TObject*) {
     timDragMove->SetInterval(200);
     if (FAutoScroll) SetSelectedIndex(sbIcons->Position() + (FScrollRight ? 1 : -1), true);
     timDragMove->SetEnabled(FAutoScroll);
+}
+
+// ---- the strip's keys
+
+void TZolvaIconListDialog::StripKeyDown(TObject*, WORD& Key) {
+    switch (Key) {
+    case VK_LEFT: SetSelectedIndex(FSelectedIndex - 1, false); break;
+    case VK_RIGHT: SetSelectedIndex(FSelectedIndex + 1, false); break;
+    case VK_HOME: SetSelectedIndex(0, false); break;
+    case VK_END: SetSelectedIndex(Count() - 1, false); break;
+    case VK_DELETE:
+        if (bDelete->Enabled()) bDelete->Click();
+        break;
+    default: return;
+    }
+    Key = 0;
 }
 
 const TClassInfo& TZolvaIconListDialog::StaticClass() {

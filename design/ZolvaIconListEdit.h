@@ -92,6 +92,9 @@ public:
     void ImageDragDrop(TObject* Sender, TObject* Source, int X, int Y);
     void pHolderDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
     void timDragMoveTimer(TObject* Sender);
+    // The strip's keys while it has the focus: Left and Right move the selection, Home and End go
+    // to the first and the last icon, Delete deletes the selected icon as the Delete button does.
+    void StripKeyDown(TObject* Sender, WORD& Key);
 
     // What the property editor and tests look at.
     TZolvaIconList* IconList() const { return FIconList.get(); }

@@ -180,6 +180,7 @@ def form():
     bounds(4, 0, 41, 396, 59)
     w(4, "BevelInner = bvLowered")
     w(4, "BevelOuter = bvNone")
+    w(4, "TabStop = True")
     w(4, "OnDragOver = pHolderDragOver")
     for n in range(8):
         w(4, f"object pHolder{n}: TPanel")

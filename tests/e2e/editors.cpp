@@ -82,11 +82,35 @@ template <class T> std::unique_ptr<TTimer> WhenShown(void (*Report)(T&)) {
     return timer;
 }
 
+// Logs "focus NAME" whenever the keyboard focus moves to another control of Form ("(none)" while
+// it is elsewhere), so the test knows where Tab has put it. The timer is the form's and goes with it.
+void WatchFocus(TCustomForm& Form) {
+    auto* timer = new TTimer(&Form);
+    timer->SetInterval(50);
+    auto last = std::make_shared<std::string>();
+    timer->OnTimer = [&Form, last](TObject*) {
+        TWinControl* focused = Form.FocusedControl();
+        const std::string name = focused ? focused->Name() : "(none)";
+        if (name == *last) return;
+        *last = name;
+        Log("focus " + name);
+    };
+}
+
 void ReportIconListDialog(TZolvaIconListDialog& Dialog) {
     Log("dialog " + Dialog.Caption());
     LogRect("dialog", Dialog);
     LogRect("bLoad", *Dialog.bLoad);
     LogRect("bOk", *Dialog.bOk);
+    LogRect("bCancel", *Dialog.bCancel);
+    LogRect("pHolder", *Dialog.pHolder);
+    // Every key the strip hears is followed by where the selection and the strip are.
+    TKeyEvent stripKeys = Dialog.pHolder->OnKeyDown;
+    Dialog.pHolder->OnKeyDown = [&Dialog, stripKeys](TObject* Sender, WORD& Key) {
+        stripKeys(Sender, Key);
+        Log(Format("selected %d top %d", Dialog.SelectedIndex(), Dialog.TopIndex()));
+    };
+    WatchFocus(Dialog);
     for (int n = 0; n < TZolvaIconListDialog::SlotCount; ++n)
         LogRect(Format("iImage%d", n), *static_cast<TControl*>(Dialog.FindComponent(Format("iImage%d", n))));
     // Reported again whenever the working list changes, so the test knows when a load has landed.
@@ -106,6 +130,7 @@ void ReportAboutDialog(TZolvaAboutDialog& Dialog) {
     Log("about maker " + Dialog.lZolvaHomepage->Caption());
     LogRect("about", Dialog);
     LogRect("bOK", *Dialog.bOK);
+    WatchFocus(Dialog);
     Log("shown about");
 }
 

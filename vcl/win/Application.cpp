@@ -114,9 +114,31 @@ bool TApplication::ProcessMessage() {
         FTerminated = true;
         return true;
     }
+    if (IsKeyMsg(msg)) return true;
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
     return true;
+}
+
+// A keyboard message goes to the form of its window first, as a dialog box's does, so that Tab,
+// Enter, Esc and accelerators work on every form, for drawn controls as for windows. What the form
+// uses is neither translated nor dispatched.
+bool TApplication::IsKeyMsg(const MSG& Msg) {
+    if (Msg.message != WM_KEYDOWN && Msg.message != WM_CHAR && Msg.message != WM_SYSCHAR) return false;
+    // The nearest window of ours at or above the one with the focus, within its top-level window.
+    for (HWND w = Msg.hwnd; w; w = (win::GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? ::GetParent(w) : nullptr) {
+        TWinControl* control = TWinControl::FindControl(w);
+        if (!control) continue;
+        TCustomForm* form = GetParentForm(control);
+        if (!form) return false;
+        try {
+            return form->DialogMessage(Msg);
+        } catch (...) {
+            HandleException(form);  // a button's click failed; the loop goes on
+            return true;
+        }
+    }
+    return false;
 }
 
 void TApplication::ProcessMessages() {

@@ -78,6 +78,7 @@ protected:
 
 private:
     bool ProcessMessage();
+    bool IsKeyMsg(const MSG& Msg);
     void WndProc(TMessage& Message);
     void CloseSynchronize();
 

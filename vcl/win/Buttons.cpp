@@ -117,6 +117,12 @@ void TSpeedButton::Paint() {
     canvas->DrawText(caption, r, DT_SINGLELINE | DT_CENTER | DrawTextBiDiModeFlagsReadingOnly());
 }
 
+bool TSpeedButton::DialogChar(char Key) {
+    if (!IsAccel(Key, GetText())) return false;
+    Click();
+    return true;
+}
+
 void TSpeedButton::MouseEnter() {
     FMouseInControl = true;
     if (FFlat) Invalidate();

@@ -31,6 +31,7 @@ public:
     bool Pressed() const { return FPressed; }
     // Where Paint puts the glyph image and the caption, in client coordinates.
     void Layout(TRect& GlyphRect, TRect& TextRect);
+    bool DialogChar(char Key) override;  // its accelerator clicks it, as a press and release would
 
 protected:
     void Paint() override;

@@ -272,6 +272,22 @@ unique_hcursor MakeDragCursor() {
 }
 } // namespace
 
+bool IsAccel(char Key, const std::string& Caption) {
+    auto upper = [](char c) {
+        return static_cast<char>(reinterpret_cast<UINT_PTR>(::CharUpperA(
+            reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(static_cast<unsigned char>(c))))));
+    };
+    for (std::size_t i = 0; i + 1 < Caption.size(); ++i) {
+        if (Caption[i] != '&') continue;
+        if (Caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return upper(Caption[i + 1]) == upper(Key);
+    }
+    return false;
+}
+
 HCURSOR CursorHandle(TCursor Cursor) {
     if (Cursor == crDrag || Cursor == crMultiDrag) {
         static const unique_hcursor drag = MakeDragCursor();
@@ -625,19 +641,63 @@ void TWinControl::SetTabStop(bool Value) {
     win::SetWindowLongA(Handle(), GWL_STYLE, Value ? style | WS_TABSTOP : style & ~LONG(WS_TABSTOP));
 }
 
-// The children's windows in tab order (the system's order of siblings is what Tab follows).
-void TWinControl::ApplyTabOrder() {
-    if (!HandleAllocated() || ComponentState().Contains(csLoading)) return;
+// The windowed children by TabOrder; those without one follow, in the order they were made.
+std::vector<TWinControl*> TWinControl::ChildrenInTabOrder() const {
     std::vector<TWinControl*> order;
     for (TControl* c : FControls)
-        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated()) order.push_back(w);
+        if (auto* w = dynamic_cast<TWinControl*>(c)) order.push_back(w);
     std::stable_sort(order.begin(), order.end(), [](TWinControl* a, TWinControl* b) {
         return (a->FTabOrder < 0 ? INT_MAX : a->FTabOrder) < (b->FTabOrder < 0 ? INT_MAX : b->FTabOrder);
     });
+    return order;
+}
+
+// The children's windows in tab order (the system's order of siblings is what Tab follows).
+void TWinControl::ApplyTabOrder() {
+    if (!HandleAllocated() || ComponentState().Contains(csLoading)) return;
     HWND after = HWND_TOP;
-    for (TWinControl* w : order) {
+    for (TWinControl* w : ChildrenInTabOrder()) {
+        if (!w->HandleAllocated()) continue;
         win::SetWindowPos(w->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         after = w->Handle();
+    }
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) const {
+    for (TWinControl* w : ChildrenInTabOrder()) {
+        List.push_back(w);
+        w->GetTabOrderList(List);
+    }
+}
+
+// Asks the windows, not the properties: a designer disables the windows of the form it shows.
+bool TWinControl::CanFocus() const {
+    if (!HandleAllocated() || !win::IsWindowVisible(FHandle.get())) return false;
+    for (const TWinControl* c = this; c; c = c->Parent())
+        if (!c->HandleAllocated() || !win::IsWindowEnabled(c->FHandle.get())) return false;
+    return true;
+}
+
+bool TWinControl::IsTabStop() const {
+    return CanFocus() && (win::GetWindowLongA(FHandle.get(), GWL_STYLE) & WS_TABSTOP);
+}
+
+bool TWinControl::DialogChar(char Key) {
+    for (TControl* c : FControls)
+        if (c->Visible() && c->Enabled() && c->DialogChar(Key)) return true;
+    return false;
+}
+
+// A press in a window of this library, which takes no focus by itself, gives the keyboard to the
+// nearest tab stop that holds the window (the strip of slots when one of its slots is pressed).
+// The form itself is no stop, and a form under design takes no keyboard of its own.
+void TWinControl::FocusOnPress() {
+    for (TWinControl* w = this; w && w->Parent(); w = w->Parent()) {
+        if (w->ComponentState().Contains(csDesigning)) return;
+        if (!w->IsTabStop()) continue;
+        HWND focus = ::GetFocus();
+        if (focus != w->Handle() && !::IsChild(w->Handle(), focus)) w->SetFocus();
+        return;
     }
 }
 
@@ -996,9 +1056,14 @@ void TWinControl::WndProc(TMessage& Message) {
             }
         }
         break;
-    case WM_KEYDOWN:
-        if ((Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) && DialogKey(WORD(Message.WParam))) return;
+    case WM_KEYDOWN: {
+        WORD key = static_cast<WORD>(Message.WParam);
+        KeyDown(key);
+        if (key == 0) return;
+        // Sent straight to the window, past the message loop's dialog keys.
+        if ((key == VK_RETURN || key == VK_ESCAPE) && DialogKey(key)) return;
         break;
+    }
     case WM_CANCELMODE:
         if (Drag.Control && Drag.Capture == Message.Wnd) FinishDrag(false, {});
         FMouseControl = nullptr;
@@ -1034,6 +1099,7 @@ void TWinControl::WndProc(TMessage& Message) {
             } else {
                 HideHint();  // a click ends the hint
             }
+            if (Message.Msg == WM_LBUTTONDOWN && OwnPainted()) FocusOnPress();
             if (DragMessage(Message)) return;
             if (RouteMouseToChild(Message)) return;
             return HandleMouse(Message);

@@ -75,6 +75,12 @@ using enum TDragState;
 using TDragOverEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y)>;
 using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y)>;
+// A key pressed in a control; a handler that sets Key to 0 keeps it from the control.
+using TKeyEvent = TEvent<void(TObject* Sender, WORD& Key)>;
+
+// Whether Key is the accelerator of Caption: the character after a single '&' ("&&" shows one
+// '&'), in either case.
+bool IsAccel(char Key, const std::string& Caption);
 
 // The canvas of a control: the DC of its window (or its parent's, offset to the control) when it
 // draws outside painting, the paint DC while it paints.
@@ -185,6 +191,9 @@ public:
     bool Dragging() const;
 
     virtual void Click();
+    // A letter the form offers to its controls (typed with Alt, or alone where the focused control
+    // takes no characters): true when it is this control's accelerator and the control acted on it.
+    virtual bool DialogChar(char Key) { return false; }
 
     TNotifyEvent OnClick;
     TMouseEvent OnMouseDown;
@@ -280,7 +289,16 @@ public:
     void SetTabStop(bool Value);
     // Enter and Esc pressed in the control: true when the form used them (see TCustomForm).
     virtual bool DialogKey(WORD Key);
+    // Offers Key to the visible, enabled children, in their order, until one takes it.
+    bool DialogChar(char Key) override;
+    // The window is shown and takes input: it and every parent up to its form are visible and enabled.
+    bool CanFocus() const;
+    // A stop of the Tab key: it can take the focus and has the tab-stop style.
+    bool IsTabStop() const;
+    // This control's windowed descendants, depth first, each parent's children in tab order.
+    void GetTabOrderList(std::vector<TWinControl*>& List) const;
 
+    TKeyEvent OnKeyDown;  // a key pressed while the control has the focus
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
     void WndProc(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
@@ -308,12 +326,15 @@ protected:
     void VisibleChanged() override;
     void EnabledChanged() override;
     void BoundsChanged() override;
+    // A key pressed in the control, before the window's own handling; Key 0 stops it there.
+    virtual void KeyDown(WORD& Key) { OnKeyDown(this, Key); }
 
 private:
     friend class TControl;
     void InsertControl(TControl* Control);
     void RemoveControl(TControl* Control);
     bool RouteMouseToChild(TMessage& Message);
+    void FocusOnPress();
     void MainWndProc(TMessage& Message);
 
     mutable win::unique_class_hwnd FHandle;
@@ -325,6 +346,7 @@ private:
     int FTabOrder = -1;
     bool FTabStop = false;
     void ApplyTabOrder();
+    std::vector<TWinControl*> ChildrenInTabOrder() const;
     TBrush FBrush;
 };
 

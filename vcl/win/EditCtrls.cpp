@@ -42,12 +42,13 @@ void TEdit::SelectAll() {
 
 void TEdit::WndProc(TMessage& Message) {
     switch (Message.Msg) {
-    case WM_KEYDOWN: {
-        WORD key = static_cast<WORD>(Message.WParam);
-        OnKeyDown(this, key);
-        if (key == 0) return;
-        break;
-    }
+    case WM_GETDLGCODE:
+        TWinControl::WndProc(Message);
+        if (OnKeyDown)
+            if (auto* msg = reinterpret_cast<const MSG*>(Message.LParam);
+                msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+                Message.Result |= DLGC_WANTALLKEYS;
+        return;
     case WM_CHAR:
         // Return and Escape have been handled as keys; the edit box would only beep at them.
         if (Message.WParam == '\r' || Message.WParam == 27) return;

@@ -6,8 +6,7 @@
 
 #include "vcl/win/Controls.h"
 
-// A key pressed in a control; a handler that sets Key to 0 keeps it from the control.
-using TEditKeyEvent = TEvent<void(TObject* Sender, WORD& Key)>;
+using TEditKeyEvent = TKeyEvent;
 
 class TEdit : public TWinControl {
     VCL_CLASS(TEdit)
@@ -17,7 +16,8 @@ public:
 
     TNotifyEvent OnChange;     // the text changed, by the user or by SetText
     TNotifyEvent OnExit;       // the edit box lost the keyboard focus
-    TEditKeyEvent OnKeyDown;   // also Return and Escape, which a one-line edit box ignores
+    // OnKeyDown hears Return and Escape too, which a one-line edit box ignores: while it is
+    // assigned, the box keeps them from its form's dialog keys.
 
 protected:
     void CreateParams(TCreateParams& Params) override;

@@ -163,12 +163,29 @@ void TPanel::Paint() {
     Bevel(canvas, r, FBevelOuter, Color(), FBevelWidth);
     Frame3D(canvas, r, Color(), Color(), FBorderWidth);
     Bevel(canvas, r, FBevelInner, Color(), FBevelWidth);
+    // A panel that holds the keyboard (a strip moved through with the arrow keys) marks it as
+    // Windows marks focus: a dotted frame, here just inside the bevels.
+    if (Focused() && !(win::SendMessageA(Handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+        RECT focus = ToRECT(r);
+        ::InflateRect(&focus, -2, -2);
+        ::DrawFocusRect(canvas->Handle(), &focus);
+    }
     const std::string text = GetText();
     if (text.empty()) return;
     UINT format = DT_SINGLELINE | DT_VCENTER | DrawTextBiDiModeFlagsReadingOnly();
     format |= FAlignment == taCenter ? DT_CENTER : FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT;
     canvas->Brush()->SetStyle(bsClear);
     canvas->DrawText(text, r, format);
+}
+
+void TPanel::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_UPDATEUISTATE: Invalidate(); break;
+    default: break;
+    }
+    TCustomControl::WndProc(Message);
 }
 
 // ---- TTimer

@@ -29,6 +29,7 @@ public:
 
 protected:
     void Paint() override;
+    void WndProc(TMessage& Message) override;
 
 private:
     TBevelCut FBevelInner = bvNone;

@@ -1,5 +1,7 @@
 #include "vcl/win/Forms.h"
 
+#include <algorithm>
+
 #include "vcl/win/Application.h"
 #include "vcl/win/StdCtrls.h"
 #include "vcl/win/WindowClass.h"
@@ -165,19 +167,109 @@ TButton* FindButton(TWinControl* Parent, bool (TButton::*Flag)() const) {
     }
     return nullptr;
 }
+
+// What the window with the focus takes itself, as it tells the system's dialog manager: the
+// message goes along, so a control can answer for the one key.
+bool WindowWants(const MSG& Msg, UINT Codes) {
+    const LRESULT code = win::SendMessageA(Msg.hwnd, WM_GETDLGCODE, Msg.wParam, reinterpret_cast<LPARAM>(&Msg));
+    return (code & (Codes | DLGC_WANTMESSAGE)) != 0;
+}
 } // namespace
 
 bool TCustomForm::DialogKey(WORD Key) {
+    if (Key == VK_TAB) {
+        if (win::GetKeyState(VK_CONTROL) < 0 || win::GetKeyState(VK_MENU) < 0) return false;
+        SelectNext(FocusedControl(), win::GetKeyState(VK_SHIFT) >= 0);
+        return true;
+    }
     TButton* button = nullptr;
     if (Key == VK_RETURN) {
         button = dynamic_cast<TButton*>(TWinControl::FindControl(::GetFocus()));
         if (!button) button = FindButton(this, &TButton::Default);
     } else if (Key == VK_ESCAPE) {
         button = FindButton(this, &TButton::Cancel);
+        // A modal form without a cancel button closes on Esc all the same, as a message box does.
+        if (!button && FModal) {
+            Close();
+            return true;
+        }
     }
     if (!button) return false;
     button->Click();
     return true;
+}
+
+bool TCustomForm::DialogMessage(const MSG& Msg) {
+    if (ComponentState().Contains(csDesigning)) return false;
+    switch (Msg.message) {
+    case WM_KEYDOWN: {
+        const WORD key = static_cast<WORD>(Msg.wParam);
+        const UINT wants = key == VK_TAB ? DLGC_WANTTAB : key == VK_RETURN || key == VK_ESCAPE ? DLGC_WANTALLKEYS : 0;
+        return wants && !WindowWants(Msg, wants) && DialogKey(key);
+    }
+    case WM_CHAR:
+        // A letter alone is an accelerator only where the focused control takes no characters.
+        if (static_cast<unsigned char>(Msg.wParam) < ' ' || win::GetKeyState(VK_CONTROL) < 0 ||
+            WindowWants(Msg, DLGC_WANTCHARS))
+            return false;
+        [[fallthrough]];
+    case WM_SYSCHAR:
+        if (!DialogChar(static_cast<char>(Msg.wParam))) return false;
+        ShowFocusCues(UISF_HIDEFOCUS | UISF_HIDEACCEL);
+        return true;
+    default: return false;
+    }
+}
+
+TWinControl* TCustomForm::FocusedControl() const {
+    for (HWND w = ::GetFocus(); w && w != Handle(); w = ::GetParent(w)) {
+        if (!::IsChild(Handle(), w)) return nullptr;
+        if (TWinControl* c = FindControl(w)) return c;
+    }
+    return nullptr;
+}
+
+TWinControl* TCustomForm::NextTabStop(TWinControl* Current, bool Forward) const {
+    std::vector<TWinControl*> order;
+    GetTabOrderList(order);
+    const int n = static_cast<int>(order.size());
+    const auto found = std::find(order.begin(), order.end(), Current);
+    const int at = found == order.end() ? (Forward ? -1 : n) : static_cast<int>(found - order.begin());
+    for (int step = 1; step <= n; ++step) {
+        TWinControl* next = order[static_cast<std::size_t>(((at + (Forward ? step : -step)) % n + n) % n)];
+        if (next->IsTabStop()) return next;
+    }
+    return nullptr;
+}
+
+void TCustomForm::SelectNext(TWinControl* Current, bool Forward) {
+    TWinControl* next = NextTabStop(Current, Forward);
+    if (!next) return;
+    next->SetFocus();
+    ShowFocusCues(UISF_HIDEFOCUS);
+}
+
+// The keyboard was used to move around: from now on the controls show where the focus is, as
+// Windows' own dialogs do once a key has been pressed.
+void TCustomForm::ShowFocusCues(WORD Cues) {
+    win::SendMessageA(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, Cues), 0);
+}
+
+// A modal form is a dialog: it comes up with the focus on its first tab stop, and when it is
+// activated again (after a file chooser or a message box) the focus is where it was.
+void TCustomForm::Activated(bool Active) {
+    if (!Active) {
+        HWND focus = ::GetFocus();
+        FFocusedWnd = focus && ::IsChild(Handle(), focus) ? focus : nullptr;
+        return;
+    }
+    if (TWinControl* c = FindControl(FFocusedWnd); c && ::IsChild(Handle(), FFocusedWnd) && c->CanFocus()) {
+        c->SetFocus();
+        return;
+    }
+    FFocusedWnd = nullptr;
+    if (FocusedControl()) return;
+    if (TWinControl* first = NextTabStop(nullptr, true)) first->SetFocus();
 }
 
 TCustomForm* GetParentForm(const TControl* Control) {
@@ -265,6 +357,7 @@ TModalResult TCustomForm::ShowModal() {
         TModalDisabler disabler(Handle());
         FModal = true;
         FModalResult = mrNone;
+        FFocusedWnd = nullptr;  // each time it is shown it starts on its first tab stop
         struct TEnd {
             TCustomForm* Form;
             ~TEnd() {
@@ -300,6 +393,14 @@ void TCustomForm::WndProc(TMessage& Message) {
     case WM_VCL_RELEASE:
         delete this;  // nothing of the form is touched after this
         return;
+    case WM_ACTIVATE: {
+        if (!FModal) break;
+        const bool active = LOWORD(Message.WParam) != WA_INACTIVE;
+        if (active && HIWORD(Message.WParam)) break;  // a minimised form takes no focus
+        TWinControl::WndProc(Message);  // the system's focus on the form, then ours
+        Activated(active);
+        return;
+    }
     }
     TWinControl::WndProc(Message);
 }

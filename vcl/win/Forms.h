@@ -59,8 +59,17 @@ public:
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition Value) { FPosition = Value; }
 
-    // Enter clicks the focused button or else the default one; Esc clicks the cancel button.
+    // Tab and Shift+Tab move the focus along the tab order; Enter clicks the focused button or
+    // else the default one; Esc clicks the cancel button, and closes a modal form that has none.
     bool DialogKey(WORD Key) override;
+    // The form's share of a keyboard message for one of its windows, before it is dispatched:
+    // true when the form used it (a dialog key the focused control does not take, an accelerator).
+    bool DialogMessage(const MSG& Msg);
+    // Focuses the next tab stop after Current (or the first one, with no Current), or the one
+    // before it; the order wraps around.
+    void SelectNext(TWinControl* Current, bool Forward);
+    // The control of this form that holds the focus, or the nearest one around the focused window.
+    TWinControl* FocusedControl() const;
 
     void Loaded() override;
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
@@ -79,6 +88,9 @@ protected:
 private:
     void ApplyVisible();
     void ApplyBorder();
+    void Activated(bool Active);
+    TWinControl* NextTabStop(TWinControl* Current, bool Forward) const;
+    void ShowFocusCues(WORD Cues);
     void StyleFor(DWORD& Style, DWORD& ExStyle) const;
 
     TFormBorderStyle FBorderStyle = bsSizeable;
@@ -86,6 +98,7 @@ private:
     TPosition FPosition = poDesigned;
     bool FModal = false;
     TModalResult FModalResult = mrNone;
+    HWND FFocusedWnd = nullptr;  // where a modal form's focus was when it lost the activation
 };
 
 // The form a control sits on, or null.

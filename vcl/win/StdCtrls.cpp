@@ -88,6 +88,39 @@ void TLabel::Loaded() {
     AdjustBounds();
 }
 
+// Windows finds the control after a static text by the order of the windows; a label has no
+// window, so its place is among its parent's children: just before the first windowed sibling
+// made after it, or after the last control its parent holds.
+bool TLabel::DialogChar(char Key) {
+    TCustomForm* form = GetParentForm(this);
+    if (!FShowAccelChar || !form || !IsAccel(Key, GetText())) return false;
+    std::vector<TWinControl*> order;
+    form->GetTabOrderList(order);
+    TWinControl* parent = Parent();
+    TWinControl* following = nullptr;
+    bool after = false;
+    for (int i = 0; i < parent->ControlCount() && !following; ++i) {
+        TControl* c = parent->Controls(i);
+        if (c == this) after = true;
+        else if (after) following = dynamic_cast<TWinControl*>(c);
+    }
+    std::size_t start = 0;
+    if (following) {
+        start = static_cast<std::size_t>(std::find(order.begin(), order.end(), following) - order.begin());
+    } else {
+        start = parent == form ? order.size()
+                               : static_cast<std::size_t>(std::find(order.begin(), order.end(), parent) - order.begin()) + 1;
+        while (start < order.size() && ::IsChild(parent->Handle(), order[start]->Handle())) ++start;
+    }
+    for (std::size_t step = 0; step < order.size(); ++step) {
+        TWinControl* c = order[(start + step) % order.size()];
+        if (!c->IsTabStop()) continue;
+        c->SetFocus();
+        return true;
+    }
+    return false;
+}
+
 void TLabel::TextChanged() {
     AdjustBounds();
     Invalidate();
@@ -186,6 +219,12 @@ void TButton::Click() {
     if (FModalResult != mrNone)
         if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
     TWinControl::Click();
+}
+
+bool TButton::DialogChar(char Key) {
+    if (!IsAccel(Key, GetText()) || !CanFocus()) return false;
+    Click();
+    return true;
 }
 
 void TButton::WndProc(TMessage& Message) {

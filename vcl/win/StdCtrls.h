@@ -22,6 +22,9 @@ public:
     // The DrawTextA format the label draws with.
     UINT TextFormat() const;
     void Loaded() override;
+    // The label's accelerator focuses the control that follows it in the tab order, as a static
+    // text's does in a Windows dialog.
+    bool DialogChar(char Key) override;
 
 protected:
     void Paint() override;
@@ -50,6 +53,7 @@ public:
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult Value) { FModalResult = Value; }
     void Click() override;
+    bool DialogChar(char Key) override;  // its accelerator clicks it
 
 protected:
     void CreateParams(TCreateParams& Params) override;
