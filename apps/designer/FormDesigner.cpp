@@ -30,6 +30,11 @@ void TDesignRoot::WndProc(TMessage& Message) {
     const TRect before = BoundsRect();
     TForm::WndProc(Message);
     if (Message.Msg == WM_WINDOWPOSCHANGED && !(BoundsRect() == before) && OnMoved) OnMoved();
+    if (Message.Msg == WM_PAINT && OnSurfacePaint && HandleAllocated()) {
+        HDC dc = ::GetDC(Handle());
+        OnSurfacePaint(dc);
+        ::ReleaseDC(Handle(), dc);
+    }
 }
 
 // ---- TFormDesigner

@@ -24,6 +24,8 @@ public:
     std::function<void(int X, int Y)> OnSurfaceClick;
     std::function<void(WORD Key)> OnSurfaceKey;
     std::function<void()> OnMoved;  // the user moved or sized the form
+    // Draws over the form and its graphic controls once they are painted (the window's DC).
+    std::function<void(HDC DC)> OnSurfacePaint;
 
 protected:
     void WndProc(TMessage& Message) override;

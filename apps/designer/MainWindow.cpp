@@ -41,7 +41,7 @@ TObjectInspector::TObjectInspector(TComponent* AOwner, TInspectorRows& Rows) : T
     SetCaption("Object Inspector");
     SetBounds(0, 104, 196, 470);
     FGrid = new TInspectorGrid(this, Rows);
-    FGrid->SetBounds(0, 0, ClientWidth(), ClientHeight());
+    FGrid->SetAlign(alClient);  // the grid follows its window as the user sizes it
     FGrid->SetParent(this);
 }
 
@@ -265,9 +265,19 @@ void TDesignerWindow::LogLayout() {
         TPoint p = ScreenCentre(*FDesigner.Root(), FSurface.BoxRect(c));
         FLog.Line(Format("component %s %d %d", c->Name(), p.X, p.Y));
     }
-    TPoint p = ScreenCentre(*FDesigner.Root(), FDesigner.Root()->ClientRect());
+    TDesignRoot* root = FDesigner.Root();
+    for (int i = 0; i < root->ControlCount(); ++i) {
+        const TControl* c = root->Controls(i);
+        const TPoint at = root->ClientToScreen({c->Left(), c->Top()});
+        FLog.Line(Format("control %s %d %d %d %d", c->Name(), at.X, at.Y, c->Width(), c->Height()));
+    }
+    TPoint p = ScreenCentre(*root, root->ClientRect());
     FLog.Line(Format("surface %d %d", p.X, p.Y));
     TInspectorGrid* grid = FInspector->Grid();
+    if (FRows.Count() > 0) {
+        const TPoint d = grid->ClientToScreen({grid->NameWidth(), (grid->ValueRect(grid->TopRow()).Top + grid->ValueRect(grid->TopRow()).Bottom) / 2});
+        FLog.Line(Format("divider %d %d", d.X, d.Y));
+    }
     for (int i = 0; i < FRows.Count(); ++i) {
         const TRect r = grid->ValueRect(i);
         if (r.Width() <= 0) continue;
