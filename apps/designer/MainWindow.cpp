@@ -268,6 +268,7 @@ void TDesignerWindow::LogLayout() {
     TDesignRoot* root = FDesigner.Root();
     for (int i = 0; i < root->ControlCount(); ++i) {
         const TControl* c = root->Controls(i);
+        if (c->Owner() != root) continue;  // a tile
         const TPoint at = root->ClientToScreen({c->Left(), c->Top()});
         FLog.Line(Format("control %s %d %d %d %d", c->Name(), at.X, at.Y, c->Width(), c->Height()));
     }
