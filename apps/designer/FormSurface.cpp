@@ -157,7 +157,7 @@ void TFormSurface::ClickAt(int X, int Y) {
 void TFormSurface::Key(WORD K) {
     if (K != VK_DELETE) {
         if (OnKey) OnKey(K);
-    } else if (FDesigner.Selection() != FDesigner.Root()) {
-        FDesigner.DeleteComponent(FDesigner.Selection());
+    } else if (OnDelete && FDesigner.Selection() != FDesigner.Root()) {
+        OnDelete();
     }
 }

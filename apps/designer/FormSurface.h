@@ -1,7 +1,7 @@
 // The face of the form under design. Its non-visual components show as tiles (the palette image
 // and the name) laid over its controls as TTileLayout places them; the selected tile or control
 // is framed in the highlight colour. A click picks a tile or a control, drops the component chosen
-// on the palette, or selects the form; the Delete key deletes the selection. The form's own
+// on the palette, or selects the form; the Delete key asks for the selection to be deleted. The form's own
 // controls look as they do in the running program, but take no input while designed: the class
 // library lets a press on one through to the form.
 #pragma once
@@ -33,6 +33,9 @@ public:
     std::function<const TClassInfo*()> ChosenClass;
     std::function<void()> OnDropped;
     std::function<void(WORD Key)> OnKey;  // keys other than Delete
+    // Delete pressed on the form or a tile. The handler must not delete at once: the key arrives
+    // inside the message of a window that the deletion may take away.
+    std::function<void()> OnDelete;
 
 private:
     friend class TComponentTile;

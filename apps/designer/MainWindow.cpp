@@ -59,6 +59,7 @@ TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
     FSurface.ChosenClass = [this] { return FPalette->Buttons()->Chosen(); };
     FSurface.OnDropped = [this] { FPalette->Buttons()->SetChosen(nullptr); };
     FSurface.OnKey = [this](WORD Key) { ShortCut(Key); };
+    FSurface.OnDelete = [this] { PostCommand(cmDelete); };
     FInspector->Grid()->OnKey = [this](WORD Key) { ShortCut(Key); };
     FInspector->Grid()->OnLayout = [this](TObject*) { LogLayout(); };
     FPalette->OnPageShown = [this] { LogLayout(); };
@@ -141,11 +142,17 @@ void TDesignerWindow::Command(int Id) {
     }
 }
 
-// The menu's shortcuts, from whichever of the designer's windows has the keyboard.
+// The menu's shortcuts, from whichever of the designer's windows has the keyboard. They run as
+// the menu's commands, after the key's message: opening a form frees the form under design,
+// which may be the window that has the key.
 void TDesignerWindow::ShortCut(WORD Key) {
     if (!(::GetKeyState(VK_CONTROL) & 0x8000)) return;
-    if (Key == 'S') SaveForm();
-    else if (Key == 'O') OpenForm();
+    if (Key == 'S') PostCommand(cmSave);
+    else if (Key == 'O') PostCommand(cmOpen);
+}
+
+void TDesignerWindow::PostCommand(int Id) {
+    win::PostMessageA(Handle(), WM_COMMAND, static_cast<WPARAM>(Id), 0);
 }
 
 // ---- files

@@ -290,6 +290,8 @@ m=$(e2e_log_mark "$LOG")
 xdotool key ctrl+o || e2e_fail "xdotool key failed"
 e2e_open_file "$CROWD"
 e2e_wait_log "$LOG" '^opened .*Crowded\.txt$' 5 "$m" >/dev/null
+# Places from the new form's layouts on: those logged while the old one closed name its tiles.
+m=$(grep -n '^form Crowded: TCrowded' "$LOG" | tail -1 | cut -d: -f1)
 e2e_wait_log "$LOG" '^layout$' 5 "$m" >/dev/null
 e2e_screenshot 15-crowded >/dev/null
 for n in 1 2 5 13 22 25 26; do
