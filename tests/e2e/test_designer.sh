@@ -283,9 +283,11 @@ CROWD=$E2E_WORK/Crowded.txt
   for n in $(seq 1 26); do printf '  object PopupMenu%d: TPopupMenu\r\n  end\r\n' "$n"; done
   printf 'end\r\n'
 } >"$CROWD"
-# Ctrl+O from the inspector's Name row: its edit box has the keyboard once clicked.
-read -r nx ny <<<"$(at row Name "$m")"
-e2e_click "$nx" "$ny"
+# Ctrl+O pressed on the form under design itself, the window that opening frees.
+read -r fx fy <<<"$(e2e_log_lines "$LOG" 0 '^surface ' | tail -1 | awk '{ print $2, $3 }')"
+m=$(e2e_log_mark "$LOG")
+e2e_click "$fx" "$fy"
+e2e_wait_log "$LOG" '^selected MainForm$' 5 "$m" >/dev/null
 m=$(e2e_log_mark "$LOG")
 xdotool key ctrl+o || e2e_fail "xdotool key failed"
 e2e_open_file "$CROWD"
