@@ -80,6 +80,9 @@ private:
     void SetModified(bool Value);
 
     std::unique_ptr<TDesignRoot> FRoot;
+    // The form replaced last, hidden: the replacement may run inside one of its own messages (a
+    // key pressed on it), so it is freed with the next replacement, never at once.
+    std::unique_ptr<TDesignRoot> FRetired;
     TComponent* FSelection = nullptr;
     std::string FFileName;
     bool FModified = false;

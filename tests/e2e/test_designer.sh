@@ -283,11 +283,12 @@ CROWD=$E2E_WORK/Crowded.txt
   for n in $(seq 1 26); do printf '  object PopupMenu%d: TPopupMenu\r\n  end\r\n' "$n"; done
   printf 'end\r\n'
 } >"$CROWD"
-# Ctrl+O pressed on the form under design itself, the window that opening frees.
-read -r fx fy <<<"$(e2e_log_lines "$LOG" 0 '^surface ' | tail -1 | awk '{ print $2, $3 }')"
+# Ctrl+O pressed on the form under design itself (a control of it selected), the window that
+# opening frees: the key's message must be over before the form goes.
+read -r el et ew eh <<<"$(control bErrorBalloon)"
 m=$(e2e_log_mark "$LOG")
-e2e_click "$fx" "$fy"
-e2e_wait_log "$LOG" '^selected MainForm$' 5 "$m" >/dev/null
+e2e_click $((el + ew / 2)) $((et + eh / 2))
+e2e_wait_log "$LOG" '^selected bErrorBalloon$' 5 "$m" >/dev/null
 m=$(e2e_log_mark "$LOG")
 xdotool key ctrl+o || e2e_fail "xdotool key failed"
 e2e_open_file "$CROWD"
