@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include <utility>
+
 #include "vcl/FormText.h"
 #include "vcl/Reader.h"
 #include "vcl/Streams.h"
@@ -127,7 +129,9 @@ void TFormDesigner::Replace(std::unique_ptr<TDesignRoot> Root, const std::string
     Root->OnMoved = [this] { Modified(); };
     if (FRoot && OnFormClosing) OnFormClosing();
     FSelection = nullptr;
-    FRoot = std::move(Root);  // the old form goes with everything on it
+    std::unique_ptr<TDesignRoot> old = std::exchange(FRoot, std::move(Root));
+    if (old) old->Hide();
+    FRetired = std::move(old);  // the one before goes with everything on it
     FSelection = FRoot.get();
     FFileName = FileName;
     FModified = false;

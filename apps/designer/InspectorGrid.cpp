@@ -300,6 +300,13 @@ void TInspectorGrid::WndProc(TMessage& Message) {
         ScrollTo(FTopRow - GET_WHEEL_DELTA_WPARAM(Message.WParam) / WHEEL_DELTA * 3);
         Message.Result = 0;
         return;
+    case WM_CAPTURECHANGED:
+        // The mouse taken away mid-drag (another window, a menu): the divider stays where it is.
+        if (FSizing) {
+            FSizing = false;
+            OnLayout(this);
+        }
+        break;
     case WM_KEYDOWN: {
         WORD key = static_cast<WORD>(Message.WParam);
         EditKey(key);

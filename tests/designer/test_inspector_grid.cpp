@@ -84,6 +84,16 @@ TEST_F(InspectorGrid, DividerDragsAndTheUsersWidthStaysForTheNextComponentWithin
     EXPECT_EQ(Grid->ValueRect(2).Left, fitted + 61);
     Mouse(WM_MOUSEMOVE, fitted + 90, y, 0);  // the button is up: no more sizing
     EXPECT_EQ(Grid->NameWidth(), fitted + 60);
+    // The mouse taken away mid-drag ends the drag too.
+    Mouse(WM_LBUTTONDOWN, fitted + 60, y, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, fitted + 70, y, MK_LBUTTON);
+    ::SetCapture(Host->Handle());
+    ::ReleaseCapture();
+    Mouse(WM_MOUSEMOVE, fitted + 100, y, 0);
+    EXPECT_EQ(Grid->NameWidth(), fitted + 70);
+    Mouse(WM_LBUTTONDOWN, fitted + 70, y, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, fitted + 60, y, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, fitted + 60, y, 0);
 
     Inspect("PopupMenu1");  // shorter names: the user's width stays
     EXPECT_EQ(Grid->NameWidth(), fitted + 60);
