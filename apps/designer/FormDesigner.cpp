@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include <utility>
+
 #include "vcl/FormText.h"
 #include "vcl/Reader.h"
 #include "vcl/SafeFile.h"
@@ -31,6 +33,11 @@ void TDesignRoot::WndProc(TMessage& Message) {
     const TRect before = BoundsRect();
     TForm::WndProc(Message);
     if (Message.Msg == WM_WINDOWPOSCHANGED && !(BoundsRect() == before) && OnMoved) OnMoved();
+    if (Message.Msg == WM_PAINT && OnSurfacePaint && HandleAllocated()) {
+        HDC dc = ::GetDC(Handle());
+        OnSurfacePaint(dc);
+        ::ReleaseDC(Handle(), dc);
+    }
 }
 
 // ---- TFormDesigner
@@ -134,7 +141,9 @@ void TFormDesigner::Replace(std::unique_ptr<TDesignRoot> Root, const std::string
     Root->OnMoved = [this] { Modified(); };
     if (FRoot && OnFormClosing) OnFormClosing();
     FSelection = nullptr;
-    FRoot = std::move(Root);  // the old form goes with everything on it
+    std::unique_ptr<TDesignRoot> old = std::exchange(FRoot, std::move(Root));
+    if (old) old->Hide();
+    FRetired = std::move(old);  // the one before goes with everything on it
     FSelection = FRoot.get();
     FFileName = FileName;
     FFormat = Format;

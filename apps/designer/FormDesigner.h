@@ -25,6 +25,8 @@ public:
     std::function<void(int X, int Y)> OnSurfaceClick;
     std::function<void(WORD Key)> OnSurfaceKey;
     std::function<void()> OnMoved;  // the user moved or sized the form
+    // Draws over the form and its graphic controls once they are painted (the window's DC).
+    std::function<void(HDC DC)> OnSurfacePaint;
 
 protected:
     void WndProc(TMessage& Message) override;
@@ -83,6 +85,9 @@ private:
     void SetModified(bool Value);
 
     std::unique_ptr<TDesignRoot> FRoot;
+    // The form replaced last, hidden: the replacement may run inside one of its own messages (a
+    // key pressed on it), so it is freed with the next replacement, never at once.
+    std::unique_ptr<TDesignRoot> FRetired;
     TComponent* FSelection = nullptr;
     std::string FFileName;
     TFormFormat FFormat = TFormFormat::ffText;

@@ -3,6 +3,17 @@
 #include "apps/designer/Palette.h"
 #include "vcl/win/WinApi.h"
 
+namespace {
+// The mark of the selection, a tile's image or a control: two lines in the highlight colour, one
+// pixel apart from what they frame.
+void SelectionFrame(HDC DC, const TRect& R) {
+    for (int out : {2, 3}) {
+        RECT frame{R.Left - out, R.Top - out, R.Right + out, R.Bottom + out};
+        ::FrameRect(DC, &frame, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
+}
+} // namespace
+
 // A tile: a small window over the form's controls, owned by no component, so that it is never
 // written to the form file; it goes with the form's window.
 class TComponentTile : public TCustomControl {
@@ -17,7 +28,8 @@ protected:
     void Paint() override {
         TCanvas* canvas = Canvas();
         const TRect client = ClientRect();
-        const TRect box = Bounds((client.Width() - TFormSurface::Box) / 2, 3, TFormSurface::Box, TFormSurface::Box);
+        const TRect box = Bounds((client.Width() - TTileLayout::Box) / 2, TTileLayout::BoxTop, TTileLayout::Box,
+                                 TTileLayout::Box);
         canvas->Brush()->SetColor(clBtnFace);
         canvas->FillRect(client);
         RECT edge{box.Left, box.Top, box.Right, box.Bottom};
@@ -32,11 +44,7 @@ protected:
         TRect name = Rect(0, box.Bottom + 2, client.Right, client.Bottom);
         canvas->DrawText(FComponent->Name(), name, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         canvas->Brush()->SetStyle(bsSolid);
-        if (FComponent == FSurface.FDesigner.Selection()) {
-            canvas->Brush()->SetColor(clHighlight);
-            canvas->FrameRect(Rect(box.Left - 3, box.Top - 3, box.Right + 3, box.Bottom + 3));
-            canvas->FrameRect(Rect(box.Left - 2, box.Top - 2, box.Right + 2, box.Bottom + 2));
-        }
+        if (FComponent == FSurface.FDesigner.Selection()) SelectionFrame(canvas->Handle(), box);
     }
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
         if (Button == mbLeft) FSurface.Click(FComponent);
@@ -56,18 +64,29 @@ void TFormSurface::Attach() {
     TDesignRoot* root = FDesigner.Root();
     root->OnSurfaceClick = [this](int X, int Y) { ClickAt(X, Y); };
     root->OnSurfaceKey = [this](WORD K) { Key(K); };
-    for (int i = 0; i < root->ControlCount(); ++i)
-        if (auto* w = dynamic_cast<TWinControl*>(root->Controls(i))) ::EnableWindow(w->Handle(), FALSE);
+    root->OnSurfacePaint = [this](HDC DC) { PaintMark(DC); };
+    FMarked = {};
     // Shown without touching its Visible property, which belongs to the running program.
     win::ShowWindow(root->Handle(), SW_SHOWNA);
     Refresh();
 }
 
-TRect TFormSurface::TileAt(int Index) const {
+TTileLayout TFormSurface::Layout() const {
     const TDesignRoot* root = FDesigner.Root();
-    const int perRow = std::max(1, (root->ClientWidth() - Margin) / TileStep);
-    const int bottom = root->ClientHeight() - Margin - RowStep;
-    return Bounds(Margin + Index % perRow * TileStep, std::max(0, bottom - Index / perRow * RowStep), TileStep, RowStep);
+    return TTileLayout(root->ClientWidth(), root->ClientHeight(), static_cast<int>(FDesigner.DesignComponents().size()));
+}
+
+TRect TFormSurface::ControlMark() const {
+    auto* control = dynamic_cast<TControl*>(FDesigner.Selection());
+    if (!control || control == FDesigner.Root() || !control->Parent()) return {};
+    const TPoint at = FDesigner.Root()->ScreenToClient(control->Parent()->ClientToScreen({control->Left(), control->Top()}));
+    return Bounds(at.X, at.Y, control->Width(), control->Height());
+}
+
+// Drawn over the form's own painting: the frame stays outside the control, on the form.
+void TFormSurface::PaintMark(HDC DC) {
+    FMarked = ControlMark();
+    if (FMarked.Width() > 0 || FMarked.Height() > 0) SelectionFrame(DC, FMarked);
 }
 
 void TFormSurface::Refresh() {
@@ -79,26 +98,38 @@ void TFormSurface::Refresh() {
         delete t;
         return true;
     });
+    const TTileLayout layout = Layout();
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (i >= FTiles.size() || FTiles[i]->Component() != shown[i]) {
             auto* tile = new TComponentTile(*this, shown[i]);
             tile->SetParent(root);
             FTiles.insert(FTiles.begin() + static_cast<std::ptrdiff_t>(i), tile);
         }
-        const TRect r = TileAt(static_cast<int>(i));
+        const TRect r = layout.Tile(static_cast<int>(i));
         FTiles[i]->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-        win::SetWindowPos(FTiles[i]->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // The name may be covered where the rows are pressed together: it shows as a hint too.
+        FTiles[i]->SetHint(shown[i]->Name());
+        FTiles[i]->SetShowHint(true);
         FTiles[i]->Invalidate();
+    }
+    // Over the controls, the lower rows in front of the upper ones: the last tile goes up first.
+    for (auto t = FTiles.rbegin(); t != FTiles.rend(); ++t)
+        win::SetWindowPos((*t)->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The control's frame: away from where it was, onto the selection.
+    const TRect mark = ControlMark();
+    if (!(mark == FMarked)) {
+        for (const TRect& r : {FMarked, mark}) {
+            RECT area{r.Left - 3, r.Top - 3, r.Right + 3, r.Bottom + 3};
+            if (r.Width() > 0 || r.Height() > 0) win::InvalidateRect(root->Handle(), &area, TRUE);
+        }
     }
 }
 
 TRect TFormSurface::BoxRect(const TComponent* Component) const {
     const std::vector<TComponent*> shown = FDesigner.DesignComponents();
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i] != Component) continue;
-        const TRect tile = TileAt(static_cast<int>(i));
-        return Bounds(tile.Left + (TileStep - Box) / 2, tile.Top + 3, Box, Box);
-    }
+    const TTileLayout layout = Layout();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (shown[i] == Component) return layout.InView(static_cast<int>(i));
     return {};
 }
 
@@ -126,7 +157,7 @@ void TFormSurface::ClickAt(int X, int Y) {
 void TFormSurface::Key(WORD K) {
     if (K != VK_DELETE) {
         if (OnKey) OnKey(K);
-    } else if (FDesigner.Selection() != FDesigner.Root()) {
-        FDesigner.DeleteComponent(FDesigner.Selection());
+    } else if (OnDelete && FDesigner.Selection() != FDesigner.Root()) {
+        OnDelete();
     }
 }

@@ -1,9 +1,9 @@
 // The face of the form under design. Its non-visual components show as tiles (the palette image
-// and the name) laid over its controls from the bottom left, row by row, since form files keep no
-// place for them; the selected one is framed. A click picks a tile or a control, drops the
-// component chosen on the palette, or selects the form; the Delete key deletes the selection.
-// The form's own controls take no input while designed: their windows are disabled, so a click
-// on one reaches the form.
+// and the name) laid over its controls as TTileLayout places them; the selected tile or control
+// is framed in the highlight colour. A click picks a tile or a control, drops the component chosen
+// on the palette, or selects the form; the Delete key asks for the selection to be deleted. The form's own
+// controls look as they do in the running program, but take no input while designed: the class
+// library lets a press on one through to the form.
 #pragma once
 #include <functional>
 #include <map>
@@ -11,29 +11,36 @@
 #include <vector>
 
 #include "apps/designer/FormDesigner.h"
+#include "apps/designer/TileLayout.h"
 
 class TComponentTile;
 
 class TFormSurface {
 public:
-    static constexpr int TileStep = 80, RowStep = 52, Margin = 8, Box = 28;
-
     explicit TFormSurface(TFormDesigner& Designer) : FDesigner(Designer) {}
     // Hooks the form now under design (after every New and Open) and shows it.
     void Attach();
     // Tiles again for the components there are now, and their names and frames.
     void Refresh();
-    // The palette image's box of a component's tile, in the form's client coordinates; empty if none.
+    // The part in view of a component's palette image on its tile, in the form's client
+    // coordinates (where a click picks it); empty if it has no tile.
     TRect BoxRect(const TComponent* Component) const;
+    // The frame around the selected control, in the form's client coordinates; empty when the
+    // selection is no control.
+    TRect ControlMark() const;
 
     // What the palette has chosen for the next click; cleared when it is dropped.
     std::function<const TClassInfo*()> ChosenClass;
     std::function<void()> OnDropped;
     std::function<void(WORD Key)> OnKey;  // keys other than Delete
+    // Delete pressed on the form or a tile. The handler must not delete at once: the key arrives
+    // inside the message of a window that the deletion may take away.
+    std::function<void()> OnDelete;
 
 private:
     friend class TComponentTile;
-    TRect TileAt(int Index) const;
+    TTileLayout Layout() const;
+    void PaintMark(HDC DC);
     void Click(TComponent* Hit);
     void ClickAt(int X, int Y);
     void Key(WORD Key);
@@ -42,4 +49,5 @@ private:
     TFormDesigner& FDesigner;
     std::vector<TComponentTile*> FTiles;  // child windows of the form: they go with it
     std::map<const TClassInfo*, std::unique_ptr<TBitmap>> FImages;  // null: none, drawn as letters
+    TRect FMarked;  // where the control's frame was painted last, to be painted over
 };

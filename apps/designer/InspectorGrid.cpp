@@ -43,7 +43,7 @@ TRect TInspectorGrid::RowRect(int Index) const {
 TRect TInspectorGrid::ValueRect(int Index) const {
     if (Index < FTopRow || Index >= FTopRow + VisibleRows() || Index >= FRows.Count()) return {};
     TRect r = RowRect(Index);
-    r.Left = FNameWidth + 1;
+    r.Left = NameWidth() + 1;
     return r;
 }
 
@@ -54,6 +54,18 @@ TRect TInspectorGrid::DialogButton(int Index) const {
     return r;
 }
 
+int TInspectorGrid::NameWidth() const {
+    return std::max(MinNameWidth, std::min(FNameWidth, ClientWidth() - MinValueWidth));
+}
+
+int TInspectorGrid::FittingNameWidth() {
+    Canvas()->Font()->Assign(Font());
+    int widest = 0;
+    for (int i = 0; i < FRows.Count(); ++i) widest = std::max(widest, Canvas()->TextWidth(FRows.Row(i).Name));
+    // The text starts NameMargin in and ends clear of the divider by as much.
+    return widest + 2 * NameMargin;
+}
+
 const char* TInspectorGrid::EditorKind() const {
     return FEdit->Visible() ? "edit" : FCombo->Visible() ? "list" : "none";
 }
@@ -62,6 +74,7 @@ const char* TInspectorGrid::EditorKind() const {
 
 void TInspectorGrid::RowsChanged() {
     Measure();
+    if (!FNameSized && FRows.Count() > 0) FNameWidth = FittingNameWidth();
     FRow = -1;
     FTopRow = 0;
     SelectRow(FRows.Count() > 0 ? std::min(FRows.IndexOf("Name"), FRows.Count() - 1) : -1);
@@ -161,6 +174,7 @@ void TInspectorGrid::EditKey(WORD& Key) {
 void TInspectorGrid::Paint() {
     TCanvas* canvas = Canvas();
     const TRect client = ClientRect();
+    const int nameWidth = NameWidth();
     canvas->Brush()->SetColor(clBtnFace);
     canvas->FillRect(Rect(0, 0, client.Right, HeaderHeight()));
     TRect header = Rect(4, 1, client.Right, HeaderHeight());
@@ -173,18 +187,18 @@ void TInspectorGrid::Paint() {
         const bool chosen = i == FRow;
         canvas->Brush()->SetStyle(bsSolid);
         canvas->Brush()->SetColor(chosen ? clHighlight : clWindow);
-        canvas->FillRect(Rect(0, r.Top, FNameWidth, r.Bottom));
+        canvas->FillRect(Rect(0, r.Top, nameWidth, r.Bottom));
         canvas->Brush()->SetColor(clWindow);
-        canvas->FillRect(Rect(FNameWidth, r.Top, r.Right, r.Bottom));
+        canvas->FillRect(Rect(nameWidth, r.Top, r.Right, r.Bottom));
         canvas->Brush()->SetColor(clBtnFace);
-        canvas->FillRect(Rect(FNameWidth, r.Top, FNameWidth + 1, r.Bottom));
+        canvas->FillRect(Rect(nameWidth, r.Top, nameWidth + 1, r.Bottom));
         canvas->FillRect(Rect(0, r.Bottom - 1, r.Right, r.Bottom));
         canvas->Brush()->SetStyle(bsClear);
         canvas->Font()->SetColor(chosen ? clHighlightText : clWindowText);
-        TRect name = Rect(4, r.Top, FNameWidth - 2, r.Bottom - 1);
+        TRect name = Rect(NameMargin, r.Top, nameWidth - NameMargin, r.Bottom - 1);
         canvas->DrawText(row.Name, name, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         canvas->Font()->SetColor(row.ReadOnly() && !row.HasDialog() ? clGrayText : clWindowText);
-        TRect value = Rect(FNameWidth + 4, r.Top, r.Right - 2, r.Bottom - 1);
+        TRect value = Rect(nameWidth + 1 + NameMargin, r.Top, r.Right - 2, r.Bottom - 1);
         canvas->DrawText(row.Value, value, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         if (chosen && row.HasDialog()) {
             const TRect b = DialogButton(i);
@@ -199,8 +213,40 @@ void TInspectorGrid::Paint() {
     canvas->Brush()->SetStyle(bsSolid);
 }
 
+// The divider between the columns, give or take two pixels, in the rows.
+bool TInspectorGrid::OnDivider(int X, int Y) const {
+    return Y >= HeaderHeight() && Y < HeaderHeight() + (FRows.Count() - FTopRow) * FRowHeight && std::abs(X - NameWidth()) <= 2;
+}
+
+void TInspectorGrid::SetNameWidth(int Width) {
+    FNameWidth = std::max(MinNameWidth, std::min(Width, ClientWidth() - MinValueWidth));
+    FNameSized = true;
+    PlaceEditor();
+    Invalidate();
+}
+
+void TInspectorGrid::MouseMove(TShiftState Shift, int X, int Y) {
+    TCustomControl::MouseMove(Shift, X, Y);
+    if (FSizing) return SetNameWidth(X);
+    SetCursor(OnDivider(X, Y) ? crHSplit : crDefault);
+}
+
+void TInspectorGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TCustomControl::MouseUp(Button, Shift, X, Y);
+    if (Button != mbLeft || !FSizing) return;
+    FSizing = false;
+    if (win::GetCapture() == Handle()) win::ReleaseCapture();
+    OnLayout(this);  // the values start elsewhere now
+}
+
 void TInspectorGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft && OnDivider(X, Y)) {
+        CommitEdit();
+        FSizing = true;
+        win::SetCapture(Handle());
+        return;
+    }
     if (Button != mbLeft || Y < HeaderHeight()) return;
     const int index = FTopRow + (Y - HeaderHeight()) / FRowHeight;
     if (index >= FRows.Count()) return;
@@ -254,6 +300,13 @@ void TInspectorGrid::WndProc(TMessage& Message) {
         ScrollTo(FTopRow - GET_WHEEL_DELTA_WPARAM(Message.WParam) / WHEEL_DELTA * 3);
         Message.Result = 0;
         return;
+    case WM_CAPTURECHANGED:
+        // The mouse taken away mid-drag (another window, a menu): the divider stays where it is.
+        if (FSizing) {
+            FSizing = false;
+            OnLayout(this);
+        }
+        break;
     case WM_KEYDOWN: {
         WORD key = static_cast<WORD>(Message.WParam);
         EditKey(key);
@@ -264,6 +317,7 @@ void TInspectorGrid::WndProc(TMessage& Message) {
         UpdateScrollBar();
         PlaceEditor();
         Invalidate();
+        OnLayout(this);
         return;
     default: break;
     }

@@ -2,7 +2,8 @@
 // value text) under a line naming the inspected component. The chosen row is edited in place:
 // an edit box for values typed as text, a drop-down list for values chosen from a list, and a
 // "..." button for editors with a dialog. Return or leaving the row hands the text to the editor;
-// Escape brings back the value.
+// Escape brings back the value. The name column fits the longest name of the inspected component
+// until the user drags the divider between the columns; from then on it keeps the user's width.
 #pragma once
 #include "apps/designer/InspectorRows.h"
 #include "vcl/win/Controls.h"
@@ -16,6 +17,7 @@ public:
     void RowsChanged();
     void ValuesChanged();
     int RowIndex() const { return FRow; }
+    int TopRow() const { return FTopRow; }  // the first row in view
     void SelectRow(int Index);  // -1: none
 
     // Geometry, in the grid's client coordinates, for the rows that are scrolled into view.
@@ -23,6 +25,10 @@ public:
     TRect DialogButton(int Index) const;  // where the row's "..." button is while it is chosen
     // The in-place editor of the chosen row: "edit", "list" or "none".
     const char* EditorKind() const;
+    // The name column's width: the one wanted, within what leaves the values room.
+    int NameWidth() const;
+    // The width the longest name of the rows needs in the grid's font, with its margins.
+    int FittingNameWidth();
 
     std::function<void(WORD Key)> OnKey;  // keys the grid and its editors leave alone
     TNotifyEvent OnLayout;  // rows scrolled, chosen or rebuilt: their places changed
@@ -31,6 +37,8 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void WndProc(TMessage& Message) override;
 
 private:
@@ -46,6 +54,8 @@ private:
     void UpdateScrollBar();
     void EditKey(WORD& Key);
     void Measure();
+    bool OnDivider(int X, int Y) const;
+    void SetNameWidth(int Width);
 
     TInspectorRows& FRows;
     TEdit* FEdit;
@@ -53,6 +63,9 @@ private:
     int FRow = -1;
     int FTopRow = 0;
     int FRowHeight = 18;
-    int FNameWidth = 84;
+    static constexpr int NameMargin = 4, MinNameWidth = 24, MinValueWidth = 40;
+    int FNameWidth = 84;       // as wanted; NameWidth() is what the grid's width leaves of it
+    bool FNameSized = false;   // the user dragged the divider
+    bool FSizing = false;      // ... and is dragging it now
     bool FCommitting = false;  // a message box while committing takes the focus: no second commit
 };

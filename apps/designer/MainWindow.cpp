@@ -49,7 +49,7 @@ TObjectInspector::TObjectInspector(TComponent* AOwner, TInspectorRows& Rows) : T
     SetCaption("Object Inspector");
     SetBounds(0, 104, 196, 470);
     FGrid = new TInspectorGrid(this, Rows);
-    FGrid->SetBounds(0, 0, ClientWidth(), ClientHeight());
+    FGrid->SetAlign(alClient);  // the grid follows its window as the user sizes it
     FGrid->SetParent(this);
 }
 
@@ -67,6 +67,7 @@ TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
     FSurface.ChosenClass = [this] { return FPalette->Buttons()->Chosen(); };
     FSurface.OnDropped = [this] { FPalette->Buttons()->SetChosen(nullptr); };
     FSurface.OnKey = [this](WORD Key) { ShortCut(Key); };
+    FSurface.OnDelete = [this] { PostCommand(cmDelete); };
     FInspector->Grid()->OnKey = [this](WORD Key) { ShortCut(Key); };
     FInspector->Grid()->OnLayout = [this](TObject*) { LogLayout(); };
     FPalette->OnPageShown = [this] { LogLayout(); };
@@ -149,11 +150,17 @@ void TDesignerWindow::Command(int Id) {
     }
 }
 
-// The menu's shortcuts, from whichever of the designer's windows has the keyboard.
+// The menu's shortcuts, from whichever of the designer's windows has the keyboard. They run as
+// the menu's commands, after the key's message: opening a form frees the form under design,
+// which may be the window that has the key.
 void TDesignerWindow::ShortCut(WORD Key) {
     if (!(::GetKeyState(VK_CONTROL) & 0x8000)) return;
-    if (Key == 'S') SaveForm();
-    else if (Key == 'O') OpenForm();
+    if (Key == 'S') PostCommand(cmSave);
+    else if (Key == 'O') PostCommand(cmOpen);
+}
+
+void TDesignerWindow::PostCommand(int Id) {
+    win::PostMessageA(Handle(), WM_COMMAND, static_cast<WPARAM>(Id), 0);
 }
 
 // ---- files
@@ -275,9 +282,20 @@ void TDesignerWindow::LogLayout() {
         TPoint p = ScreenCentre(*FDesigner.Root(), FSurface.BoxRect(c));
         FLog.Line(Format("component %s %d %d", c->Name(), p.X, p.Y));
     }
-    TPoint p = ScreenCentre(*FDesigner.Root(), FDesigner.Root()->ClientRect());
+    TDesignRoot* root = FDesigner.Root();
+    for (int i = 0; i < root->ControlCount(); ++i) {
+        const TControl* c = root->Controls(i);
+        if (c->Owner() != root) continue;  // a tile
+        const TPoint at = root->ClientToScreen({c->Left(), c->Top()});
+        FLog.Line(Format("control %s %d %d %d %d", c->Name(), at.X, at.Y, c->Width(), c->Height()));
+    }
+    TPoint p = ScreenCentre(*root, root->ClientRect());
     FLog.Line(Format("surface %d %d", p.X, p.Y));
     TInspectorGrid* grid = FInspector->Grid();
+    if (FRows.Count() > 0) {
+        const TPoint d = grid->ClientToScreen({grid->NameWidth(), (grid->ValueRect(grid->TopRow()).Top + grid->ValueRect(grid->TopRow()).Bottom) / 2});
+        FLog.Line(Format("divider %d %d", d.X, d.Y));
+    }
     for (int i = 0; i < FRows.Count(); ++i) {
         const TRect r = grid->ValueRect(i);
         if (r.Width() <= 0) continue;

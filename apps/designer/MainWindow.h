@@ -52,6 +52,7 @@ private:
     void BuildMenu();
     void Command(int Id);
     void ShortCut(WORD Key);
+    void PostCommand(int Id);  // runs the menu command Id once the current message is done
     bool MayDiscard();  // asks to save unsaved changes; false: the user cancelled
     void FormReplaced();
     void SelectionChanged();

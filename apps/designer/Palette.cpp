@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <commctrl.h>
+
 #include "vcl/win/Packages.h"
 #include "vcl/win/WinApi.h"
 
@@ -26,7 +28,37 @@ void TPaletteButtons::SetClasses(const std::vector<const TClassInfo*>& Classes) 
     FImages.clear();
     for (const TClassInfo* c : FClasses) FImages.push_back(PaletteImage(*c));
     if (std::find(FClasses.begin(), FClasses.end(), FChosen) == FClasses.end()) FChosen = nullptr;
+    MakeTips();
     Invalidate();
+}
+
+// A tooltip window with a tool per component button; made again for every page.
+void TPaletteButtons::MakeTips() {
+    FTips.reset();
+    FTips.reset(::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                                  win::LibraryInstance(), nullptr));
+    if (!FTips) return;  // no tooltips is no reason to have no palette
+    for (std::size_t i = 0; i < FClasses.size(); ++i) {
+        const TRect r = ButtonRect(static_cast<int>(i) + 1);
+        TTTOOLINFOA tool{};
+        tool.cbSize = TTTOOLINFOA_V2_SIZE;  // the size every version of the common controls takes
+        tool.uFlags = TTF_SUBCLASS;         // it watches the mouse over the buttons itself
+        tool.hwnd = Handle();
+        tool.uId = i + 1;
+        tool.rect = {r.Left, r.Top, r.Right, r.Bottom};
+        tool.lpszText = const_cast<char*>(FClasses[i]->Name.c_str());  // copied by the tooltip
+        win::SendMessageA(FTips.get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void TPaletteButtons::WndProc(TMessage& Message) {
+    // The tooltip goes with its owner's window, now or already: never later through a stale handle.
+    if (Message.Msg == WM_DESTROY && FTips) {
+        if (::IsWindow(FTips.get())) FTips.reset();
+        else FTips.release();
+    }
+    TCustomControl::WndProc(Message);
 }
 
 void TPaletteButtons::SetChosen(const TClassInfo* Class) {

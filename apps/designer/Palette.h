@@ -7,9 +7,12 @@
 
 #include "vcl/win/Controls.h"
 #include "vcl/win/DesignIntf.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/TabCtrls.h"
 
-// The buttons of one page, drawn by the palette itself as the classic designer draws them.
+// The buttons of one page, drawn by the palette itself as the classic designer draws them. The
+// mouse resting on a component's button shows its class in a tooltip (the common controls' tooltip
+// window, a tool for each button's rectangle).
 class TPaletteButtons : public TCustomControl {
 public:
     static constexpr int ButtonSize = 28;  // around the 24 by 24 palette image
@@ -30,9 +33,12 @@ public:
 protected:
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void WndProc(TMessage& Message) override;
 
 private:
     void DrawArrow(const TRect& R);
+    void MakeTips();
+    win::unique_hwnd FTips;  // owned by the buttons' window too, so it may go with it first
     std::vector<const TClassInfo*> FClasses;
     std::vector<std::unique_ptr<TBitmap>> FImages;  // null where a class has no image
     const TClassInfo* FChosen = nullptr;

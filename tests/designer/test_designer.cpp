@@ -3,6 +3,8 @@
 // the published properties and the registered property editors.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -142,6 +144,25 @@ TEST_F(Designer, DeletingAMenuTakesItsItemsAndTheReferenceToIt) {
     const std::string text = D.SaveToText();
     EXPECT_EQ(text.find("PopupMenu"), std::string::npos) << text;
     EXPECT_TRUE(D.IsModified());
+}
+
+// A key pressed on the form under design may replace it (Ctrl+O): the form outlives that message.
+TEST_F(Designer, FormReplacedInsideItsOwnMessageOutlivesTheMessageAndGoesWithTheNextReplacement) {
+    D.Open(LUMIVOR_DEMO_FORM);
+    TDesignRoot* first = D.Root();
+    bool destroyed = false, aliveAfterReplacing = false;
+    first->OnDestroy = [&](TObject*) { destroyed = true; };
+    first->OnSurfaceKey = [&](WORD) {
+        D.New();
+        aliveAfterReplacing = !destroyed;
+    };
+    ::SendMessageA(first->Handle(), WM_KEYDOWN, 'O', 0);
+    EXPECT_TRUE(aliveAfterReplacing);
+    ASSERT_FALSE(destroyed) << "freed while its own message ran";
+    EXPECT_NE(D.Root(), first);
+    EXPECT_FALSE(::IsWindowVisible(first->Handle()));
+    D.New();
+    EXPECT_TRUE(destroyed) << "a replaced form is kept after the next replacement";
 }
 
 TEST_F(Designer, UnreadableFormLeavesTheCurrentOne) {

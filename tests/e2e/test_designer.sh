@@ -3,14 +3,17 @@
 # with an About entry dropped from the palette and deleted again, the about box opened; the tray
 # component selected on the form, its Hint changed in the object inspector, an icon loaded into its Icons through the icon
 # list editor and the real open-file dialog, the form saved; then the demo started on the saved
-# file shows the new hint on the tray. Positions come from the designer's log (it writes where its
-# tiles, rows and buttons are on screen), text widths from Wine's own fonts.
+# file shows the new hint on the tray. The form's controls look as at run time and a click selects
+# one, framed like a tile; the palette's buttons name their class in a tooltip; the inspector's grid
+# follows its window as the window is dragged larger and its divider drags; a crowded form keeps
+# every tile clickable. Positions come from the designer's log (it writes where its tiles, rows,
+# controls and buttons are on screen), sizes from Wine's windows, text widths from Wine's own fonts.
 #   test_designer.sh BINDIR   (BINDIR holds designer.exe, lumivor.dll, demo.exe and wininfo.exe)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init designer "${1:?usage: test_designer.sh BINDIR}"
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-LOG=$E2E_WORK/designer.log DEMOLOG=$E2E_WORK/demo.log FORM=$E2E_WORK/MainForm.txt
+LOG=$E2E_ART/designer.log DEMOLOG=$E2E_WORK/demo.log FORM=$E2E_WORK/MainForm.txt
 cp "$root/apps/demo/MainForm.txt" "$FORM" || e2e_fail "cannot copy the demo's form"
 # A tip of a clearly other width than the demo's own "Lumivor demo", short enough for Wine's tip
 # window, which starts a fixed way left of the pointer, to end inside the desktop.
@@ -55,6 +58,17 @@ read -r tx ty <<<"$(at component Tray1)"
 read -r px py <<<"$(at component PopupMenu1)"
 e2e_wait_region 01-opened $(e2e_slot_icon 0) $WHITE 99
 e2e_log "form open: Tray1 at $tx,$ty, PopupMenu1 at $px,$py, tray empty"
+
+# --- the form's buttons as at run time: their captions in dark ink across most of their width (a
+# disabled button's caption is grey and embossed, lighter than half)
+# control NAME [MARK]: "LEFT TOP WIDTH HEIGHT" of a control of the form, on screen.
+control() { e2e_wait_log "$LOG" "^control $1 " 5 "${2:-0}" | awk '{ print $3, $4, $5, $6 }'; }
+for b in bStartAnimation bErrorBalloon; do
+  read -r bl bt bw bh <<<"$(control $b)"
+  read -r inkw _ <<<"$(e2e_ink_width "$E2E_ART/01-opened.png" $((bl + 4)) $((bt + 4)) $((bw - 8)) $((bh - 8)))"
+  [ "${inkw:-0}" -ge $((bw / 3)) ] || e2e_fail "$b's caption has ${inkw:-no} px of dark ink in its ${bw}-px width: drawn greyed"
+done
+e2e_log "the form's buttons are drawn enabled (caption ink $inkw px in $bw)"
 
 # --- from the palette: a tray component dropped on the form as Lumivor1, framed as the selection,
 # out of the tray; Delete takes it away again
@@ -180,13 +194,124 @@ new_icon=$(sha1sum <"$NEW_ICON" | cut -c1-40)
 e2e_screenshot 08-saved >/dev/null
 e2e_log "saved: the Hint line and the icon list with the loaded icon, nothing else changed"
 
+# --- a click on a button of the form selects it (no press of its own) and frames it as a tile is
+# framed; a click on a tile moves the frame there
+# mark_share SHOT L T W H: percent of the two lines above a control's rectangle in the highlight colour.
+mark_share() { e2e_region_share "$1" $(($2 - 3)) $(($3 - 3)) $(($4 + 6)) 2 "$highlight"; }
+read -r bl bt bw bh <<<"$(control bStopAnimation)"
+read -r ol ot ow oh <<<"$(control bInfoBalloon)"
+m=$(e2e_log_mark "$LOG")
+e2e_click $((bl + bw / 2)) $((bt + bh / 2))
+e2e_wait_log "$LOG" '^selected bStopAnimation$' 5 "$m" >/dev/null
+e2e_poll 3 'shot=$(e2e_screenshot 09-control-selected); [ "$(mark_share "$shot" $bl $bt $bw $bh)" -ge 90 ]' ||
+  e2e_fail "no frame around the selected button ($(mark_share "$shot" $bl $bt $bw $bh)% #$highlight above it)"
+[ "$(e2e_region_share "$shot" $((bl - 3)) $((bt + bh + 1)) $((bw + 6)) 2 "$highlight")" -ge 90 ] ||
+  e2e_fail "the selected button's frame has no lower edge"
+[ "$(mark_share "$shot" $ol $ot $ow $oh)" -lt 50 ] || e2e_fail "an unselected button has a frame too"
+[ "$(frame_share "$shot" "$tx" "$ty" "$highlight")" -lt 50 ] || e2e_fail "the tile is still framed"
+[ -n "$(e2e_log_lines "$LOG" "$m" '^row Caption .* S&top animation$')" ] || e2e_fail "the inspector does not show the button"
+m=$(e2e_log_mark "$LOG")
+e2e_click "$tx" "$ty"
+e2e_wait_log "$LOG" '^selected Tray1$' 5 "$m" >/dev/null
+e2e_poll 3 'shot=$(e2e_screenshot 10-tile-reselected); [ "$(mark_share "$shot" $bl $bt $bw $bh)" -lt 50 ]' ||
+  e2e_fail "the button keeps its frame after the tile was selected"
+e2e_log "bStopAnimation selected by a click and framed; the frame moved back to Tray1"
+
+# --- the palette's buttons name their class in a tooltip once the mouse rests on them
+tip_for() { # CLASS SHOT MARK: rests on CLASS's palette button, checks the tooltip by it holds its name
+  local cls=$1 name=$2 x y tip tl tt tw th inkw want shot
+  read -r x y <<<"$(at palette "$cls" "$3")"
+  e2e_move 600 500 # off the palette, so the tip starts anew
+  e2e_wait_no_window tooltips_class32
+  e2e_move "$x" "$y"
+  tip=$(e2e_wait_window tooltips_class32 0 5)
+  read -r tl tt tw th <<<"$(e2e_rect "$tip")"
+  [ $((tt)) -ge $((y - 40)) ] && [ $((tt)) -le $((y + 60)) ] && [ $((tl)) -le $((x + 40)) ] && [ $((tl + tw)) -ge $((x - 40)) ] ||
+    e2e_fail "$cls's tooltip at $tl,$tt ${tw}x$th is not by its button at $x,$y"
+  e2e_poll 3 'shot=$(e2e_screenshot "$name"); read -r inkw _ <<<"$(e2e_ink_width "$shot" $((tl + 2)) $((tt + 2)) $((tw - 4)) $((th - 4)))"; [ "${inkw:-0}" -gt 0 ]' ||
+    e2e_fail "$cls's tooltip shows no text"
+  want=$(e2e_text_width status "$1")
+  local near=$((inkw - want))
+  [ "${near#-}" -le $((want / 6 > 4 ? want / 6 : 4)) ] || e2e_fail "$cls's tooltip text is $inkw px wide, the name is $want px"
+  e2e_log "$cls's tooltip: $inkw px of text ($want px for the name)"
+}
+# The Samples page is shown since SampleLumivor1 was dropped; a click on the shown tab logs nothing.
+for page in Zolva:TLumivor Samples:TSampleLumivor Zolva:; do
+  m=$(e2e_log_mark "$LOG")
+  e2e_click $(at tab "${page%%:*}")
+  e2e_wait_log "$LOG" '^palette ' 5 "$m" >/dev/null
+  [ -z "${page#*:}" ] || tip_for "${page#*:}" "11-palette-tip-${page%%:*}" "$m"
+done
+
+# --- the inspector's window dragged larger by its corner: the grid fills it still; its divider
+# dragged to the right moves the values along
+inspector() { e2e_windows | awk '$1 == "top" && $5 == 1 && / Object Inspector$/ { print; exit }'; }
+grid() { # the inspector's one child window: the grid
+  e2e_windows | awk '$1 == "top" { on = ($5 == 1 && / Object Inspector$/) } on && $1 == "child" { print; exit }'
+}
+read -r il it iw ih <<<"$(e2e_rect "$(inspector)")"
+read -r gl gt gw gh <<<"$(e2e_rect "$(grid)")"
+[ -n "$gw" ] || e2e_fail "no grid in the inspector"
+m=$(e2e_log_mark "$LOG")
+xdotool mousemove $((E2E_DX + il + iw - 2)) $((E2E_DY + it + ih - 2)) mousedown 1 sleep 0.3 \
+  mousemove $((E2E_DX + il + iw + 60)) $((E2E_DY + it + ih - 60)) sleep 0.3 \
+  mousemove $((E2E_DX + il + iw + 118)) $((E2E_DY + it + ih - 102)) sleep 0.3 mouseup 1 || e2e_fail "xdotool drag failed"
+e2e_poll 5 'read -r nl nt nw nh <<<"$(e2e_rect "$(inspector)")"; [ "$nw" -gt "$iw" ]' || e2e_fail "the inspector's window did not grow"
+read -r nl nt nw nh <<<"$(e2e_rect "$(inspector)")"
+read -r ml mt mw mh <<<"$(e2e_rect "$(grid)")"
+[ $((mw - gw)) -eq $((nw - iw)) ] && [ $((mh - gh)) -eq $((nh - ih)) ] && [ $((ml - nl)) -eq $((gl - il)) ] && [ $((mt - nt)) -eq $((gt - it)) ] ||
+  e2e_fail "the inspector went from ${iw}x$ih to ${nw}x$nh, its grid from ${gw}x$gh to ${mw}x$mh"
+e2e_screenshot 13-inspector-sized >/dev/null
+e2e_log "inspector ${iw}x$ih -> ${nw}x$nh, its grid ${gw}x$gh -> ${mw}x$mh"
+e2e_wait_log "$LOG" '^layout$' 5 "$m" >/dev/null
+m=$(e2e_log_mark "$LOG")
+read -r dx dy <<<"$(e2e_log_lines "$LOG" 0 '^divider ' | tail -1 | awk '{ print $2, $3 }')"
+read -r vx _ <<<"$(e2e_log_lines "$LOG" 0 '^row Hint ' | tail -1 | awk '{ print $3, $4 }')"
+xdotool mousemove $((E2E_DX + dx)) $((E2E_DY + dy)) mousedown 1 sleep 0.3 mousemove $((E2E_DX + dx + 30)) $((E2E_DY + dy)) \
+  sleep 0.3 mousemove $((E2E_DX + dx + 60)) $((E2E_DY + dy)) sleep 0.3 mouseup 1 || e2e_fail "xdotool drag failed"
+e2e_wait_log "$LOG" '^layout$' 5 "$m" >/dev/null
+read -r wx _ <<<"$(at row Hint "$m")"
+[ $((wx - vx)) -eq 60 ] || e2e_fail "the divider dragged 60 px moved the values $((wx - vx)) px"
+e2e_screenshot 14-divider-dragged >/dev/null
+e2e_log "divider dragged from $dx to $((dx + 60)): values from $vx to $wx"
+
+# --- a form with more components than full-size rows hold: every tile can still be clicked
+CROWD=$E2E_WORK/Crowded.txt
+{
+  printf 'object Crowded: TCrowded\r\n  Left = 220\r\n  Top = 150\r\n  Width = 368\r\n  Height = 255\r\n'
+  printf '  ClientWidth = 360\r\n  ClientHeight = 228\r\n  Caption = %s\r\n' "'Crowded'"
+  for n in $(seq 1 26); do printf '  object PopupMenu%d: TPopupMenu\r\n  end\r\n' "$n"; done
+  printf 'end\r\n'
+} >"$CROWD"
+# Ctrl+O pressed on the form under design itself (a control of it selected), the window that
+# opening frees: the key's message must be over before the form goes.
+read -r el et ew eh <<<"$(control bErrorBalloon)"
+m=$(e2e_log_mark "$LOG")
+e2e_click $((el + ew / 2)) $((et + eh / 2))
+e2e_wait_log "$LOG" '^selected bErrorBalloon$' 5 "$m" >/dev/null
+m=$(e2e_log_mark "$LOG")
+xdotool key ctrl+o || e2e_fail "xdotool key failed"
+e2e_open_file "$CROWD"
+e2e_wait_log "$LOG" '^opened .*Crowded\.txt$' 5 "$m" >/dev/null
+# Places from the new form's layouts on: those logged while the old one closed name its tiles.
+m=$(grep -n '^form Crowded: TCrowded' "$LOG" | tail -1 | cut -d: -f1)
+e2e_wait_log "$LOG" '^layout$' 5 "$m" >/dev/null
+e2e_screenshot 15-crowded >/dev/null
+for n in 1 2 5 13 22 25 26; do
+  m2=$(e2e_log_mark "$LOG")
+  e2e_click $(at component PopupMenu$n "$m")
+  e2e_wait_log "$LOG" "^selected PopupMenu$n\$" 5 "$m2" >/dev/null || e2e_fail "a click on PopupMenu$n's tile selected something else"
+done
+e2e_screenshot 16-crowded-selected >/dev/null
+e2e_log "crowded form: the tiles of PopupMenu1..26 each selected by a click on them"
+
 # --- the demo started on the saved form shows the new hint's short part as its tray tip
 e2e_start demo.exe --log "$(e2e_winpath "$DEMOLOG")" --form "$(e2e_winpath "$FORM")"
 e2e_wait_log "$DEMOLOG" '^started$' 20 >/dev/null
 read -r ix iy _ _ <<<"$(e2e_slot_icon 0)"
-e2e_wait_region 09-demo-icon $((ix + 2)) $((iy + 2)) 12 12 $PINK 90
+e2e_wait_region 17-demo-icon $((ix + 2)) $((iy + 2)) 12 12 $PINK 90
 e2e_move 400 450
-read -r tl tt tw th shot <<<"$(e2e_hover_tip 0 10-before-tip 11-tip)"
+read -r tl tt tw th shot <<<"$(e2e_hover_tip 0 18-before-tip 19-tip)"
 [ $((tl + tw)) -le "$E2E_DESKTOP_W" ] || e2e_fail "the tip at $tl,$tt ${tw}x$th runs off the desktop"
 read -r inkw _ <<<"$(e2e_ink_width "$shot" $((tl + 2)) $((tt + 2)) $((tw - 4)) $((th - 4)))"
 want=$(e2e_text_width status "$TIP")

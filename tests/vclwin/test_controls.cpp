@@ -558,3 +558,32 @@ TEST(TControl, ReadFromAndWrittenToTextForms) {
 }
 
 } // namespace
+
+namespace {
+
+// The controls of a form under design look as they do in the running program (they stay enabled)
+// but take no input: Windows hands a press on one to the form, and the keyboard stays with the form.
+TEST(TWinControl, ControlsOfAFormUnderDesignLetPressesThroughToTheFormAndKeepNoFocus) {
+    std::unique_ptr<TForm> form(::New<TForm>(nullptr));
+    form->SetBounds(40, 40, 300, 160);
+    auto* button = new TButton(form.get());
+    button->SetBounds(10, 10, 100, 25);
+    button->SetParent(form.get());
+    auto* box = new TTestBox(form.get());
+    box->SetBounds(10, 50, 100, 40);
+    box->SetParent(form.get());
+    form->Show();
+    for (bool designing : {false, true}) {
+        SCOPED_TRACE(designing ? "designing" : "running");
+        form->SetDesigning(designing);
+        for (TWinControl* c : {static_cast<TWinControl*>(button), static_cast<TWinControl*>(box)}) {
+            EXPECT_TRUE(::IsWindowEnabled(c->Handle()));
+            const TPoint p = c->ClientToScreen({c->Width() / 2, c->Height() / 2});
+            EXPECT_EQ(::WindowFromPoint({p.X, p.Y}), designing ? form->Handle() : c->Handle());
+            ::SetFocus(c->Handle());
+            EXPECT_EQ(::GetFocus(), designing ? form->Handle() : c->Handle());
+        }
+    }
+}
+
+} // namespace

@@ -1020,6 +1020,22 @@ void TWinControl::WndProc(TMessage& Message) {
         if (!OwnPainted() || !FHandle) break;
         PaintHandler();
         return;
+    case WM_NCHITTEST:
+        // A control on a form under design takes no mouse input of its own: Windows hands the
+        // press to the window below, up to the form, whose designer picks the control.
+        if (IsDesigning() && FParent) {
+            Message.Result = HTTRANSPARENT;
+            return;
+        }
+        break;
+    case WM_SETFOCUS:
+        // Nor the keyboard: it stays with the form under design.
+        if (IsDesigning() && FParent) {
+            if (HWND form = ::GetAncestor(Message.Wnd, GA_ROOT); form && form != Message.Wnd) ::SetFocus(form);
+            Message.Result = 0;
+            return;
+        }
+        break;
     case WM_SETCURSOR:
         if (LOWORD(Message.LParam) == HTCLIENT && reinterpret_cast<HWND>(Message.WParam) == Message.Wnd) {
             POINT p{};

@@ -1,0 +1,33 @@
+// Where the tiles of a form's non-visual components go. Form files keep no place for them, so they
+// are laid out from the bottom left of the form's client area, row by row upwards. When the rows
+// do not fit, they are pressed together (a row then hides the lower part of the row above it, so
+// the lower rows are in front) and, when even that leaves too thin a strip, the tiles get narrower.
+// Every tile keeps the upper part of its palette image in view, so every one can be clicked.
+#pragma once
+#include "vcl/Types.h"
+
+class TTileLayout {
+public:
+    static constexpr int TileWidth = 80, TileHeight = 52, Margin = 8, Box = 28, BoxTop = 3;
+    // The narrowest tile still shows its whole image and the selection frame around it; the
+    // thinnest strip of a pressed row shows this much of its tile.
+    static constexpr int MinWidth = Box + 8, MinStrip = 10;
+
+    TTileLayout(int ClientWidth, int ClientHeight, int Count);
+
+    TRect Tile(int Index) const;  // the tile's window, in the form's client coordinates
+    // The part of the tile's palette image that no other tile covers and the form shows; where the
+    // image is hidden altogether, the tile's own uncovered strip.
+    TRect InView(int Index) const;
+    int Width() const { return FWidth; }
+    int Columns() const { return FColumns; }
+    int RowStep() const { return FRowStep; }
+
+private:
+    void Fit(int Width);
+
+    int FClientWidth, FClientHeight, FCount;
+    int FBottom;  // the top of the bottom row
+    int FSpan;    // how far above it the top row may start
+    int FWidth = TileWidth, FColumns = 1, FRows = 1, FRowStep = TileHeight;
+};
