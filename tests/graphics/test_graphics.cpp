@@ -180,6 +180,8 @@ TEST(TIcon, MalformedFilesRaiseInvalidGraphicAndLeaveTheIconAsItWas) {
         {"zero count", edit(tiny, [](Bytes& b) { Put16(b, 4, 0); }), "the directory has no entries"},
         {"directory past the end", edit(tiny, [](Bytes& b) { Put16(b, 4, 200); }),
          "the directory of 200 entries runs past the end (198 bytes)"},
+        {"one entry cut short", Bytes(tiny.begin(), tiny.begin() + 10),
+         "the directory of 1 entry runs past the end (10 bytes)"},
         {"no image bytes", edit(tiny, [](Bytes& b) { Put32(b, 14, 0); }), "entry 1 has no image bytes"},
         {"image inside the directory", edit(tiny, [](Bytes& b) { Put32(b, 18, 10); }),
          "entry 1 image at offset 10 lies inside the directory (22 bytes)"},
@@ -251,6 +253,20 @@ TEST(TIcon, FuzzerSeedsAreAllRejected) {
         ++seeds;
     }
     EXPECT_GT(seeds, 0);
+}
+
+TEST(TIcon, ABadFileIsNamedInItsError) {
+    for (const char* name : {"zero_count.ico", "truncated_header.ico"}) {
+        const std::string path = IconPath(std::string("bad/") + name);
+        TIcon icon;
+        try {
+            icon.LoadFromFile(path);
+            ADD_FAILURE() << name << " loaded";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message().rfind("File \"" + path + "\": Invalid icon: ", 0), 0u) << e.Message();
+        }
+        EXPECT_TRUE(icon.Empty());
+    }
 }
 
 // ---- Assign and OnChange

@@ -997,11 +997,21 @@ void TWinControl::WndProc(TMessage& Message) {
         }
         break;
     case WM_KEYDOWN:
+        // Esc cancels a drag before it means anything to the dialog.
+        if (Message.WParam == VK_ESCAPE && Drag.Control) {
+            FinishDrag(false, {});
+            return;
+        }
         if ((Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) && DialogKey(WORD(Message.WParam))) return;
         break;
     case WM_CANCELMODE:
         if (Drag.Control && Drag.Capture == Message.Wnd) FinishDrag(false, {});
         FMouseControl = nullptr;
+        break;
+    case WM_CAPTURECHANGED:
+        // Another window took the mouse: the drag cannot go on without it.
+        if (Drag.Control && Drag.Capture == Message.Wnd && reinterpret_cast<HWND>(Message.LParam) != Message.Wnd)
+            FinishDrag(false, {});
         break;
     case WM_NCDESTROY:
         // The system destroyed the window (with its parent): the owner lets go of the handle.
