@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Driving.h"
+#include "tests/vclwin/Controls.h"
 #include "design/ZolvaIconListEdit.h"
 #include "iconlist/ZolvaIconList.h"
 #include "tray/Lumivor.h"
@@ -224,6 +225,28 @@ TEST(IconListDialog, TheEightSlotWindowFollowsTheSelection) {
     EXPECT_FALSE(d->Modified());
 }
 
+// Icons of several images show the one made for the 32-pixel slot, whichever comes first in the file.
+TEST(IconListDialog, SlotsShowTheImageOfAnIconThatSuitsTheirSize) {
+    TDialogPtr d = OpenDialog(0);
+    TZolvaIconList list;
+    for (const char* file : {"multi48.ico", "multi16.ico", "icon16_4bpp.ico"}) list.Add(LoadIcon(file).get());
+    d->IconList()->Assign(&list);
+    d->sbIcons->SetPosition(3);  // no slot highlighted among the three
+    const COLORREF navy = RGB(0, 0, 0x80), blue = RGB(0, 0, 0xFF), black = RGB(0, 0, 0);
+    auto pixel = [&](int Slot, int X, int Y) {
+        TImage* image = Image(*d, Slot);
+        return WindowPixel(static_cast<TWinControl*>(image->Parent())->Handle(), image->Left() + X, image->Top() + Y);
+    };
+    for (int slot : {0, 1}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(pixel(slot, 16, 16), navy);
+        EXPECT_EQ(pixel(slot, 24, 24), navy);
+        EXPECT_EQ(pixel(slot, 31, 16), black) << "the 32-pixel image's edge";
+    }
+    EXPECT_EQ(pixel(2, 8, 8), blue) << "a small-only icon at its own size";
+    EXPECT_EQ(pixel(2, 24, 24), ColorToRGB(clBtnFace));
+}
+
 TEST(IconListDialog, LoadInsertsTheChosenFilesAfterTheSelectionInOrder) {
     TDialogPtr d = OpenDialog(5);
     d->sbIcons->SetPosition(1);
@@ -401,6 +424,7 @@ TEST(IconListDialog, AnIconDroppedOnAnEmptySlotMovesToTheEnd) {
 // With the strip scrolled, slot n is list position TopIndex + n in every step of a drag.
 TEST(IconListDialog, DragsOnAScrolledStripUseListPositions) {
     TDialogPtr d = OpenDialog(10);
+    TReportedErrors errors;
     d->sbIcons->SetPosition(10);
     ASSERT_EQ(d->TopIndex(), 3);
     TMouse mouse;
@@ -421,6 +445,7 @@ TEST(IconListDialog, DragsOnAScrolledStripUseListPositions) {
     DragSlot(*d, 0, 3, 7);
     EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 1, 2, 8, 5, 6, 7, 4, 9, 3}));
     ExpectState(*d, {10, 9, 3, "10", "9", true, true});
+    EXPECT_TRUE(errors.Reports.empty()) << errors.Reports[0].Message;
 }
 
 TEST(IconListDialog, DraggingNearAnEndOfTheStripScrollsItWithTheTimer) {
@@ -455,6 +480,7 @@ TEST(IconListDialog, AutomaticScrollingEndsWithTheDragHoweverItEnds) {
     struct {
         const char* Name;
         std::function<void(TZolvaIconListDialog&, TMouse&)> End;
+        bool Heard = true;  // the dragged control hears the end (a freed one cannot)
     } cases[] = {
         {"released in the strip's right margin",
          [](TZolvaIconListDialog& d, TMouse& m) { m.Release(*d.pHolder, d.pHolder->Width() - 5, 5); }},
@@ -474,8 +500,11 @@ TEST(IconListDialog, AutomaticScrollingEndsWithTheDragHoweverItEnds) {
          }},
         {"the mouse taken by another window", [](TZolvaIconListDialog& d, TMouse&) { ::SetCapture(d.bOk->Handle()); }},
         {"the mouse let go", [](TZolvaIconListDialog&, TMouse&) { ::ReleaseCapture(); }},
-        {"a right press", [](TZolvaIconListDialog& d, TMouse& m) { m.PressRight(*d.pHolder, d.pHolder->Width() - 5, 5); }},
-        {"the dragged control freed", [](TZolvaIconListDialog& d, TMouse&) { delete d.FindComponent("iImage2"); }},
+        {"a right press", [](TZolvaIconListDialog&, TMouse&) {  // to the window that holds the mouse
+             ::SendMessageA(::GetCapture(), WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, 0);
+         }},
+        {"the dragged control freed", [](TZolvaIconListDialog& d, TMouse&) { delete d.FindComponent("iImage2"); },
+         false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -487,6 +516,10 @@ TEST(IconListDialog, AutomaticScrollingEndsWithTheDragHoweverItEnds) {
         mouse.Move(*d->pHolder, d->pHolder->Width() - 5, 5);
         ASSERT_TRUE(PumpUntil([&] { return d->SelectedIndex() >= 4; }, 5000)) << "it scrolls during the drag";
         c.End(*d, mouse);
+        if (c.Heard) {
+            EXPECT_FALSE(d->AutoScrolling()) << "at once";
+            EXPECT_FALSE(d->timDragMove->Enabled());
+        }
         if (::GetCapture()) ::ReleaseCapture();
         const int stopped = d->SelectedIndex();
         ::Sleep(650);  // three ticks of the timer

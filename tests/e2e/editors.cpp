@@ -87,6 +87,7 @@ void ReportIconListDialog(TZolvaIconListDialog& Dialog) {
     LogRect("dialog", Dialog);
     LogRect("bLoad", *Dialog.bLoad);
     LogRect("bOk", *Dialog.bOk);
+    LogRect("pHolder", *Dialog.pHolder);
     for (int n = 0; n < TZolvaIconListDialog::SlotCount; ++n)
         LogRect(Format("iImage%d", n), *static_cast<TControl*>(Dialog.FindComponent(Format("iImage%d", n))));
     // Reported again whenever the working list changes, so the test knows when a load has landed.
@@ -94,6 +95,14 @@ void ReportIconListDialog(TZolvaIconListDialog& Dialog) {
     list->OnChange = [&Dialog, list](TObject* Sender) {
         Dialog.ListChanged(Sender);
         Log("working " + ListText(*list) + Format(" selected %d", Dialog.SelectedIndex()));
+    };
+    // The selection as it moves, so the test sees whether the strip scrolls by itself.
+    auto* selection = new TTimer(&Dialog);  // goes with the dialog
+    selection->SetInterval(50);
+    selection->OnTimer = [&Dialog, last = -1](TObject*) mutable {
+        if (Dialog.SelectedIndex() == last) return;
+        last = Dialog.SelectedIndex();
+        Log(Format("selected %d", last));
     };
     Log("shown icons");
 }

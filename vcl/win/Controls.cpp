@@ -368,9 +368,10 @@ TControl::~TControl() {
     if (Hinting.Control == this) ForgetHint();
     if (MouseOver.Control == this) MouseOver = {};
     if (Drag.Control == this) {
-        // Nobody hears of a drag whose control is going; the mouse is let go.
-        if (win::GetCapture() == Drag.Capture) win::ReleaseCapture();
-        Drag = TDragging{};
+        // Nobody hears of a drag whose control is going; the mouse is let go after the drag is
+        // forgotten, or losing the capture would end it on the half-destroyed control.
+        const HWND capture = std::exchange(Drag, TDragging{}).Capture;
+        if (win::GetCapture() == capture) win::ReleaseCapture();
     }
     if (Drag.Target == this) Drag.Target = nullptr;
     FControlCanvas.reset();
