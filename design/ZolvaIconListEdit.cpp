@@ -109,6 +109,12 @@ void TZolvaIconListDialog::FormCreate(TObject*) {
     FOpenDialog = new TOpenPictureDialog(this);
     for (int n = 0; n < SlotCount; ++n)
         if (auto* image = dynamic_cast<TImage*>(FindComponent(Format("iImage%d", n)))) image->SetTransparent(true);
+    // However a drag from a slot ends (a drop anywhere, Esc, the mouse taken away), the strip stops
+    // scrolling with it.
+    for (int n = 0; n < SlotCount; ++n)
+        for (const char* name : {"iImage%d", "pHolder%d"})
+            if (auto* slot = dynamic_cast<TControl*>(FindComponent(Format(name, n))))
+                slot->OnEndDrag = [this](TObject*, TObject*, int, int) { StopAutoScroll(); };
     FOpenDialog->SetTitle("Load Icons");
     FOpenDialog->SetOptions({ofHideReadOnly, ofAllowMultiSelect, ofFileMustExist});
     FOpenDialog->SetDefaultExt(GraphicExtension(TIcon::StaticClass()));
@@ -168,8 +174,8 @@ void TZolvaIconListDialog::UpdateButtons() {
     bDelete->SetEnabled(count > 0 && FSelectedIndex >= 0 && FSelectedIndex < count);
 }
 
-// Each file lands right after the one before it; a file that is no icon stops the load there, and
-// the icons loaded before it stay.
+// Each file lands right after the one before it; a file that is no icon stops the load there (its
+// error names it), and the icons loaded before it stay.
 void TZolvaIconListDialog::bLoadClick(TObject*) {
     if (!FOpenDialog->Execute()) return;
     for (const std::string& file : FOpenDialog->Files()) {
@@ -214,11 +220,18 @@ void TZolvaIconListDialog::ImageDragOver(TObject* Sender, TObject* Source, int, 
     if (n >= 0) SetSelectedIndex(FTopIndex + n, true);
 }
 
-// A slot past the end of the list is refused by the list's index check; the error is shown and the
-// list stays as it was.
+// The dragged icon swaps places with the one dropped on. An empty slot is where the highlight sits
+// while the mouse is over it, the one after the last icon: the icon moves to the end and stays
+// selected there. A drag from an empty slot carries no icon and moves nothing.
 void TZolvaIconListDialog::ImageDragDrop(TObject* Sender, TObject*, int, int) {
     const int n = SlotOf(Sender);
-    if (n < 0) return;
+    const int count = Count();
+    if (n < 0 || FDragIndex < 0 || FDragIndex >= count) return;
+    if (FTopIndex + n >= count) {
+        FIconList->Move(FDragIndex, count - 1);
+        SetSelectedIndex(count - 1, true);
+        return;
+    }
     FIconList->Exchange(FDragIndex, FTopIndex + n);
     UpdateImages();
 }
@@ -243,9 +256,12 @@ void TZolvaIconListDialog::pHolderDragOver(TObject*, TObject* Source, int X, int
     }
 }
 
+// Scrolling belongs to a drag that is on: a tick after its end (also one nobody heard of, such as a
+// dragged control freed) stops the timer for good.
 void TZolvaIconListDialog::timDragMoveTimer(TObject*) {
     timDragMove->SetEnabled(false);
     timDragMove->SetInterval(200);
+    if (!SlotDragging()) FAutoScroll = false;
     if (FAutoScroll) SetSelectedIndex(sbIcons->Position() + (FScrollRight ? 1 : -1), true);
     timDragMove->SetEnabled(FAutoScroll);
 }
@@ -264,6 +280,19 @@ void TZolvaIconListDialog::StripKeyDown(TObject*, WORD& Key) {
     default: return;
     }
     Key = 0;
+}
+
+bool TZolvaIconListDialog::SlotDragging() const {
+    for (int n = 0; n < SlotCount; ++n)
+        for (const char* name : {"iImage%d", "pHolder%d"})
+            if (auto* slot = dynamic_cast<TControl*>(FindComponent(Format(name, n))); slot && slot->Dragging())
+                return true;
+    return false;
+}
+
+void TZolvaIconListDialog::StopAutoScroll() {
+    FAutoScroll = false;
+    timDragMove->SetEnabled(false);
 }
 
 const TClassInfo& TZolvaIconListDialog::StaticClass() {

@@ -112,6 +112,8 @@ private:
     friend class TZolvaIconListProperty;
     // The slot number of the slot image or slot panel Sender, or -1.
     int SlotOf(TObject* Sender) const;
+    bool SlotDragging() const;  // a drag from one of the slots is on
+    void StopAutoScroll();
     int Count() const;
 
     std::unique_ptr<TZolvaIconList> FIconList;

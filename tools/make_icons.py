@@ -151,6 +151,16 @@ FIXTURES["multi.ico"] = (
     [bmp(32, 8, (0x00, 0x00, 0x80)), bmp(16, 32, (0x80, 0xFF, 0x00)), bmp(48, 24, (0x80, 0x00, 0x00))],
     (0x80, 0xFF, 0x00),
     "32x32 8-bit navy (000080), 16x16 32-bit lime, 48x48 24-bit maroon (800000)")
+# Several sizes, each its own colour, so a picture shows which image was drawn: the large one first
+# (a 32-pixel place must not show a corner of it), and the small one first (a 32-pixel place must
+# not show it small).
+FIXTURES["multi48.ico"] = (
+    [bmp(48, 24, (0x80, 0x00, 0x00)), bmp(32, 24, (0x00, 0x00, 0x80)), bmp(16, 24, (0x80, 0xFF, 0x00))],
+    (0x80, 0xFF, 0x00),
+    "48x48 24-bit maroon (800000), 32x32 24-bit navy (000080), 16x16 24-bit lime")
+FIXTURES["multi16.ico"] = (
+    [bmp(16, 32, (0x80, 0xFF, 0x00)), bmp(32, 32, (0x00, 0x00, 0x80))], (0x80, 0xFF, 0x00),
+    "16x16 32-bit lime, 32x32 32-bit navy (000080)")
 FIXTURES["png.ico"] = (
     [png(16, (0xFF, 0xC0, 0x00)), bmp(32, 32, (0x80, 0x80, 0x00))], (0xFF, 0xC0, 0x00),
     "16x16 PNG (8-bit RGBA) amber, 32x32 32-bit bitmap olive (808000)")
@@ -198,7 +208,11 @@ def main():
              "| file | bytes | dominant colour | entries |", "|---|---|---|---|"]
     for name, (_, fill, what) in FIXTURES.items():
         lines.append("| %s | %d | %s | %s |" % (name, len(files[name]), hexcolour(fill), what))
-    lines += ["", "`bad/` holds small broken icons that seed the icon fuzzer.", ""]
+    lines += ["", "`bad/` holds small broken icons that seed the icon fuzzer.", "",
+              "`corpus/` holds icons as the image tools on Debian write them, made by `tools/make_icon_corpus.sh`",
+              "(icotool: 1, 4, 8, 24 and 32 bits, a PNG entry beside a bitmap; ImageMagick: 32-bit bitmaps and a",
+              "256x256 PNG entry; Pillow: PNG entries throughout, and 32-bit bitmaps without an AND mask). They are",
+              "kept as made: a new run of the script may write other bytes with other versions of the tools.", ""]
     with open(os.path.join(folder, "README.md"), "w") as f:
         f.write("\n".join(lines))
 

@@ -15,9 +15,14 @@ const TClassInfo& TGraphic::StaticClass() {
     return info;
 }
 
+// Of several files loaded in a row, the message must say which one is bad.
 void TGraphic::LoadFromFile(const std::string& FileName) {
     TFileStream f(FileName, fmOpenRead);
-    LoadFromStream(f);
+    try {
+        LoadFromStream(f);
+    } catch (const EInvalidGraphic& e) {
+        throw EInvalidGraphic(Format("File \"%s\": %s", FileName, e.Message()));
+    }
 }
 
 void TGraphic::SaveToFile(const std::string& FileName) const {

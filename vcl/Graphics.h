@@ -51,6 +51,9 @@ public:
 #ifdef _WIN32
     // Made on first use at the system's small-icon size and owned by the icon; null when empty.
     HICON Handle();
+    // The image Windows chooses for Width x Height, made at that size and owned by the icon, which
+    // keeps the last size asked for: a control paints the same size again and again.
+    HICON HandleAt(int Width, int Height);
     void ReleaseHandle();
 #endif
 

@@ -151,7 +151,8 @@ TIconFileInfo ReadIconDirectory(std::span<const std::uint8_t> Data) {
     const int count = ReadIconHeader(Data);
     const std::uint64_t dirEnd = IconHeaderSize + std::uint64_t(count) * IconEntrySize;
     if (dirEnd > Data.size())
-        Fail("the directory of %d entries runs past the end (%llu bytes)", count, ULL(Data.size()));
+        Fail("the directory of %d %s runs past the end (%llu bytes)", count, count == 1 ? "entry" : "entries",
+             ULL(Data.size()));
     TIconFileInfo info;
     info.Extent = dirEnd;
     info.Entries.reserve(count);

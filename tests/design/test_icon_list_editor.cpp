@@ -4,11 +4,14 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Driving.h"
+#include "tests/vclwin/Keys.h"
+#include "tests/vclwin/Controls.h"
 #include "design/ZolvaIconListEdit.h"
 #include "iconlist/ZolvaIconList.h"
 #include "tray/Lumivor.h"
@@ -223,6 +226,28 @@ TEST(IconListDialog, TheEightSlotWindowFollowsTheSelection) {
     EXPECT_FALSE(d->Modified());
 }
 
+// Icons of several images show the one made for the 32-pixel slot, whichever comes first in the file.
+TEST(IconListDialog, SlotsShowTheImageOfAnIconThatSuitsTheirSize) {
+    TDialogPtr d = OpenDialog(0);
+    TZolvaIconList list;
+    for (const char* file : {"multi48.ico", "multi16.ico", "icon16_4bpp.ico"}) list.Add(LoadIcon(file).get());
+    d->IconList()->Assign(&list);
+    d->sbIcons->SetPosition(3);  // no slot highlighted among the three
+    const COLORREF navy = RGB(0, 0, 0x80), blue = RGB(0, 0, 0xFF), black = RGB(0, 0, 0);
+    auto pixel = [&](int Slot, int X, int Y) {
+        TImage* image = Image(*d, Slot);
+        return WindowPixel(static_cast<TWinControl*>(image->Parent())->Handle(), image->Left() + X, image->Top() + Y);
+    };
+    for (int slot : {0, 1}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(pixel(slot, 16, 16), navy);
+        EXPECT_EQ(pixel(slot, 24, 24), navy);
+        EXPECT_EQ(pixel(slot, 31, 16), black) << "the 32-pixel image's edge";
+    }
+    EXPECT_EQ(pixel(2, 8, 8), blue) << "a small-only icon at its own size";
+    EXPECT_EQ(pixel(2, 24, 24), ColorToRGB(clBtnFace));
+}
+
 TEST(IconListDialog, LoadInsertsTheChosenFilesAfterTheSelectionInOrder) {
     TDialogPtr d = OpenDialog(5);
     d->sbIcons->SetPosition(1);
@@ -256,16 +281,32 @@ TEST(IconListDialog, LoadInsertsTheChosenFilesAfterTheSelectionInOrder) {
     EXPECT_EQ(empty->IconList()->GetCount(), 3);
 }
 
-TEST(IconListDialog, AFileThatIsNoIconStopsTheLoadAndIsReportedWhileTheDialogStaysOpen) {
-    TDialogPtr d = OpenDialog(2);
-    TReportedErrors errors;
-    TChooser chooser;
-    chooser.Files = {IconFiles()[5], "README.md", IconFiles()[6]};
-    ClickButton(*d->bLoad);
-    ASSERT_EQ(errors.Reports.size(), 1u);
-    EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 5, 1})) << "the icon before the bad file stays";
-    EXPECT_EQ(d->SelectedIndex(), 1);
-    EXPECT_TRUE(d->Showing());
+TEST(IconListDialog, AFileThatIsNoIconStopsTheLoadAndIsReportedByNameWhileTheDialogStaysOpen) {
+    struct {
+        std::vector<std::string> Files;
+        std::string Bad, Why;
+        std::vector<int> After;
+    } cases[] = {
+        {{IconFiles()[5], "README.md", IconFiles()[6]}, "README.md", "Invalid icon: the header's reserved field is",
+         {0, 5, 1}},
+        {{IconFiles()[5], IconFiles()[6], "bad/zero_count.ico", IconFiles()[7], IconFiles()[8]}, "zero_count.ico",
+         "Invalid icon: the directory has no entries", {0, 5, 6, 1}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Bad);
+        TDialogPtr d = OpenDialog(2);
+        TReportedErrors errors;
+        TChooser chooser;
+        chooser.Files = c.Files;
+        ClickButton(*d->bLoad);
+        ASSERT_EQ(errors.Reports.size(), 1u);
+        const std::string& message = errors.Reports[0].Message;
+        EXPECT_EQ(message.rfind("File \"", 0), 0u) << message;
+        EXPECT_NE(message.find(c.Bad + "\": " + c.Why), std::string::npos) << message;
+        EXPECT_EQ(Fixtures(*d->IconList()), c.After) << "the icons before the bad file stay";
+        EXPECT_EQ(d->SelectedIndex(), static_cast<int>(c.After.size()) - 2);
+        EXPECT_TRUE(d->Showing());
+    }
 }
 
 TEST(IconListDialog, DeleteAndClear) {
@@ -338,17 +379,74 @@ TEST(IconListDialog, DroppingOnTheSameSlotChangesNothingButCountsAsAnEdit) {
     EXPECT_FALSE(clicked->Modified());
 }
 
-TEST(IconListDialog, ADropOnAnEmptySlotIsRefusedByTheListAndReported) {
+// Drags from Slot to Slot with the mouse, over one slot between them.
+void DragSlot(TZolvaIconListDialog& d, int From, int Over, int To) {
+    TMouse mouse;
+    mouse.Press(*Image(d, From), 16, 16);
+    mouse.Move(*Image(d, Over), 16, 16);
+    mouse.Move(*Image(d, To), 16, 16);
+    mouse.Release(*Image(d, To), 16, 16);
+}
+
+TEST(IconListDialog, AnIconDroppedOnAnEmptySlotMovesToTheEnd) {
+    struct {
+        const char* Name;
+        int Count, From, To;  // slots, with the strip at 0
+        std::vector<int> After;
+    } cases[] = {
+        {"onto the slot after the last icon", 5, 1, 5, {0, 2, 3, 4, 1}},
+        {"onto an empty slot further on", 3, 0, 6, {1, 2, 0}},
+        {"the last icon onto the slot after it", 3, 2, 3, {0, 1, 2}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDialogPtr d = OpenDialog(c.Count);
+        TReportedErrors errors;
+        TMouse mouse;
+        mouse.Press(*Image(*d, c.From), 16, 16);
+        mouse.Move(*Image(*d, c.To), 16, 16);
+        EXPECT_EQ(Highlighted(*d), c.Count) << "over an empty slot, the one after the last icon is highlighted";
+        mouse.Release(*Image(*d, c.To), 16, 16);
+        EXPECT_TRUE(errors.Reports.empty()) << errors.Reports[0].Message;
+        EXPECT_EQ(Fixtures(*d->IconList()), c.After);
+        EXPECT_EQ(Shown(*d), [&] { std::vector<int> v = c.After; v.resize(8, -1); return v; }());
+        ExpectState(*d, {c.Count, c.Count - 1, 0, std::to_string(c.Count), std::to_string(c.Count - 1), true, true});
+        EXPECT_TRUE(d->Modified());
+    }
+    // A drag from an empty slot carries nothing: nothing moves and nothing is reported.
     TDialogPtr d = OpenDialog(3);
     TReportedErrors errors;
-    TMouse mouse;
-    mouse.Press(*Image(*d, 0), 16, 16);
-    mouse.Move(*Image(*d, 5), 16, 16);
-    mouse.Release(*Image(*d, 5), 16, 16);
-    ASSERT_EQ(errors.Reports.size(), 1u);
-    EXPECT_NE(errors.Reports[0].Message.find("List index out of bounds"), std::string::npos) << errors.Reports[0].Message;
+    DragSlot(*d, 5, 4, 1);
+    EXPECT_TRUE(errors.Reports.empty());
     EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 1, 2}));
-    EXPECT_TRUE(d->Showing());
+    EXPECT_FALSE(d->Modified());
+}
+
+// With the strip scrolled, slot n is list position TopIndex + n in every step of a drag.
+TEST(IconListDialog, DragsOnAScrolledStripUseListPositions) {
+    TDialogPtr d = OpenDialog(10);
+    TReportedErrors errors;
+    d->sbIcons->SetPosition(10);
+    ASSERT_EQ(d->TopIndex(), 3);
+    TMouse mouse;
+    mouse.Press(*Image(*d, 1), 16, 16);
+    EXPECT_EQ(d->DragIndex(), 4);
+    EXPECT_EQ(d->SelectedIndex(), 4);
+    mouse.Move(*Image(*d, 3), 16, 16);
+    EXPECT_EQ(d->SelectedIndex(), 6);
+    mouse.Move(*Image(*d, 5), 16, 16);
+    EXPECT_EQ(d->SelectedIndex(), 8);
+    EXPECT_EQ(Highlighted(*d), 5);
+    mouse.Release(*Image(*d, 5), 16, 16);
+    EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 1, 2, 3, 8, 5, 6, 7, 4, 9}));
+    EXPECT_EQ(Shown(*d), (std::vector<int>{3, 8, 5, 6, 7, 4, 9, -1}));
+    ExpectState(*d, {10, 8, 3, "10", "8", true, true});
+
+    // And onto the empty slot at the end of the scrolled strip.
+    DragSlot(*d, 0, 3, 7);
+    EXPECT_EQ(Fixtures(*d->IconList()), (std::vector<int>{0, 1, 2, 8, 5, 6, 7, 4, 9, 3}));
+    ExpectState(*d, {10, 9, 3, "10", "9", true, true});
+    EXPECT_TRUE(errors.Reports.empty()) << errors.Reports[0].Message;
 }
 
 TEST(IconListDialog, DraggingNearAnEndOfTheStripScrollsItWithTheTimer) {
@@ -376,6 +474,72 @@ TEST(IconListDialog, DraggingNearAnEndOfTheStripScrollsItWithTheTimer) {
     EXPECT_EQ(d->SelectedIndex(), stopped);
     mouse.Release(*d->pHolder, d->pHolder->Width() / 2, 5);
     EXPECT_FALSE(d->Modified()) << "a drop on the strip is refused";
+}
+
+// However the drag ends, the strip stops scrolling at once and stays where it was.
+TEST(IconListDialog, AutomaticScrollingEndsWithTheDragHoweverItEnds) {
+    struct {
+        const char* Name;
+        std::function<void(TZolvaIconListDialog&, TMouse&)> End;
+        bool Heard = true;  // the dragged control hears the end (a freed one cannot)
+    } cases[] = {
+        {"released in the strip's right margin",
+         [](TZolvaIconListDialog& d, TMouse& m) { m.Release(*d.pHolder, d.pHolder->Width() - 5, 5); }},
+        {"released in the strip's left margin", [](TZolvaIconListDialog& d, TMouse& m) {
+             m.Move(*d.pHolder, 5, 5);
+             m.Release(*d.pHolder, 5, 5);
+         }},
+        {"released outside the dialog", [](TZolvaIconListDialog& d, TMouse& m) { m.Release(*d.pHolder, 2000, -500); }},
+        {"released on a slot", [](TZolvaIconListDialog& d, TMouse& m) {
+             TImage* last = static_cast<TImage*>(d.FindComponent("iImage7"));
+             m.Move(*last, 16, 16);
+             m.Release(*last, 16, 16);
+         }},
+        {"Esc, through the message loop as typed: it ends the drag, not the dialog",
+         [](TZolvaIconListDialog& d, TMouse&) {
+             if (!::GetFocus()) d.bOk->SetFocus();
+             PressKey(VK_ESCAPE);
+             EXPECT_TRUE(d.Visible());
+             EXPECT_EQ(d.ModalResult(), mrNone);
+         }},
+        {"the mouse taken by another window", [](TZolvaIconListDialog& d, TMouse&) { ::SetCapture(d.bOk->Handle()); }},
+        {"the mouse let go", [](TZolvaIconListDialog&, TMouse&) { ::ReleaseCapture(); }},
+        {"a right press", [](TZolvaIconListDialog&, TMouse&) {  // to the window that holds the mouse
+             ::SendMessageA(::GetCapture(), WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, 0);
+         }},
+        {"the dragged control freed", [](TZolvaIconListDialog& d, TMouse&) { delete d.FindComponent("iImage2"); },
+         false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDialogPtr d = OpenDialog(10);
+        TReportedErrors errors;
+        TMouse mouse;
+        mouse.Press(*Image(*d, 2), 16, 16);
+        mouse.Move(*Image(*d, 2), 16, 30);
+        mouse.Move(*d->pHolder, d->pHolder->Width() - 5, 5);
+        ASSERT_TRUE(PumpUntil([&] { return d->SelectedIndex() >= 4; }, 5000)) << "it scrolls during the drag";
+        c.End(*d, mouse);
+        if (c.Heard) {
+            EXPECT_FALSE(d->AutoScrolling()) << "at once";
+            EXPECT_FALSE(d->timDragMove->Enabled());
+        }
+        if (::GetCapture()) ::ReleaseCapture();
+        const int stopped = d->SelectedIndex();
+        ::Sleep(650);  // three ticks of the timer
+        Application->ProcessMessages();
+        EXPECT_EQ(d->SelectedIndex(), stopped);
+        EXPECT_FALSE(d->AutoScrolling());
+        EXPECT_FALSE(d->timDragMove->Enabled());
+        EXPECT_FALSE(Image(*d, 2) && Image(*d, 2)->Dragging());
+        EXPECT_TRUE(errors.Reports.empty()) << errors.Reports[0].Message;
+        // A click on a slot stays where it was put.
+        TMouse().Click(*Image(*d, 1), 16, 16);
+        const int clicked = d->SelectedIndex();
+        ::Sleep(450);
+        Application->ProcessMessages();
+        EXPECT_EQ(d->SelectedIndex(), clicked);
+    }
 }
 
 // ---- the property editor

@@ -119,6 +119,14 @@ void ReportIconListDialog(TZolvaIconListDialog& Dialog) {
         Dialog.ListChanged(Sender);
         Log("working " + ListText(*list) + Format(" selected %d", Dialog.SelectedIndex()));
     };
+    // The selection as it moves, so the test sees whether the strip scrolls by itself.
+    auto* selection = new TTimer(&Dialog);  // goes with the dialog
+    selection->SetInterval(50);
+    selection->OnTimer = [&Dialog, last = -1](TObject*) mutable {
+        if (Dialog.SelectedIndex() == last) return;
+        last = Dialog.SelectedIndex();
+        Log(Format("selected %d", last));
+    };
     Log("shown icons");
 }
 

@@ -13,6 +13,10 @@
 #include "vcl/Filer.h"
 #include "vcl/Graphics.h"
 #include "vcl/Streams.h"
+#include "vcl/SysUtils.h"
+#ifdef _WIN32
+#include "vcl/win/Graphics.h"
+#endif
 
 namespace {
 
@@ -180,6 +184,8 @@ TEST(TIcon, MalformedFilesRaiseInvalidGraphicAndLeaveTheIconAsItWas) {
         {"zero count", edit(tiny, [](Bytes& b) { Put16(b, 4, 0); }), "the directory has no entries"},
         {"directory past the end", edit(tiny, [](Bytes& b) { Put16(b, 4, 200); }),
          "the directory of 200 entries runs past the end (198 bytes)"},
+        {"one entry cut short", Bytes(tiny.begin(), tiny.begin() + 10),
+         "the directory of 1 entry runs past the end (10 bytes)"},
         {"no image bytes", edit(tiny, [](Bytes& b) { Put32(b, 14, 0); }), "entry 1 has no image bytes"},
         {"image inside the directory", edit(tiny, [](Bytes& b) { Put32(b, 18, 10); }),
          "entry 1 image at offset 10 lies inside the directory (22 bytes)"},
@@ -251,6 +257,20 @@ TEST(TIcon, FuzzerSeedsAreAllRejected) {
         ++seeds;
     }
     EXPECT_GT(seeds, 0);
+}
+
+TEST(TIcon, ABadFileIsNamedInItsError) {
+    for (const char* name : {"zero_count.ico", "truncated_header.ico"}) {
+        const std::string path = IconPath(std::string("bad/") + name);
+        TIcon icon;
+        try {
+            icon.LoadFromFile(path);
+            ADD_FAILURE() << name << " loaded";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message().rfind("File \"" + path + "\": Invalid icon: ", 0), 0u) << e.Message();
+        }
+        EXPECT_TRUE(icon.Empty());
+    }
 }
 
 // ---- Assign and OnChange
@@ -491,6 +511,105 @@ TEST(TIconHandle, IsFreedWhenTheImageChangesOrTheIconGoes) {
         ASSERT_NE(IconSize(owned).cx, 0);
     }
     EXPECT_FALSE(::GetIconInfo(owned, &info));
+}
+
+// ---- icons of several images, drawn at a size
+
+// Colours of the multi-size fixtures' images (see tests/data/icons/README.md).
+constexpr std::uint32_t Maroon = 0x800000, Navy = 0x000080, Lime = 0x80FF00;
+
+// What a canvas draws on a 48x48 DIB over Background: the pixel at (X, Y) as RRGGBB.
+struct TCanvasShot {
+    std::uint32_t* Pixels = nullptr;
+    win::unique_hgdiobj Dib;
+    win::unique_hdc DC{::CreateCompatibleDC(nullptr)};
+    TCanvas Canvas;
+    TCanvasShot() {
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 48, -48, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        Dib.reset(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+        Pixels = static_cast<std::uint32_t*>(bits);
+        std::fill(Pixels, Pixels + 48 * 48, Background);
+        ::SelectObject(DC.get(), Dib.get());
+        Canvas.SetHandle(DC.get());
+    }
+    ~TCanvasShot() { Canvas.SetHandle(nullptr); }
+    std::uint32_t At(int X, int Y) {
+        ::GdiFlush();
+        return Pixels[Y * 48 + X] & 0xFFFFFF;
+    }
+};
+
+TEST(IconSizes, TheImageWindowsChoosesForThePlaceAtItsOwnSizeOrShrunkToFit) {
+    struct {
+        const char* File;
+        int Width, Height;
+        SIZE Shown;
+    } cases[] = {
+        {"multi48.ico", 32, 32, {32, 32}}, {"multi48.ico", 48, 48, {48, 48}}, {"multi48.ico", 16, 16, {16, 16}},
+        {"multi16.ico", 32, 32, {32, 32}}, {"multi.ico", 48, 48, {48, 48}},
+        {"icon16_4bpp.ico", 32, 32, {16, 16}},  // one small image stays small
+        {"icon32_4bpp.ico", 20, 20, {20, 20}},  // one large image shrinks into the place
+        {"icon32_4bpp.ico", 40, 20, {20, 20}}, {"icon32_4bpp.ico", 10, 30, {10, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("%s in %dx%d", c.File, c.Width, c.Height));
+        TIcon icon;
+        icon.LoadFromFile(IconPath(c.File));
+        const SIZE s = IconSizeFor(icon, c.Width, c.Height);
+        EXPECT_EQ(s.cx, c.Shown.cx);
+        EXPECT_EQ(s.cy, c.Shown.cy);
+    }
+    TIcon empty;
+    EXPECT_EQ(IconSizeFor(empty, 32, 32).cx, 0);
+}
+
+TEST(IconSizes, StretchDrawShowsTheImageMadeForItsSize) {
+    struct {
+        const char* File;
+        int Size;
+        std::uint32_t Colour;
+    } cases[] = {
+        {"multi48.ico", 48, Maroon}, {"multi48.ico", 32, Navy}, {"multi48.ico", 16, Lime},
+        {"multi16.ico", 32, Navy}, {"multi16.ico", 16, Lime}, {"multi.ico", 32, Navy}, {"multi.ico", 48, Maroon},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("%s at %d", c.File, c.Size));
+        TIcon icon;
+        icon.LoadFromFile(IconPath(c.File));
+        TCanvasShot shot;
+        shot.Canvas.StretchDraw(Bounds(0, 0, c.Size, c.Size), &icon);
+        EXPECT_EQ(shot.At(c.Size / 2, c.Size / 2), c.Colour) << std::hex << shot.At(c.Size / 2, c.Size / 2);
+        EXPECT_EQ(shot.At(c.Size - 1, c.Size / 2), 0u) << "its own right edge, not a cut-off larger image";
+        EXPECT_EQ(shot.At(c.Size - 1, c.Size - 1), Background) << "its transparent corner";
+        if (c.Size < 48) {
+            EXPECT_EQ(shot.At(c.Size, c.Size / 2), Background) << "nothing beyond the place";
+        }
+    }
+}
+
+TEST(IconSizes, TheHandleOfASizeIsKeptUntilAnotherSizeOrImage) {
+    TIcon icon;
+    icon.LoadFromFile(IconPath("multi48.ico"));
+    HICON large = icon.HandleAt(32, 32);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(IconSize(large).cx, 32);
+    EXPECT_EQ(icon.HandleAt(32, 32), large) << "painting again makes nothing new";
+    EXPECT_EQ(icon.HandleAt(::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)), icon.Handle());
+    ICONINFO info{};
+    EXPECT_TRUE(::GetIconInfo(large, &info));
+    if (info.hbmMask) ::DeleteObject(info.hbmMask);
+    if (info.hbmColor) ::DeleteObject(info.hbmColor);
+    HICON larger = icon.HandleAt(48, 48);
+    EXPECT_EQ(IconSize(larger).cx, 48);
+    EXPECT_FALSE(::GetIconInfo(large, &info)) << "the size before is freed";
+    TIcon other;
+    other.LoadFromFile(IconPath("multi16.ico"));
+    icon.Assign(&other);
+    EXPECT_FALSE(::GetIconInfo(larger, &info)) << "freed with the image";
+    TIcon empty;
+    EXPECT_EQ(empty.HandleAt(32, 32), nullptr);
 }
 
 TEST(TIconHandle, AnImageWindowsCannotDecodeRaisesInvalidGraphic) {

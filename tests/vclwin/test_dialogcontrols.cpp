@@ -7,6 +7,7 @@
 #include <cderr.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -536,6 +537,43 @@ TEST(DialogControls, PanelsDrawTheirBevelAndTakeTheirParentsColour) {
     EXPECT_EQ(WindowPixel(wnd, 2, 2), RGB(255, 255, 255));
 }
 
+// An image control shows the icon's image that suits its size, at that image's size.
+TEST(DialogControls, AnImageShowsTheIconImageForItsSize) {
+    const COLORREF navy = RGB(0, 0, 0x80), blue = RGB(0, 0, 0xFF), black = RGB(0, 0, 0);
+    const COLORREF face = ColorToRGB(clBtnFace);
+    struct {
+        const char* File;
+        bool Center, Stretch;
+        POINT At;
+        COLORREF Colour;
+        const char* What;
+    } cases[] = {
+        {"multi48.ico", false, false, {16, 16}, navy, "the 32-pixel image of a 48/32/16 icon"},
+        {"multi48.ico", false, false, {31, 16}, black, "its right edge, not the middle of the 48-pixel one"},
+        {"multi16.ico", false, false, {24, 24}, navy, "the 32-pixel image of a 16/32 icon, not the small one"},
+        {"multi16.ico", false, false, {31, 16}, black, "to the image's edge"},
+        {"multi.ico", false, false, {16, 16}, navy, "a first image that fits"},
+        {"multi48.ico", false, true, {16, 16}, navy, "stretched to the same size"},
+        {"icon16_4bpp.ico", false, false, {8, 8}, blue, "a small-only icon at its own size"},
+        {"icon16_4bpp.ico", false, false, {24, 24}, face, "not enlarged"},
+        {"icon16_4bpp.ico", true, false, {23, 16}, black, "centred: its right edge"},
+        {"icon16_4bpp.ico", true, false, {4, 16}, face, "centred: nothing at the left"},
+    };
+    auto form = ReadDialog();
+    form->Show();
+    auto* image = form->Find<TImage>("iImage0");
+    HWND slot = form->Find<TPanel>("pHolder0")->Handle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("%s: %s", c.File, c.What));
+        TIcon icon;
+        icon.LoadFromFile(std::string(LUMIVOR_TEST_DATA) + "/icons/" + c.File);
+        image->SetCenter(c.Center);
+        image->SetStretch(c.Stretch);
+        image->Picture()->Assign(&icon);
+        EXPECT_EQ(WindowPixel(slot, image->Left() + c.At.x, image->Top() + c.At.y), c.Colour);
+    }
+}
+
 TEST(DialogControls, DragFromOneSlotImageToAnother) {
     auto form = ReadDialog();
     form->Show();
@@ -617,6 +655,53 @@ TEST(DialogControls, DragFromOneSlotImageToAnother) {
     EXPECT_EQ(m.Pixel(3, 8), RGB(255, 255, 255));
     EXPECT_EQ(m.Pixel(15, 21), RGB(255, 255, 255));
     EXPECT_EQ(m.Pixel(25, 5), RGB(0, 0, 255)) << "transparent around it";
+}
+
+// A drag that loses the mouse or meets Esc is cancelled: the target hears the drag leave, nothing
+// is dropped, and the dragged control hears the end with no target.
+TEST(DialogControls, ADragEndsOnEscAndWhenTheMouseIsTaken) {
+    auto form = ReadDialog();
+    form->Show();
+    auto* image0 = form->Find<TImage>("iImage0");
+    auto* image1 = form->Find<TImage>("iImage1");
+    HWND slot0 = form->Find<TPanel>("pHolder0")->Handle();
+    auto at = [&](TControl* c, int x, int y) {
+        TPoint s = c->ClientToScreen({x, y});
+        POINT p{s.X, s.Y};
+        ::ScreenToClient(slot0, &p);
+        return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+    };
+    auto& events = form->Events;
+    image0->OnEndDrag = [&](TObject*, TObject* Target, int, int) { events.push_back(Target ? "end on target" : "end"); };
+    struct {
+        const char* Name;
+        std::function<void()> End;
+    } cases[] = {
+        {"Esc", [&] { ::SendMessageA(slot0, WM_KEYDOWN, VK_ESCAPE, 0); }},
+        {"Esc to another control", [&] { ::SendMessageA(form->Find<TButton>("bOk")->Handle(), WM_KEYDOWN, VK_ESCAPE, 0); }},
+        {"the mouse taken", [&] { ::SetCapture(form->Handle()); }},
+        {"the mouse let go", [&] { ::ReleaseCapture(); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPoint s = image0->ClientToScreen({10, 10});
+        ::SetCursorPos(s.X, s.Y);
+        ::SendMessageA(slot0, WM_LBUTTONDOWN, MK_LBUTTON, at(image0, 10, 10));
+        ::SendMessageA(slot0, WM_MOUSEMOVE, MK_LBUTTON, at(image1, 10, 10));
+        ASSERT_TRUE(image0->Dragging());
+        events.clear();
+        c.End();
+        EXPECT_FALSE(image0->Dragging());
+        EXPECT_EQ(events, (std::vector<std::string>{"over iImage1 from iImage0 1 no", "end"}));
+        if (::GetCapture()) ::ReleaseCapture();
+        events.clear();
+        ::SendMessageA(slot0, WM_LBUTTONUP, 0, at(image1, 10, 10));
+        EXPECT_EQ(events, std::vector<std::string>{}) << "nothing is dropped after the end";
+    }
+    // With no drag on, Esc is the dialog's as before.
+    events.clear();
+    ::SendMessageA(slot0, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(form->ModalResult(), mrCancel);
 }
 
 TEST(TTimer, TicksWhileEnabledOnARealTimer) {

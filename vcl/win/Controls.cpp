@@ -384,9 +384,10 @@ TControl::~TControl() {
     if (Hinting.Control == this) ForgetHint();
     if (MouseOver.Control == this) MouseOver = {};
     if (Drag.Control == this) {
-        // Nobody hears of a drag whose control is going; the mouse is let go.
-        if (win::GetCapture() == Drag.Capture) win::ReleaseCapture();
-        Drag = TDragging{};
+        // Nobody hears of a drag whose control is going; the mouse is let go after the drag is
+        // forgotten, or losing the capture would end it on the half-destroyed control.
+        const HWND capture = std::exchange(Drag, TDragging{}).Capture;
+        if (win::GetCapture() == capture) win::ReleaseCapture();
     }
     if (Drag.Target == this) Drag.Target = nullptr;
     FControlCanvas.reset();
@@ -614,6 +615,7 @@ void TControl::EndDrag(bool Drop) {
 }
 
 bool TControl::Dragging() const { return Drag.Control == this; }
+bool TControl::AnyDragging() { return Drag.Control != nullptr; }
 
 // ---- TWinControl
 
@@ -1073,6 +1075,11 @@ void TWinControl::WndProc(TMessage& Message) {
         }
         break;
     case WM_KEYDOWN: {
+        // Esc cancels a drag before it means anything to the control or the dialog.
+        if (Message.WParam == VK_ESCAPE && Drag.Control) {
+            FinishDrag(false, {});
+            return;
+        }
         WORD key = static_cast<WORD>(Message.WParam);
         KeyDown(key);
         if (key == 0) return;
@@ -1083,6 +1090,11 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_CANCELMODE:
         if (Drag.Control && Drag.Capture == Message.Wnd) FinishDrag(false, {});
         FMouseControl = nullptr;
+        break;
+    case WM_CAPTURECHANGED:
+        // Another window took the mouse: the drag cannot go on without it.
+        if (Drag.Control && Drag.Capture == Message.Wnd && reinterpret_cast<HWND>(Message.LParam) != Message.Wnd)
+            FinishDrag(false, {});
         break;
     case WM_NCDESTROY:
         // The system destroyed the window (with its parent): the owner lets go of the handle.

@@ -189,6 +189,8 @@ public:
     void BeginDrag(bool Immediate, int Threshold = -1);
     void EndDrag(bool Drop);
     bool Dragging() const;
+    // A drag of any control is on: its keys (Esc ends it) are not the dialog's.
+    static bool AnyDragging();
 
     virtual void Click();
     // A letter the form offers to its controls (typed with Alt, or alone where the focused control

@@ -60,13 +60,12 @@ void TImage::SetStretch(bool Value) {
 void TImage::Paint() {
     TGraphic* graphic = FPicture->Graphic();
     if (!graphic || graphic->Empty()) return;
-    int x = 0, y = 0;
-    if (FCenter) {
-        x = (Width() - FPicture->Width()) / 2;
-        y = (Height() - FPicture->Height()) / 2;
-    }
-    if (FStretch) Canvas()->StretchDraw(ClientRect(), graphic);
-    else Canvas()->Draw(x, y, graphic);
+    if (FStretch) return Canvas()->StretchDraw(ClientRect(), graphic);
+    // An icon of several images shows the one that suits the control's size, not its first one.
+    SIZE size{FPicture->Width(), FPicture->Height()};
+    if (auto* icon = dynamic_cast<TIcon*>(graphic)) size = IconSizeFor(*icon, Width(), Height());
+    const int x = FCenter ? (Width() - size.cx) / 2 : 0, y = FCenter ? (Height() - size.cy) / 2 : 0;
+    Canvas()->StretchDraw(Bounds(x, y, size.cx, size.cy), graphic);
 }
 
 // ---- TPanel

@@ -200,7 +200,7 @@ bool TCustomForm::DialogKey(WORD Key) {
 }
 
 bool TCustomForm::DialogMessage(const MSG& Msg) {
-    if (ComponentState().Contains(csDesigning)) return false;
+    if (ComponentState().Contains(csDesigning) || AnyDragging()) return false;
     switch (Msg.message) {
     case WM_KEYDOWN: {
         const WORD key = static_cast<WORD>(Msg.wParam);

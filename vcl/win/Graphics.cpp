@@ -328,14 +328,9 @@ void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
         else
             win::StretchBlt(dc, R.Left, R.Top, R.Width(), R.Height(), source.Get(), 0, 0, w, h, SRCCOPY);
     } else if (auto* icon = dynamic_cast<TIcon*>(Graphic)) {
-        // The icon's own handle is the small size; another size is made from the image's best entry.
-        win::unique_hicon sized;
-        HICON handle = icon->Handle();
-        if (R.Width() != win::GetSystemMetrics(SM_CXSMICON) || R.Height() != win::GetSystemMetrics(SM_CYSMICON)) {
-            sized = CreateIconHandle(icon->Image(), R.Width(), R.Height());
-            handle = sized.get();
-        }
-        win::DrawIconEx(dc, R.Left, R.Top, handle, R.Width(), R.Height(), 0, nullptr, DI_NORMAL);
+        // The image Windows chooses for R's size, made at that size.
+        win::DrawIconEx(dc, R.Left, R.Top, icon->HandleAt(R.Width(), R.Height()), R.Width(), R.Height(), 0, nullptr,
+                        DI_NORMAL);
     }
 }
 

@@ -51,6 +51,9 @@ bool ColorToIdent(std::int64_t Color, std::string& Ident);
 
 // An icon handle made from an icon file image at the given size (the best entry for it).
 win::unique_hicon CreateIconHandle(const std::vector<std::uint8_t>& Image, int Width, int Height);
+// The size an icon shows at in a place of Width x Height: that of the image Windows chooses for the
+// place, made smaller, keeping its shape, where it does not fit. An empty icon shows at 0 x 0.
+SIZE IconSizeFor(const TIcon& Icon, int Width, int Height);
 
 inline RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
 inline TRect ToTRect(const RECT& R) { return TRect{R.left, R.top, R.right, R.bottom}; }

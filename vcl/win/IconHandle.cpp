@@ -1,4 +1,6 @@
 // The icon's Windows handle, made from its file image by the system's own icon routines.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "vcl/Graphics.h"
@@ -7,7 +9,9 @@
 #include "vcl/win/Handles.h"
 
 struct TIcon::THandleOwner {
-    win::unique_hicon Icon;
+    win::unique_hicon Small;
+    win::unique_hicon Sized;  // the last other size asked for
+    int SizedWidth = 0, SizedHeight = 0;
 };
 
 void TIcon::THandleOwnerDelete::operator()(THandleOwner* Owner) const noexcept { delete Owner; }
@@ -43,14 +47,20 @@ std::vector<BYTE> GroupDirectory(const TIconFileInfo& Info) {
     return dir;
 }
 
+// The entry Windows picks for a size, as it picks an icon resource's image (counted from 1).
+int ChosenEntry(const TIconFileInfo& Info, int cx, int cy) {
+    std::vector<BYTE> group = GroupDirectory(Info);
+    const int id = ::LookupIconIdFromDirectoryEx(group.data(), TRUE, cx, cy, LR_DEFAULTCOLOR);
+    if (id < 1 || id > static_cast<int>(Info.Entries.size()))
+        throw EInvalidGraphic(Format("%s: Windows chose no image for %dx%d", SConst::SInvalidIcon, cx, cy));
+    return id;
+}
+
 } // namespace
 
 win::unique_hicon CreateIconHandle(const std::vector<std::uint8_t>& Image, int cx, int cy) {
     const TIconFileInfo info = ParseIconFile(Image);
-    std::vector<BYTE> group = GroupDirectory(info);
-    const int id = ::LookupIconIdFromDirectoryEx(group.data(), TRUE, cx, cy, LR_DEFAULTCOLOR);
-    if (id < 1 || id > static_cast<int>(info.Entries.size()))
-        throw EInvalidGraphic(Format("%s: Windows chose no image for %dx%d", SConst::SInvalidIcon, cx, cy));
+    const int id = ChosenEntry(info, cx, cy);
     const TIconFileEntry& e = info.Entries[id - 1];
     // The system only reads the bytes; the cast is for its non-const parameter.
     auto* bits = const_cast<PBYTE>(Image.data() + e.ImageOffset);
@@ -62,11 +72,43 @@ win::unique_hicon CreateIconHandle(const std::vector<std::uint8_t>& Image, int c
     return icon;
 }
 
+SIZE IconSizeFor(const TIcon& Icon, int Width, int Height) {
+    if (Icon.Empty() || Width <= 0 || Height <= 0) return {0, 0};
+    const TIconFileInfo info = ParseIconFile(Icon.Image());
+    const TIconFileEntry& e = info.Entries[ChosenEntry(info, Width, Height) - 1];
+    SIZE size{e.Width, e.Height};
+    if (size.cx > Width || size.cy > Height) {
+        // The side that overflows more sets the scale.
+        if (std::int64_t(size.cx) * Height >= std::int64_t(size.cy) * Width) {
+            size.cy = std::max<LONG>(1, static_cast<LONG>(std::int64_t(size.cy) * Width / size.cx));
+            size.cx = Width;
+        } else {
+            size.cx = std::max<LONG>(1, static_cast<LONG>(std::int64_t(size.cx) * Height / size.cy));
+            size.cy = Height;
+        }
+    }
+    return size;
+}
+
 HICON TIcon::Handle() {
     if (Empty()) return nullptr;
-    if (!FHandle) FHandle.reset(new THandleOwner{
-        CreateIconHandle(FImage, ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON))});
-    return FHandle->Icon.get();
+    if (!FHandle) FHandle.reset(new THandleOwner);
+    if (!FHandle->Small)
+        FHandle->Small = CreateIconHandle(FImage, ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON));
+    return FHandle->Small.get();
+}
+
+HICON TIcon::HandleAt(int Width, int Height) {
+    if (Empty()) return nullptr;
+    if (Width == ::GetSystemMetrics(SM_CXSMICON) && Height == ::GetSystemMetrics(SM_CYSMICON)) return Handle();
+    if (!FHandle) FHandle.reset(new THandleOwner);
+    THandleOwner& h = *FHandle;
+    if (!h.Sized || h.SizedWidth != Width || h.SizedHeight != Height) {
+        h.Sized = CreateIconHandle(FImage, Width, Height);
+        h.SizedWidth = Width;
+        h.SizedHeight = Height;
+    }
+    return h.Sized.get();
 }
 
 void TIcon::ReleaseHandle() { FHandle.reset(); }
