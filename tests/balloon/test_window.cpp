@@ -280,7 +280,9 @@ TEST(BreakLongWords, CutsOnlyWordsWiderThanTheLineIntoPiecesThatFit) {
         const std::size_t end = std::min(broken.find('\n', start), broken.size());
         const std::string piece = broken.substr(start, end - start);
         EXPECT_LE(c->TextWidth(piece), 780);
-        if (end < broken.size()) EXPECT_GT(c->TextWidth(piece + "M"), 780) << "pieces are as long as fits";
+        if (end < broken.size()) {
+            EXPECT_GT(c->TextWidth(piece + "M"), 780) << "pieces are as long as fits";
+        }
         joined += piece;
         start = end + 1;
         if (end == broken.size()) break;

@@ -82,8 +82,12 @@ TEST(AboutDialog, ControlsStandWhereTheLayoutPutsThem) {
         EXPECT_EQ(p.Control->Parent(), d.get());
         EXPECT_EQ(p.Control->Left(), p.Left);
         EXPECT_EQ(p.Control->Top(), p.Top);
-        if (p.Width >= 0) EXPECT_EQ(p.Control->Width(), p.Width);
-        if (p.Height >= 0) EXPECT_EQ(p.Control->Height(), p.Height);
+        if (p.Width >= 0) {
+            EXPECT_EQ(p.Control->Width(), p.Width);
+        }
+        if (p.Height >= 0) {
+            EXPECT_EQ(p.Control->Height(), p.Height);
+        }
         if (auto* label = dynamic_cast<TLabel*>(p.Control); label && label->AutoSize()) {
             TCanvas* canvas = label->Canvas();
             canvas->Font()->Assign(label->Font());

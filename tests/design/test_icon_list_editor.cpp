@@ -153,7 +153,9 @@ TEST(IconListDialog, ControlsStandWhereTheLayoutPutsThem) {
         EXPECT_EQ(c->Parent(), p.Parent.empty() ? static_cast<TWinControl*>(d.get()) : d->FindComponent(p.Parent));
         EXPECT_EQ(c->Left(), p.Left);
         EXPECT_EQ(c->Top(), p.Top);
-        if (p.Width >= 0) EXPECT_EQ(c->Width(), p.Width);
+        if (p.Width >= 0) {
+            EXPECT_EQ(c->Width(), p.Width);
+        }
         EXPECT_EQ(c->Height(), p.Height);
     }
     for (TSpeedButton* b : {d->bLoad, d->bDelete, d->bClear}) {

@@ -52,8 +52,9 @@ TEST_P(TileLayout, EveryTileShowsPartOfItsImageInTheFormUncoveredByTheTilesInFro
         for (int j = 0; j < c.Count; ++j) {
             if (j == i) continue;
             const bool inFront = j / layout.Columns() < i / layout.Columns();  // a lower row
-            if (inFront || j / layout.Columns() == i / layout.Columns())
+            if (inFront || j / layout.Columns() == i / layout.Columns()) {
                 EXPECT_FALSE(Overlap(view, layout.Tile(j))) << "covered by tile " << j;
+            }
         }
     }
 }

@@ -381,7 +381,9 @@ TEST(DialogControls, ScrollBarMovesByItsStepsAndReportsEveryChange) {
     std::vector<std::string> expected{"change 5", "change 6", "change 10", "change 9", "change 0", "change 7",
                                       "change 3"};
     EXPECT_EQ(form->Events, expected);
-    SCROLLINFO si{sizeof si, SIF_ALL};
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
     ::GetScrollInfo(bar->Handle(), SB_CTL, &si);
     EXPECT_EQ(si.nPos, 3);
     EXPECT_EQ(si.nMax, 3);
