@@ -1,6 +1,7 @@
 #include "vcl/win/Packages.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "vcl/Classes.h"
@@ -25,10 +26,17 @@ bool HasResource(HINSTANCE Instance, const std::string& Name, LPCSTR Type) {
     return Instance && ::FindResourceA(Instance, Name.c_str(), Type);
 }
 
-std::string SystemMessage(DWORD Error) {
-    char text[256] = "";
-    ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Error, 0, text,
-                     sizeof text, nullptr);
+// The system's text for Error, its inserts filled with FileName: the loader's messages name the file
+// as "%1" ("Bad EXE format for %1."). Every insert a message might hold gets an argument, so a text
+// with more inserts than expected reads no argument that is not there.
+std::string SystemMessage(DWORD Error, const std::string& FileName) {
+    constexpr int MaxInserts = 99;  // FormatMessage's highest insert number
+    DWORD_PTR arguments[MaxInserts];
+    arguments[0] = reinterpret_cast<DWORD_PTR>(FileName.c_str());
+    for (int i = 1; i < MaxInserts; ++i) arguments[i] = reinterpret_cast<DWORD_PTR>("");
+    char text[1024] = "";
+    ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr, Error, 0, text, sizeof text,
+                     reinterpret_cast<va_list*>(arguments));
     std::string s = text;
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
     return s.empty() ? Format("error %lu", Error) : s;
@@ -154,23 +162,44 @@ struct TLoadedPackage {
     HMODULE Module;
     int Loads;
     std::string FileName;
-    std::vector<std::string> Units;
+    TPackageInfo Info;              // read once, when it was loaded
+    std::vector<HMODULE> Required;  // the loads it holds on the packages it requires, in load order
 };
 
 struct TPackageList {
-    std::recursive_mutex Lock;  // a package's initialization may load another package
+    std::recursive_mutex Lock;  // a package's initialization, or its requirement, may load another package
     std::vector<TLoadedPackage> Packages;
+    std::vector<std::string> Loading;  // names of the packages being loaded, to tell a circle of requirements
 };
 TPackageList& Packages() {
     static TPackageList list;
     return list;
 }
 
+TLoadedPackage* FindLoaded(TPackageList& List, HMODULE Module) {
+    for (TLoadedPackage& p : List.Packages)
+        if (p.Module == Module) return &p;
+    return nullptr;
+}
+
+// "C:\dir\lumivor.dll" -> "lumivor": the name other packages require it by.
+std::string PackageName(const std::string& FileName) {
+    std::string name = FileName.substr(FileName.find_last_of("\\/:") + 1);  // npos + 1 is 0
+    std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string FolderOf(const std::string& FileName) {
+    std::size_t slash = FileName.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : FileName.substr(0, slash + 1);
+}
+
 [[noreturn]] void Refuse(const std::string& FileName, const std::string& Why) {
     throw EPackageError(Format("Cannot load package \"%s\": %s", FileName, Why));
 }
 
-// Module's package information, checked against this class library.
+// Module's package information, checked against this class library. Packages it requires besides
+// the class library are checked when they are loaded.
 TPackageInfo CheckedInfo(const std::string& FileName, HMODULE Module) {
     TPackageInfo info;
     try {
@@ -178,21 +207,11 @@ TPackageInfo CheckedInfo(const std::string& FileName, HMODULE Module) {
     } catch (const EPackageError& e) {
         Refuse(FileName, e.Message());
     }
-    for (const TRequiredPackage& r : info.Requires) {
-        if (SameText(r.Name, ClassLibraryName) && r.Version == ClassLibraryVersion) continue;
-        if (SameText(r.Name, ClassLibraryName))
+    for (const TRequiredPackage& r : info.Requires)
+        if (SameText(r.Name, ClassLibraryName) && r.Version != ClassLibraryVersion)
             Refuse(FileName, Format("it requires class library %s version %d; this is version %d", r.Name, r.Version,
                                     ClassLibraryVersion));
-        Refuse(FileName, Format("it requires package %s, which this class library does not provide", r.Name));
-    }
     return info;
-}
-
-// The same check before any of the file's code runs: the file mapped as data only.
-void CheckBeforeLoading(const std::string& FileName) {
-    win::unique_hmodule data(::LoadLibraryExA(FileName.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-    if (!data) Refuse(FileName, SystemMessage(::GetLastError()));
-    CheckedInfo(FileName, data.get());
 }
 
 // Two packages holding the same unit would give it two sets of classes and globals. SysInit is the
@@ -200,33 +219,113 @@ void CheckBeforeLoading(const std::string& FileName) {
 void CheckUnitsUnique(const std::string& FileName, const TPackageInfo& Info, const TPackageList& List) {
     for (const TLoadedPackage& p : List.Packages)
         for (const std::string& u : Info.Contains)
-            for (const std::string& theirs : p.Units)
+            for (const std::string& theirs : p.Info.Contains)
                 if (SameText(u, theirs) && !SameText(u, "SysInit"))
                     Refuse(FileName, Format("it contains unit %s, which package \"%s\" already holds", u, p.FileName));
 }
 
+// The same checks before any of the file's code runs: the file mapped as data only.
+TPackageInfo CheckBeforeLoading(const std::string& FileName, const TPackageList& List) {
+    win::unique_hmodule data(::LoadLibraryExA(FileName.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!data) Refuse(FileName, SystemMessage(::GetLastError(), FileName));
+    TPackageInfo info = CheckedInfo(FileName, data.get());
+    CheckUnitsUnique(FileName, info, List);
+    return info;
+}
+
+// The major part of Module's file version (its version record), which packages that require it
+// name; 0 when it has none.
+int PackageVersion(HMODULE Module) {
+    HRSRC res = ::FindResourceA(Module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));  // RT_VERSION
+    HGLOBAL global = res ? ::LoadResource(Module, res) : nullptr;
+    const auto* data = static_cast<const char*>(global ? ::LockResource(global) : nullptr);
+    // VS_VERSIONINFO: three WORDs, the key L"VS_VERSION_INFO" with its NUL, padding to a DWORD, then
+    // the fixed part.
+    constexpr std::size_t KeyAt = 6, FixedAt = 40;
+    static const char16_t Key[] = u"VS_VERSION_INFO";
+    VS_FIXEDFILEINFO fixed{};
+    if (!data || ::SizeofResource(Module, res) < FixedAt + sizeof fixed || std::memcmp(data + KeyAt, Key, sizeof Key))
+        return 0;
+    std::memcpy(&fixed, data + FixedAt, sizeof fixed);
+    return fixed.dwSignature == 0xFEEF04BD ? HIWORD(fixed.dwFileVersionMS) : 0;
+}
+
+// Gives back loads taken on required packages unless the load that needed them succeeds.
+class TRequiredLoads {
+public:
+    TRequiredLoads() = default;
+    TRequiredLoads(const TRequiredLoads&) = delete;
+    TRequiredLoads& operator=(const TRequiredLoads&) = delete;
+    ~TRequiredLoads() {
+        for (auto it = FModules.rbegin(); it != FModules.rend(); ++it) {
+            try {
+                UnloadPackage(*it);
+            } catch (...) {
+                // The error that undid this load is the one to report.
+            }
+        }
+    }
+    void Add(HMODULE Module) { FModules.push_back(Module); }
+    std::vector<HMODULE> Release() { return std::exchange(FModules, {}); }
+
+private:
+    std::vector<HMODULE> FModules;
+};
+
+// Loads the packages Info requires besides the class library, each from beside FileName unless a
+// package of that name is loaded already, and checks their versions.
+void LoadRequired(const std::string& FileName, const TPackageInfo& Info, TPackageList& List, TRequiredLoads& Loads) {
+    for (const TRequiredPackage& r : Info.Requires) {
+        if (SameText(r.Name, ClassLibraryName)) continue;
+        for (const std::string& loading : List.Loading)
+            if (SameText(loading, r.Name)) Refuse(FileName, Format("it requires package %s, which requires it in turn", r.Name));
+        std::string path = FolderOf(FileName) + r.Name + ".dll";
+        for (const TLoadedPackage& p : List.Packages)
+            if (SameText(PackageName(p.FileName), r.Name)) path = p.FileName;
+        HMODULE module = nullptr;
+        try {
+            module = LoadPackage(path);
+        } catch (const EPackageError& e) {
+            Refuse(FileName, Format("it requires package %s, which cannot be loaded: %s", r.Name, e.Message()));
+        }
+        Loads.Add(module);
+        if (int version = PackageVersion(module); version != r.Version)
+            Refuse(FileName, Format("it requires package %s version %d; \"%s\" is version %d", r.Name, r.Version, path, version));
+    }
+}
+
+// While a package loads, its name is on the list of those being loaded.
+class TLoadingName {
+public:
+    TLoadingName(TPackageList& List, const std::string& FileName) : FList(List) {
+        FList.Loading.push_back(PackageName(FileName));
+    }
+    TLoadingName(const TLoadingName&) = delete;
+    TLoadingName& operator=(const TLoadingName&) = delete;
+    ~TLoadingName() { FList.Loading.pop_back(); }
+
+private:
+    TPackageList& FList;
+};
+
 template <class F> F Export(HMODULE Module, const char* Name) {
     return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(Module, Name)));
 }
-} // namespace
 
-HMODULE LoadPackage(const std::string& FileName) {
-    CheckBeforeLoading(FileName);
-    TPackageList& list = Packages();
-    std::lock_guard g(list.Lock);
-    win::unique_hmodule module(::LoadLibraryA(FileName.c_str()));
-    if (!module) Refuse(FileName, SystemMessage(::GetLastError()));
-    // Checked again on what was loaded: a relative name need not find the same file both times.
-    TPackageInfo info = CheckedInfo(FileName, module.get());
-    for (TLoadedPackage& p : list.Packages)
-        if (p.Module == module.get()) {
-            ++p.Loads;  // this LoadPackage keeps the reference it took
-            return module.release();
-        }
-    auto initialize = Export<void (*)()>(module.get(), "Initialize");
-    if (!initialize || !Export<void (*)()>(module.get(), "Finalize"))
+// A loaded package loaded again only counts: nothing of it needs checking and nothing runs.
+HMODULE CountLoad(TPackageList& List, const std::string& FileName) {
+    HMODULE mapped = ::GetModuleHandleA(FileName.c_str());
+    if (!mapped || !FindLoaded(List, mapped)) return nullptr;
+    win::unique_hmodule reference(::LoadLibraryA(FileName.c_str()));
+    if (reference.get() != mapped) return nullptr;
+    ++FindLoaded(List, mapped)->Loads;  // this LoadPackage keeps the reference it took
+    return reference.release();
+}
+
+void RunInitialize(const std::string& FileName, HMODULE Module) {
+    auto initialize = Export<void (*)()>(Module, "Initialize");
+    if (!initialize || !Export<void (*)()>(Module, "Finalize"))
         Refuse(FileName, "it does not export \"Initialize\" and \"Finalize\"");
-    CheckUnitsUnique(FileName, info, list);
     try {
         initialize();
     } catch (const std::exception& e) {
@@ -234,19 +333,64 @@ HMODULE LoadPackage(const std::string& FileName) {
     } catch (...) {
         Refuse(FileName, "its initialization failed");
     }
-    list.Packages.push_back({module.get(), 1, FileName, std::move(info.Contains)});
+}
+
+// How many counted components of classes that live in Module (themselves or an ancestor) are
+// alive, and the names of those classes.
+std::size_t LiveObjects(HMODULE Module, std::string& Classes) {
+    std::size_t count = 0;
+    for (const auto& [cls, n] : LiveInstancesByClass()) {
+        bool ours = false;
+        for (const TClassInfo* c = cls; c && !ours; c = c->Parent) ours = ModuleOfAddress(c) == Module;
+        if (!ours) continue;
+        count += n;
+        Classes += (Classes.empty() ? "" : ", ") + cls->Name;
+    }
+    return count;
+}
+} // namespace
+
+HMODULE LoadPackage(const std::string& FileName) {
+    TPackageList& list = Packages();
+    std::lock_guard g(list.Lock);
+    if (HMODULE counted = CountLoad(list, FileName)) return counted;
+    TLoadingName loading(list, FileName);
+    TPackageInfo info = CheckBeforeLoading(FileName, list);
+    TRequiredLoads required;
+    LoadRequired(FileName, info, list, required);
+    win::unique_hmodule module(::LoadLibraryA(FileName.c_str()));
+    if (!module) Refuse(FileName, SystemMessage(::GetLastError(), FileName));
+    if (TLoadedPackage* p = FindLoaded(list, module.get())) {
+        ++p->Loads;  // a relative name that found a loaded package after all
+        return module.release();
+    }
+    // Checked again on what was loaded: a relative name need not find the same file both times.
+    info = CheckedInfo(FileName, module.get());
+    CheckUnitsUnique(FileName, info, list);
+    RunInitialize(FileName, module.get());
+    list.Packages.push_back({module.get(), 1, FileName, std::move(info), required.Release()});
     return module.release();
 }
 
 void UnloadPackage(HMODULE Module) {
     TPackageList& list = Packages();
     std::lock_guard g(list.Lock);
-    auto it = std::find_if(list.Packages.begin(), list.Packages.end(),
-                           [&](const TLoadedPackage& p) { return p.Module == Module; });
-    if (it == list.Packages.end()) throw EPackageError("The module is no loaded package");
-    win::unique_hmodule reference(Module);  // the reference its LoadPackage took
-    if (--it->Loads > 0) return;
-    list.Packages.erase(it);
+    TLoadedPackage* p = FindLoaded(list, Module);
+    if (!p) throw EPackageError("The module is no loaded package");
+    if (p->Loads > 1) {
+        --p->Loads;
+        ::FreeLibrary(Module);  // the reference its LoadPackage took
+        return;
+    }
+    // Freeing one of them afterwards would run the package's code after it is gone.
+    std::string classes;
+    if (std::size_t alive = LiveObjects(Module, classes))
+        throw EPackageError(Format("Cannot unload package \"%s\": %s still alive (%s)", p->FileName,
+                                   alive == 1 ? std::string("1 object of its classes is")
+                                              : Format("%zu objects of its classes are", alive),
+                                   classes));
+    const std::vector<HMODULE> required = p->Required;
+    std::erase_if(list.Packages, [&](const TLoadedPackage& e) { return e.Module == Module; });
     std::exception_ptr error;
     try {
         Export<void (*)()>(Module, "Finalize")();
@@ -254,7 +398,14 @@ void UnloadPackage(HMODULE Module) {
         error = std::current_exception();
     }
     WithdrawDesignRegistrations(Module);
-    reference.reset();
+    ::FreeLibrary(Module);
+    for (auto it = required.rbegin(); it != required.rend(); ++it) {
+        try {
+            UnloadPackage(*it);
+        } catch (...) {
+            if (!error) error = std::current_exception();
+        }
+    }
     if (error) std::rethrow_exception(error);
 }
 
@@ -267,6 +418,13 @@ std::vector<HMODULE> LoadedPackages() {
 }
 
 void RegisterPackage(HMODULE Module) {
-    for (const std::string& unit : GetPackageInfo(Module).Contains)
+    std::vector<std::string> units;
+    {
+        TPackageList& list = Packages();
+        std::lock_guard g(list.Lock);
+        const TLoadedPackage* p = FindLoaded(list, Module);
+        units = p ? p->Info.Contains : GetPackageInfo(Module).Contains;
+    }
+    for (const std::string& unit : units)
         if (auto reg = Export<void (*)()>(Module, ("@" + unit + "@Register").c_str())) reg();
 }
