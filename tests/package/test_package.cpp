@@ -31,6 +31,8 @@ std::string BinDir() {
     return s.substr(0, s.find_last_of('\\'));
 }
 std::string PackagePath() { return BinDir() + "\\lumivor.dll"; }
+// The designer's sample package, which requires lumivor.
+std::string SamplesPath() { return BinDir() + "\\lumivorsamples.dll"; }
 std::string FixturePath(const std::string& Name) { return BinDir() + "\\packages\\" + Name + ".dll"; }
 bool IsMapped(const std::string& Path) { return ::GetModuleHandleA(Path.c_str()) != nullptr; }
 
@@ -452,6 +454,57 @@ TEST(Package, UnloadIsRefusedWhileComponentsOfItsClassesLive) {
         }
         UnloadPackage(h);
         EXPECT_FALSE(IsMapped(PackagePath()));
+    }
+}
+
+// The designer's sample package requires lumivor: loading it loads lumivor first (nothing of the
+// sample package could run without it), unloading it gives lumivor's load back, and in every order
+// both end unmapped.
+TEST(Package, APackageThatRequiresAnother) {
+    TQuietShell shell;
+    ASSERT_FALSE(IsMapped(PackagePath()));
+    ASSERT_FALSE(IsMapped(SamplesPath()));
+    {
+        // Alone: lumivor comes with it and goes with it; the host cannot take lumivor away from it.
+        HMODULE samples = LoadPackage(SamplesPath());
+        ASSERT_TRUE(IsMapped(PackagePath()));
+        HMODULE lumivor = ::GetModuleHandleA(PackagePath().c_str());
+        EXPECT_EQ(LoadedPackages(), (std::vector<HMODULE>{lumivor, samples})) << "the required one first";
+        RegisterPackage(samples);
+        std::vector<TPalettePage> pages = PalettePages();
+        ASSERT_EQ(pages.size(), 1u) << "lumivor was loaded, not registered";
+        EXPECT_EQ(pages[0].Name, "Samples");
+        EXPECT_EQ(pages[0].Classes, std::vector<const TClassInfo*>{&GetClass("TSampleLumivor")});
+        EXPECT_EQ(GetClass("TSampleLumivor").Parent, FindClass("TLumivor"));
+        EXPECT_THROW(UnloadPackage(lumivor), EPackageError);
+        // A component of the derived class runs both packages' code: neither goes while it lives.
+        std::unique_ptr<TComponent> sample(GetClass("TSampleLumivor").Create(nullptr));
+        EXPECT_THROW(UnloadPackage(samples), EPackageError);
+        EXPECT_TRUE(IsMapped(SamplesPath()));
+        sample.reset();
+        UnloadPackage(samples);
+        EXPECT_FALSE(IsMapped(SamplesPath()));
+        EXPECT_FALSE(IsMapped(PackagePath()));
+        EXPECT_TRUE(LoadedPackages().empty());
+        EXPECT_TRUE(PalettePages().empty());
+    }
+    for (bool lumivorFirst : {true, false}) {
+        // Both installed, as the designer does, and unloaded in either order.
+        SCOPED_TRACE(lumivorFirst ? "lumivor unloaded first" : "samples unloaded first");
+        HMODULE lumivor = LoadPackage(PackagePath());
+        HMODULE samples = LoadPackage(SamplesPath());
+        RegisterPackage(lumivor);
+        RegisterPackage(samples);
+        EXPECT_EQ(PalettePages().size(), 2u);
+        UnloadPackage(lumivorFirst ? lumivor : samples);
+        EXPECT_TRUE(IsMapped(PackagePath()));
+        EXPECT_EQ(IsMapped(SamplesPath()), lumivorFirst);
+        if (lumivorFirst) EXPECT_NE(FindClass("TSampleLumivor"), nullptr) << "still usable";
+        UnloadPackage(lumivorFirst ? samples : lumivor);
+        EXPECT_FALSE(IsMapped(SamplesPath()));
+        EXPECT_FALSE(IsMapped(PackagePath()));
+        EXPECT_TRUE(PalettePages().empty());
+        EXPECT_EQ(FindClass("TLumivor"), nullptr);
     }
 }
 

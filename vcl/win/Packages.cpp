@@ -372,41 +372,60 @@ HMODULE LoadPackage(const std::string& FileName) {
     return module.release();
 }
 
-void UnloadPackage(HMODULE Module) {
-    TPackageList& list = Packages();
-    std::lock_guard g(list.Lock);
-    TLoadedPackage* p = FindLoaded(list, Module);
-    if (!p) throw EPackageError("The module is no loaded package");
-    if (p->Loads > 1) {
-        --p->Loads;
-        ::FreeLibrary(Module);  // the reference its LoadPackage took
+namespace {
+// How many of Module's loads are held by the packages that require it.
+int RequiredLoads(const TPackageList& List, HMODULE Module) {
+    int n = 0;
+    for (const TLoadedPackage& p : List.Packages) n += static_cast<int>(std::count(p.Required.begin(), p.Required.end(), Module));
+    return n;
+}
+
+// Gives back one load of the package; the last one unloads it and then gives back what it holds on
+// the packages it requires.
+void ReleaseLoad(TPackageList& List, TLoadedPackage& Package) {
+    const HMODULE module = Package.Module;
+    if (Package.Loads > 1) {
+        --Package.Loads;
+        ::FreeLibrary(module);  // the reference its LoadPackage took
         return;
     }
     // Freeing one of them afterwards would run the package's code after it is gone.
     std::string classes;
-    if (std::size_t alive = LiveObjects(Module, classes))
-        throw EPackageError(Format("Cannot unload package \"%s\": %s still alive (%s)", p->FileName,
+    if (std::size_t alive = LiveObjects(module, classes))
+        throw EPackageError(Format("Cannot unload package \"%s\": %s still alive (%s)", Package.FileName,
                                    alive == 1 ? std::string("1 object of its classes is")
                                               : Format("%zu objects of its classes are", alive),
                                    classes));
-    const std::vector<HMODULE> required = p->Required;
-    std::erase_if(list.Packages, [&](const TLoadedPackage& e) { return e.Module == Module; });
+    const std::vector<HMODULE> required = Package.Required;
+    std::erase_if(List.Packages, [&](const TLoadedPackage& e) { return e.Module == module; });
     std::exception_ptr error;
     try {
-        Export<void (*)()>(Module, "Finalize")();
+        Export<void (*)()>(module, "Finalize")();
     } catch (...) {
         error = std::current_exception();
     }
-    WithdrawDesignRegistrations(Module);
-    ::FreeLibrary(Module);
+    WithdrawDesignRegistrations(module);
+    ::FreeLibrary(module);
     for (auto it = required.rbegin(); it != required.rend(); ++it) {
         try {
-            UnloadPackage(*it);
+            if (TLoadedPackage* r = FindLoaded(List, *it)) ReleaseLoad(List, *r);
         } catch (...) {
             if (!error) error = std::current_exception();
         }
     }
     if (error) std::rethrow_exception(error);
+}
+} // namespace
+
+void UnloadPackage(HMODULE Module) {
+    TPackageList& list = Packages();
+    std::lock_guard g(list.Lock);
+    TLoadedPackage* p = FindLoaded(list, Module);
+    if (!p) throw EPackageError("The module is no loaded package");
+    // Loads that packages requiring it hold are theirs to give back.
+    if (p->Loads <= RequiredLoads(list, Module))
+        throw EPackageError(Format("Cannot unload package \"%s\": a loaded package requires it", p->FileName));
+    ReleaseLoad(list, *p);
 }
 
 std::vector<HMODULE> LoadedPackages() {

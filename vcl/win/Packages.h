@@ -101,7 +101,8 @@ TPackageInfo GetPackageInfo(HMODULE Module);
 HMODULE LoadPackage(const std::string& FileName);
 // Undoes one LoadPackage; the last one runs the finalization, unmaps the package and gives back
 // the loads it held on the packages it requires. Raises EPackageError for a module that is no
-// loaded package, and, leaving it loaded, while components of its classes made by their class's
+// loaded package or whose loads left are those of packages that require it, and, leaving it
+// loaded, while components of its classes made by their class's
 // Create (a form read, GetClass(...).Create) are still alive: freeing them afterwards would run
 // code that is gone. Passes on a finalization error once the package is unloaded.
 void UnloadPackage(HMODULE Module);
