@@ -2,10 +2,11 @@
 # The designer in Wine's desktop on a copy of the demo's form: a tray component and the sample one
 # with an About entry dropped from the palette and deleted again, the about box opened; the tray
 # component selected on the form, its Hint changed in the object inspector, an icon loaded into its Icons through the icon
-# list editor and the real open-file dialog, the form saved; then the demo started on the saved
-# file shows the new hint on the tray. Positions come from the designer's log (it writes where its
-# tiles, rows and buttons are on screen), text widths from Wine's own fonts.
-#   test_designer.sh BINDIR   (BINDIR holds designer.exe, lumivor.dll, demo.exe and wininfo.exe)
+# list editor and the real open-file dialog, the form saved, the designer closed, leaving neither of
+# its packages mapped; then the demo started on the saved file shows the new hint on the tray.
+# Positions come from the designer's log (it writes where its tiles, rows and buttons are on
+# screen), text widths from Wine's own fonts.
+#   test_designer.sh BINDIR   (BINDIR holds designer.exe, lumivor.dll, lumivorsamples.dll, demo.exe and wininfo.exe)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init designer "${1:?usage: test_designer.sh BINDIR}"
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -179,6 +180,18 @@ new_icon=$(sha1sum <"$NEW_ICON" | cut -c1-40)
   e2e_fail "the saved icon list is not the demo's three and the loaded one:"$'\n'"$got"
 e2e_screenshot 08-saved >/dev/null
 e2e_log "saved: the Hint line and the icon list with the loaded icon, nothing else changed"
+
+# --- closed: both packages unloaded, and Windows maps neither any more (the designer links neither)
+main=$(e2e_windows | awk '$1 == "top" && $5 == 1 && / Lumivor designer - / { print; exit }')
+[ -n "$main" ] || e2e_fail "no designer window to close"
+read -r wl wt _ _ <<<"$(e2e_rect "$main")"
+e2e_click $((wl + 60)) $((wt + 8)) # its caption: the main window has the keyboard, not the inspector
+m=$(e2e_log_mark "$LOG")
+xdotool key alt+F4 || e2e_fail "xdotool key failed"
+e2e_wait_log "$LOG" '^unloaded lumivorsamples\.dll' 10 "$m" >/dev/null
+unloaded=$(e2e_log_lines "$LOG" "$m" '^unloaded ')
+[ "$unloaded" = $'unloaded lumivor.dll\nunloaded lumivorsamples.dll' ] || e2e_fail "at the designer's end:"$'\n'"$unloaded"
+e2e_log "designer closed: lumivor.dll and lumivorsamples.dll unmapped"
 
 # --- the demo started on the saved form shows the new hint's short part as its tray tip
 e2e_start demo.exe --log "$(e2e_winpath "$DEMOLOG")" --form "$(e2e_winpath "$FORM")"
