@@ -1,6 +1,7 @@
 #include "vcl/win/Packages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -75,8 +76,12 @@ HINSTANCE LoadResourceModule(const std::string& ModuleFileName) {
     if (abbrev.empty()) return nullptr;
     std::vector<std::string> suffixes{abbrev};
     if (abbrev.size() > 2) suffixes.push_back(abbrev.substr(0, 2));
-    for (const std::string& suffix : suffixes)
-        if (HINSTANCE h = ::LoadLibraryExA((base + suffix).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) return h;
+    for (const std::string& suffix : suffixes) {
+        // Most packages have none: asking whether the file is there costs less than a failed load.
+        const std::string name = base + suffix;
+        if (::GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        if (HINSTANCE h = ::LoadLibraryExA(name.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) return h;
+    }
     return nullptr;
 }
 
@@ -162,6 +167,7 @@ struct TLoadedPackage {
     HMODULE Module;
     int Loads;
     std::string FileName;
+    std::string Path;               // the file it was loaded from, with its folder
     TPackageInfo Info;              // read once, when it was loaded
     std::vector<HMODULE> Required;  // the loads it holds on the packages it requires, in load order
 };
@@ -198,20 +204,13 @@ std::string FolderOf(const std::string& FileName) {
     throw EPackageError(Format("Cannot load package \"%s\": %s", FileName, Why));
 }
 
-// Module's package information, checked against this class library. Packages it requires besides
-// the class library are checked when they are loaded.
-TPackageInfo CheckedInfo(const std::string& FileName, HMODULE Module) {
-    TPackageInfo info;
-    try {
-        info = GetPackageInfo(Module);
-    } catch (const EPackageError& e) {
-        Refuse(FileName, e.Message());
-    }
-    for (const TRequiredPackage& r : info.Requires)
+// The class library the information requires must be this one. Packages it requires besides the
+// class library are checked when they are loaded.
+void CheckRequirements(const std::string& FileName, const TPackageInfo& Info) {
+    for (const TRequiredPackage& r : Info.Requires)
         if (SameText(r.Name, ClassLibraryName) && r.Version != ClassLibraryVersion)
             Refuse(FileName, Format("it requires class library %s version %d; this is version %d", r.Name, r.Version,
                                     ClassLibraryVersion));
-    return info;
 }
 
 // Two packages holding the same unit would give it two sets of classes and globals. SysInit is the
@@ -224,13 +223,177 @@ void CheckUnitsUnique(const std::string& FileName, const TPackageInfo& Info, con
                     Refuse(FileName, Format("it contains unit %s, which package \"%s\" already holds", u, p.FileName));
 }
 
-// The same checks before any of the file's code runs: the file mapped as data only.
-TPackageInfo CheckBeforeLoading(const std::string& FileName, const TPackageList& List) {
-    win::unique_hmodule data(::LoadLibraryExA(FileName.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-    if (!data) Refuse(FileName, SystemMessage(::GetLastError(), FileName));
-    TPackageInfo info = CheckedInfo(FileName, data.get());
-    CheckUnitsUnique(FileName, info, List);
-    return info;
+// ---- the package information read from the file itself
+
+// Reads byte ranges of a file; every range is checked against the file's size.
+class TFileBytes {
+public:
+    explicit TFileBytes(HANDLE File) : FFile(File) {
+        LARGE_INTEGER size{};
+        if (::GetFileSizeEx(FFile, &size)) FSize = static_cast<std::uint64_t>(size.QuadPart);
+        // The headers of a library lie in its first page: one read serves them all.
+        if (!ReadFrom(0, static_cast<std::size_t>(std::min<std::uint64_t>(FSize, 4096)), FHead)) FHead.clear();
+    }
+    // False when the range lies outside the file or cannot be read.
+    bool Read(std::uint64_t Offset, std::size_t Size, std::vector<char>& Out) const {
+        if (Offset > FSize || Size > FSize - Offset) return false;
+        if (Offset + Size <= FHead.size()) {
+            Out.assign(FHead.begin() + static_cast<std::ptrdiff_t>(Offset), FHead.begin() + static_cast<std::ptrdiff_t>(Offset + Size));
+            return true;
+        }
+        return ReadFrom(Offset, Size, Out);
+    }
+
+private:
+    bool ReadFrom(std::uint64_t Offset, std::size_t Size, std::vector<char>& Out) const {
+        Out.resize(Size);
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(Offset);
+        DWORD got = 0;
+        return ::SetFilePointerEx(FFile, at, nullptr, FILE_BEGIN) &&
+               (Size == 0 || (::ReadFile(FFile, Out.data(), static_cast<DWORD>(Size), &got, nullptr) && got == Size));
+    }
+
+    HANDLE FFile;
+    std::uint64_t FSize = 0;
+    std::vector<char> FHead;
+};
+
+template <class T> bool At(const std::vector<char>& Bytes, std::size_t Offset, T& Out) {
+    if (Offset > Bytes.size() || sizeof(T) > Bytes.size() - Offset) return false;
+    std::memcpy(&Out, Bytes.data() + Offset, sizeof(T));
+    return true;
+}
+
+struct TResourceSection {
+    std::vector<char> Bytes;  // the resource directory and what follows it in its section
+    DWORD Rva = 0;            // where Bytes begin in the image
+};
+
+// The image's resource section as the file holds it. False for a file that is no library image,
+// empty Bytes for an image without resources.
+bool ReadResourceSection(const TFileBytes& File, TResourceSection& Out) {
+    std::vector<char> b;
+    IMAGE_DOS_HEADER dos{};
+    if (!File.Read(0, sizeof dos, b) || !At(b, 0, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew < 0) return false;
+    const std::uint64_t nt = static_cast<std::uint64_t>(dos.e_lfanew);
+    DWORD signature = 0;
+    IMAGE_FILE_HEADER header{};
+    if (!File.Read(nt, 4 + sizeof header, b) || !At(b, 0, signature) || signature != IMAGE_NT_SIGNATURE || !At(b, 4, header))
+        return false;
+    std::vector<char> optional;
+    WORD magic = 0;
+    if (!File.Read(nt + 4 + sizeof header, header.SizeOfOptionalHeader, optional) || !At(optional, 0, magic)) return false;
+    // The data directories follow the fields that differ between 32- and 64-bit images.
+    std::size_t count = 92, directories = 96;
+    if (magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC) count = 108, directories = 112;
+    else if (magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) return false;
+    DWORD entries = 0;
+    IMAGE_DATA_DIRECTORY resources{};
+    if (!At(optional, count, entries)) return false;
+    if (entries <= IMAGE_DIRECTORY_ENTRY_RESOURCE ||
+        !At(optional, directories + IMAGE_DIRECTORY_ENTRY_RESOURCE * sizeof resources, resources) || resources.VirtualAddress == 0)
+        return true;  // no resources
+    std::vector<char> sections;
+    if (!File.Read(nt + 4 + sizeof header + header.SizeOfOptionalHeader,
+                   std::size_t{header.NumberOfSections} * sizeof(IMAGE_SECTION_HEADER), sections))
+        return false;
+    for (WORD i = 0; i < header.NumberOfSections; ++i) {
+        IMAGE_SECTION_HEADER s{};
+        At(sections, i * sizeof s, s);
+        const DWORD into = resources.VirtualAddress - s.VirtualAddress;
+        if (resources.VirtualAddress < s.VirtualAddress || into >= s.SizeOfRawData) continue;
+        constexpr DWORD MaxResources = 64u << 20;  // no package's resources come near this
+        if (s.SizeOfRawData - into > MaxResources) return false;
+        Out.Rva = resources.VirtualAddress;
+        return File.Read(std::uint64_t{s.PointerToRawData} + into, s.SizeOfRawData - into, Out.Bytes);
+    }
+    return false;  // resources outside every section
+}
+
+// The entry of the resource directory at Offset whose id is Id, or (Id 0) whose name is Name; for
+// Id 0 and an empty Name, the first entry. Null offset when there is none.
+bool FindEntry(const std::vector<char>& Bytes, DWORD Offset, WORD Id, const std::u16string& Name, DWORD& Entry) {
+    IMAGE_RESOURCE_DIRECTORY dir{};
+    if (!At(Bytes, Offset, dir)) return false;
+    const DWORD total = DWORD{dir.NumberOfNamedEntries} + dir.NumberOfIdEntries;
+    for (DWORD i = 0; i < total; ++i) {
+        const DWORD at = Offset + sizeof dir + i * sizeof(IMAGE_RESOURCE_DIRECTORY_ENTRY);
+        DWORD name = 0, data = 0;
+        if (!At(Bytes, at, name) || !At(Bytes, at + 4, data)) return false;
+        bool match = Id == 0 && Name.empty();
+        if (Id != 0) {
+            match = !(name & 0x80000000u) && (name & 0xFFFF) == Id;
+        } else if (!match && (name & 0x80000000u)) {
+            WORD length = 0;
+            const DWORD text = name & 0x7FFFFFFFu;
+            if (!At(Bytes, text, length) || text + 2 + std::size_t{length} * 2 > Bytes.size()) return false;
+            std::u16string stored(length, u'\0');
+            std::memcpy(stored.data(), Bytes.data() + text + 2, std::size_t{length} * 2);
+            match = stored == Name;  // the resource compiler stores names in capitals
+        }
+        if (match) {
+            Entry = data;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The bytes of the RCDATA resource "PACKAGEINFO" of the library image File, read from the file:
+// nothing is mapped and nothing of the file runs. Raises EPackageError for a file that is no
+// library image or has no such resource; every offset in the file is checked before it is used.
+std::string ReadPackageInfo(const std::string& FileName, const TFileBytes& File) {
+    TResourceSection rsrc;
+    if (!ReadResourceSection(File, rsrc)) Refuse(FileName, SystemMessage(ERROR_BAD_EXE_FORMAT, FileName));
+    DWORD type = 0, name = 0, language = 0;
+    IMAGE_RESOURCE_DATA_ENTRY data{};
+    const bool found = FindEntry(rsrc.Bytes, 0, 10, u"", type) && (type & 0x80000000u) &&  // RT_RCDATA: a directory
+                       FindEntry(rsrc.Bytes, type & 0x7FFFFFFFu, 0, u"PACKAGEINFO", name) && (name & 0x80000000u) &&
+                       FindEntry(rsrc.Bytes, name & 0x7FFFFFFFu, 0, u"", language) && !(language & 0x80000000u) &&
+                       At(rsrc.Bytes, language, data);
+    if (!found) Refuse(FileName, "No package information (resource PACKAGEINFO)");
+    const DWORD at = data.OffsetToData - rsrc.Rva;
+    if (data.OffsetToData < rsrc.Rva || at > rsrc.Bytes.size() || data.Size > rsrc.Bytes.size() - at)
+        Refuse(FileName, "Invalid package information: its resource lies outside the file");
+    return std::string(rsrc.Bytes.data() + at, data.Size);
+}
+
+// The same checks before any of the file's code runs, on the information read from the file. The
+// file stays open, shared for reading only, until it is loaded: what is loaded is what was checked.
+struct TCheckedFile {
+    std::string Path;  // the file found, with its folder
+    win::unique_kernel_handle Handle;
+    TPackageInfo Info;
+};
+
+// The file LoadPackage(FileName) loads: a name with a folder from that folder, a bare name found
+// along the search path.
+std::string ResolvePath(const std::string& FileName) {
+    char path[MAX_PATH] = "";
+    const bool bare = FileName.find_first_of("\\/:") == std::string::npos;
+    DWORD n = bare ? ::SearchPathA(nullptr, FileName.c_str(), ".dll", sizeof path, path, nullptr)
+                   : ::GetFullPathNameA(FileName.c_str(), sizeof path, path, nullptr);
+    if (n == 0 || n >= sizeof path) Refuse(FileName, SystemMessage(n ? ERROR_FILENAME_EXCED_RANGE : ::GetLastError(), FileName));
+    return path;
+}
+
+TCheckedFile CheckBeforeLoading(const std::string& FileName, const std::string& Path, const TPackageList& List) {
+    TCheckedFile file;
+    const char* path = Path.c_str();
+    file.Path = Path;
+    HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) Refuse(FileName, SystemMessage(::GetLastError(), FileName));
+    file.Handle.reset(h);
+    const std::string text = ReadPackageInfo(FileName, TFileBytes(h));
+    try {
+        file.Info = ParsePackageInfo(text.data(), text.size());
+    } catch (const EPackageError& e) {
+        Refuse(FileName, e.Message());
+    }
+    CheckRequirements(FileName, file.Info);
+    CheckUnitsUnique(FileName, file.Info, List);
+    return file;
 }
 
 // The major part of Module's file version (its version record), which packages that require it
@@ -281,7 +444,7 @@ void LoadRequired(const std::string& FileName, const TPackageInfo& Info, TPackag
             if (SameText(loading, r.Name)) Refuse(FileName, Format("it requires package %s, which requires it in turn", r.Name));
         std::string path = FolderOf(FileName) + r.Name + ".dll";
         for (const TLoadedPackage& p : List.Packages)
-            if (SameText(PackageName(p.FileName), r.Name)) path = p.FileName;
+            if (SameText(PackageName(p.Path), r.Name)) path = p.Path;
         HMODULE module = nullptr;
         try {
             module = LoadPackage(path);
@@ -313,13 +476,15 @@ template <class F> F Export(HMODULE Module, const char* Name) {
 }
 
 // A loaded package loaded again only counts: nothing of it needs checking and nothing runs.
-HMODULE CountLoad(TPackageList& List, const std::string& FileName) {
-    HMODULE mapped = ::GetModuleHandleA(FileName.c_str());
-    if (!mapped || !FindLoaded(List, mapped)) return nullptr;
-    win::unique_hmodule reference(::LoadLibraryA(FileName.c_str()));
-    if (reference.get() != mapped) return nullptr;
-    ++FindLoaded(List, mapped)->Loads;  // this LoadPackage keeps the reference it took
-    return reference.release();
+HMODULE CountLoad(TPackageList& List, const std::string& Path) {
+    for (TLoadedPackage& p : List.Packages) {
+        if (!SameText(p.Path, Path)) continue;
+        win::unique_hmodule reference(::LoadLibraryA(Path.c_str()));
+        if (reference.get() != p.Module) return nullptr;
+        ++p.Loads;  // this LoadPackage keeps the reference it took
+        return reference.release();
+    }
+    return nullptr;
 }
 
 void RunInitialize(const std::string& FileName, HMODULE Module) {
@@ -353,22 +518,21 @@ std::size_t LiveObjects(HMODULE Module, std::string& Classes) {
 HMODULE LoadPackage(const std::string& FileName) {
     TPackageList& list = Packages();
     std::lock_guard g(list.Lock);
-    if (HMODULE counted = CountLoad(list, FileName)) return counted;
+    const std::string path = ResolvePath(FileName);
+    if (HMODULE counted = CountLoad(list, path)) return counted;
     TLoadingName loading(list, FileName);
-    TPackageInfo info = CheckBeforeLoading(FileName, list);
+    TCheckedFile file = CheckBeforeLoading(FileName, path, list);
     TRequiredLoads required;
-    LoadRequired(FileName, info, list, required);
-    win::unique_hmodule module(::LoadLibraryA(FileName.c_str()));
+    LoadRequired(FileName, file.Info, list, required);
+    win::unique_hmodule module(::LoadLibraryA(path.c_str()));
     if (!module) Refuse(FileName, SystemMessage(::GetLastError(), FileName));
+    file.Handle.reset();
     if (TLoadedPackage* p = FindLoaded(list, module.get())) {
-        ++p->Loads;  // a relative name that found a loaded package after all
+        ++p->Loads;  // the same file under another name (a link) that is loaded already
         return module.release();
     }
-    // Checked again on what was loaded: a relative name need not find the same file both times.
-    info = CheckedInfo(FileName, module.get());
-    CheckUnitsUnique(FileName, info, list);
     RunInitialize(FileName, module.get());
-    list.Packages.push_back({module.get(), 1, FileName, std::move(info), required.Release()});
+    list.Packages.push_back({module.get(), 1, FileName, path, std::move(file.Info), required.Release()});
     return module.release();
 }
 
