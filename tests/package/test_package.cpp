@@ -360,6 +360,32 @@ TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
     EXPECT_THROW(UnloadPackage(fake), EPackageError);
 }
 
+// The information is read from the file's own bytes before anything maps it: a file cut short
+// anywhere is refused with an error that names it, or (cut only in what no one reads) loads.
+TEST(Package, FilesCutShortAreRefusedCleanly) {
+    std::ifstream in(FixturePath("fake"), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 4096u);
+    const std::string cut = BinDir() + "\\packages\\cut.dll";
+    std::vector<std::size_t> lengths = {0, 1, 2, 63, 64, 0x3F, 0x40, 0x80, 0x98, 0x100, 0x178, 0x200, 0x400, 4095, 4096, 4097};
+    for (std::size_t n = 4096; n < whole.size(); n += whole.size() / 61) lengths.push_back(n);
+    int refused = 0;
+    for (std::size_t n : lengths) {
+        SCOPED_TRACE(n);
+        std::ofstream(cut, std::ios::binary | std::ios::trunc).write(whole.data(), static_cast<std::streamsize>(n));
+        try {
+            UnloadPackage(LoadPackage(cut));
+        } catch (const EPackageError& e) {
+            ++refused;
+            EXPECT_NE(e.Message().find(cut), std::string::npos) << e.Message();
+        }
+        EXPECT_FALSE(IsMapped(cut));
+        EXPECT_TRUE(LoadedPackages().empty());
+    }
+    EXPECT_GT(refused, 16) << "every cut inside the headers is refused";
+    TakeFixtureLog();
+}
+
 // The system's own text for a file that is no library, with the file's name where its text has "%1".
 TEST(Package, SystemMessagesNameTheFile) {
     const std::string text = BinDir() + "\\packages\\text.dll";
@@ -499,7 +525,9 @@ TEST(Package, APackageThatRequiresAnother) {
         UnloadPackage(lumivorFirst ? lumivor : samples);
         EXPECT_TRUE(IsMapped(PackagePath()));
         EXPECT_EQ(IsMapped(SamplesPath()), lumivorFirst);
-        if (lumivorFirst) EXPECT_NE(FindClass("TSampleLumivor"), nullptr) << "still usable";
+        if (lumivorFirst) {
+            EXPECT_NE(FindClass("TSampleLumivor"), nullptr) << "still usable";
+        }
         UnloadPackage(lumivorFirst ? samples : lumivor);
         EXPECT_FALSE(IsMapped(SamplesPath()));
         EXPECT_FALSE(IsMapped(PackagePath()));

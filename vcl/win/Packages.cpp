@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "vcl/Classes.h"
+#include "vcl/ImageResource.h"
 #include "vcl/win/DesignIntf.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
@@ -259,104 +260,20 @@ private:
     std::vector<char> FHead;
 };
 
-template <class T> bool At(const std::vector<char>& Bytes, std::size_t Offset, T& Out) {
-    if (Offset > Bytes.size() || sizeof(T) > Bytes.size() - Offset) return false;
-    std::memcpy(&Out, Bytes.data() + Offset, sizeof(T));
-    return true;
-}
-
-struct TResourceSection {
-    std::vector<char> Bytes;  // the resource directory and what follows it in its section
-    DWORD Rva = 0;            // where Bytes begin in the image
-};
-
-// The image's resource section as the file holds it. False for a file that is no library image,
-// empty Bytes for an image without resources.
-bool ReadResourceSection(const TFileBytes& File, TResourceSection& Out) {
-    std::vector<char> b;
-    IMAGE_DOS_HEADER dos{};
-    if (!File.Read(0, sizeof dos, b) || !At(b, 0, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew < 0) return false;
-    const std::uint64_t nt = static_cast<std::uint64_t>(dos.e_lfanew);
-    DWORD signature = 0;
-    IMAGE_FILE_HEADER header{};
-    if (!File.Read(nt, 4 + sizeof header, b) || !At(b, 0, signature) || signature != IMAGE_NT_SIGNATURE || !At(b, 4, header))
-        return false;
-    std::vector<char> optional;
-    WORD magic = 0;
-    if (!File.Read(nt + 4 + sizeof header, header.SizeOfOptionalHeader, optional) || !At(optional, 0, magic)) return false;
-    // The data directories follow the fields that differ between 32- and 64-bit images.
-    std::size_t count = 92, directories = 96;
-    if (magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC) count = 108, directories = 112;
-    else if (magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) return false;
-    DWORD entries = 0;
-    IMAGE_DATA_DIRECTORY resources{};
-    if (!At(optional, count, entries)) return false;
-    if (entries <= IMAGE_DIRECTORY_ENTRY_RESOURCE ||
-        !At(optional, directories + IMAGE_DIRECTORY_ENTRY_RESOURCE * sizeof resources, resources) || resources.VirtualAddress == 0)
-        return true;  // no resources
-    std::vector<char> sections;
-    if (!File.Read(nt + 4 + sizeof header + header.SizeOfOptionalHeader,
-                   std::size_t{header.NumberOfSections} * sizeof(IMAGE_SECTION_HEADER), sections))
-        return false;
-    for (WORD i = 0; i < header.NumberOfSections; ++i) {
-        IMAGE_SECTION_HEADER s{};
-        At(sections, i * sizeof s, s);
-        const DWORD into = resources.VirtualAddress - s.VirtualAddress;
-        if (resources.VirtualAddress < s.VirtualAddress || into >= s.SizeOfRawData) continue;
-        constexpr DWORD MaxResources = 64u << 20;  // no package's resources come near this
-        if (s.SizeOfRawData - into > MaxResources) return false;
-        Out.Rva = resources.VirtualAddress;
-        return File.Read(std::uint64_t{s.PointerToRawData} + into, s.SizeOfRawData - into, Out.Bytes);
-    }
-    return false;  // resources outside every section
-}
-
-// The entry of the resource directory at Offset whose id is Id, or (Id 0) whose name is Name; for
-// Id 0 and an empty Name, the first entry. Null offset when there is none.
-bool FindEntry(const std::vector<char>& Bytes, DWORD Offset, WORD Id, const std::u16string& Name, DWORD& Entry) {
-    IMAGE_RESOURCE_DIRECTORY dir{};
-    if (!At(Bytes, Offset, dir)) return false;
-    const DWORD total = DWORD{dir.NumberOfNamedEntries} + dir.NumberOfIdEntries;
-    for (DWORD i = 0; i < total; ++i) {
-        const DWORD at = Offset + sizeof dir + i * sizeof(IMAGE_RESOURCE_DIRECTORY_ENTRY);
-        DWORD name = 0, data = 0;
-        if (!At(Bytes, at, name) || !At(Bytes, at + 4, data)) return false;
-        bool match = Id == 0 && Name.empty();
-        if (Id != 0) {
-            match = !(name & 0x80000000u) && (name & 0xFFFF) == Id;
-        } else if (!match && (name & 0x80000000u)) {
-            WORD length = 0;
-            const DWORD text = name & 0x7FFFFFFFu;
-            if (!At(Bytes, text, length) || text + 2 + std::size_t{length} * 2 > Bytes.size()) return false;
-            std::u16string stored(length, u'\0');
-            std::memcpy(stored.data(), Bytes.data() + text + 2, std::size_t{length} * 2);
-            match = stored == Name;  // the resource compiler stores names in capitals
-        }
-        if (match) {
-            Entry = data;
-            return true;
-        }
-    }
-    return false;
-}
-
-// The bytes of the RCDATA resource "PACKAGEINFO" of the library image File, read from the file:
-// nothing is mapped and nothing of the file runs. Raises EPackageError for a file that is no
-// library image or has no such resource; every offset in the file is checked before it is used.
+// The bytes of the RCDATA resource "PACKAGEINFO", read from the file: nothing is mapped and nothing
+// of the file runs. Raises EPackageError for a file that is no library image or has no such resource.
 std::string ReadPackageInfo(const std::string& FileName, const TFileBytes& File) {
-    TResourceSection rsrc;
-    if (!ReadResourceSection(File, rsrc)) Refuse(FileName, SystemMessage(ERROR_BAD_EXE_FORMAT, FileName));
-    DWORD type = 0, name = 0, language = 0;
-    IMAGE_RESOURCE_DATA_ENTRY data{};
-    const bool found = FindEntry(rsrc.Bytes, 0, 10, u"", type) && (type & 0x80000000u) &&  // RT_RCDATA: a directory
-                       FindEntry(rsrc.Bytes, type & 0x7FFFFFFFu, 0, u"PACKAGEINFO", name) && (name & 0x80000000u) &&
-                       FindEntry(rsrc.Bytes, name & 0x7FFFFFFFu, 0, u"", language) && !(language & 0x80000000u) &&
-                       At(rsrc.Bytes, language, data);
-    if (!found) Refuse(FileName, "No package information (resource PACKAGEINFO)");
-    const DWORD at = data.OffsetToData - rsrc.Rva;
-    if (data.OffsetToData < rsrc.Rva || at > rsrc.Bytes.size() || data.Size > rsrc.Bytes.size() - at)
-        Refuse(FileName, "Invalid package information: its resource lies outside the file");
-    return std::string(rsrc.Bytes.data() + at, data.Size);
+    std::string data;
+    const auto read = [&](std::uint64_t Offset, std::size_t Size, std::vector<char>& Out) {
+        return File.Read(Offset, Size, Out);
+    };
+    switch (ReadImageResource(read, 10, u"PACKAGEINFO", data)) {  // RT_RCDATA
+    case TImageResource::Found: return data;
+    case TImageResource::NoImage: Refuse(FileName, SystemMessage(ERROR_BAD_EXE_FORMAT, FileName));
+    case TImageResource::NotFound: Refuse(FileName, "No package information (resource PACKAGEINFO)");
+    case TImageResource::OutOfRange: break;
+    }
+    Refuse(FileName, "Invalid package information: its resource lies outside the file");
 }
 
 // The same checks before any of the file's code runs, on the information read from the file. The
