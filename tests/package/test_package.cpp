@@ -326,6 +326,9 @@ TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
         {FixturePath("otherversion"), "requires class library vcl version 2; this is version 1", ""},
         {FixturePath("oldversion"), "requires class library vcl version 0; this is version 1", ""},
         {FixturePath("otherlibrary"), "requires package rtl, which cannot be loaded", ""},
+        {FixturePath("circular"), "requires package circular, which requires it in turn", ""},
+        // Looked for beside it: there is none in packages\.
+        {FixturePath("newerlumivor"), "requires package lumivor, which cannot be loaded", ""},
         // Rolled back last to first: the unit that started last is finalized first.
         {FixturePath("failing"), "initialization failed: unit Broken cannot start",
          "attach;init FakeUnit;init Second;fin Second;fin FakeUnit;detach;"},
@@ -344,6 +347,7 @@ TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
         }
         EXPECT_EQ(TakeFixtureLog(), c.Ran);
         EXPECT_FALSE(IsMapped(c.Path));
+        EXPECT_FALSE(IsMapped(PackagePath())) << "a required package loaded for it is unloaded again";
         EXPECT_TRUE(LoadedPackages().empty());
         EXPECT_EQ(ClassNames(), classesBefore) << "the failing unit's neighbour took its class back";
     }
@@ -513,6 +517,22 @@ TEST(Package, APackageThatRequiresAnother) {
         EXPECT_FALSE(IsMapped(PackagePath()));
         EXPECT_TRUE(LoadedPackages().empty());
         EXPECT_TRUE(PalettePages().empty());
+    }
+    {
+        // Another version than the one required: refused, and the load taken on lumivor for it given back.
+        HMODULE lumivor = LoadPackage(PackagePath());
+        try {
+            LoadPackage(FixturePath("newerlumivor"));
+            ADD_FAILURE() << "loaded";
+        } catch (const EPackageError& e) {
+            EXPECT_NE(e.Message().find("requires package lumivor version 2; \"" + PackagePath() + "\" is version 1"),
+                      std::string::npos)
+                << e.Message();
+        }
+        EXPECT_EQ(LoadedPackages(), std::vector<HMODULE>{lumivor});
+        UnloadPackage(lumivor);
+        EXPECT_FALSE(IsMapped(PackagePath()));
+        EXPECT_FALSE(IsMapped(FixturePath("newerlumivor")));
     }
     for (bool lumivorFirst : {true, false}) {
         // Both installed, as the designer does, and unloaded in either order.
