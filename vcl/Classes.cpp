@@ -1,6 +1,8 @@
 #include "vcl/Classes.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 const TClassInfo& TObject::StaticClass() {
     static const TClassInfo info = [] { TClassInfo i; i.Name = "TObject"; return i; }();
@@ -103,6 +105,46 @@ const TClassInfo& TComponent::StaticClass() {
     return info;
 }
 
+// ---- components counted by class
+
+namespace {
+struct TInstanceCounts {
+    std::mutex Lock;  // components may be made and freed on any thread
+    std::unordered_map<const TClassInfo*, std::size_t> Live;
+};
+TInstanceCounts& InstanceCounts() {
+    static TInstanceCounts counts;
+    return counts;
+}
+
+void Uncount(const TClassInfo& Class) {
+    TInstanceCounts& c = InstanceCounts();
+    std::lock_guard g(c.Lock);
+    auto it = c.Live.find(&Class);
+    if (it != c.Live.end() && --it->second == 0) c.Live.erase(it);
+}
+} // namespace
+
+TComponent* CountInstance(TComponent* Created) {
+    try {
+        const TClassInfo& cls = Created->ClassType();  // the whole object exists: its own class
+        TInstanceCounts& c = InstanceCounts();
+        std::lock_guard g(c.Lock);
+        ++c.Live[&cls];
+        Created->FCountedAs = &cls;
+    } catch (...) {
+        delete Created;
+        throw;
+    }
+    return Created;
+}
+
+std::vector<std::pair<const TClassInfo*, std::size_t>> LiveInstancesByClass() {
+    TInstanceCounts& c = InstanceCounts();
+    std::lock_guard g(c.Lock);
+    return {c.Live.begin(), c.Live.end()};
+}
+
 TComponent::TComponent(TComponent* AOwner) {
     if (AOwner) AOwner->InsertComponent(this);
 }
@@ -118,6 +160,7 @@ TComponent::~TComponent() {
     }
     DestroyComponents();
     if (FOwner) FOwner->RemoveComponent(this);
+    if (FCountedAs) Uncount(*FCountedAs);
 }
 
 TComponent* TComponent::Components(int Index) const {

@@ -175,6 +175,8 @@ private:
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FFreeNotifies;
     TComponentState FComponentState;
+    const TClassInfo* FCountedAs = nullptr;  // set by CountInstance
+    friend TComponent* CountInstance(TComponent* Created);
 };
 
 bool SameText(const std::string& A, const std::string& B);

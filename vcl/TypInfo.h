@@ -96,6 +96,14 @@ private:
     std::vector<const TClassInfo*> FClasses;
 };
 
+// A component made by its class's virtual constructor (TClassInfo::Create: the form reader, a
+// designer, GetClass(...).Create), counted under its class until it is destroyed, so that a package
+// loader can tell whether objects of a package's classes are still alive before it unmaps their code.
+// Frees Created and passes the error on when it cannot be counted.
+TComponent* CountInstance(TComponent* Created);
+// Every class with counted components alive, and how many.
+std::vector<std::pair<const TClassInfo*, std::size_t>> LiveInstancesByClass();
+
 // Builds a class's entry with typed accessors: C is the class, the lambdas take C.
 template <class C> class TClassBuilder {
 public:
@@ -104,7 +112,7 @@ public:
         FInfo.Parent = &Parent;
     }
     TClassBuilder& Creatable() {
-        FInfo.Create = [](TComponent* Owner) -> TComponent* { return new C(Owner); };
+        FInfo.Create = [](TComponent* Owner) -> TComponent* { return CountInstance(new C(Owner)); };
         return *this;
     }
     template <class G, class S>

@@ -13,8 +13,8 @@
 #include "apps/designer/FormDesigner.h"
 #include "apps/designer/InspectorRows.h"
 #include "apps/designer/InstalledPackage.h"
-#include "apps/designer/SampleTray.h"
 #include "iconlist/ZolvaIconList.h"
+#include "tray/Lumivor.h"
 #include "vcl/FormText.h"
 #include "vcl/win/Packages.h"
 #include "vcl/win/WinApi.h"
@@ -38,27 +38,33 @@ std::string FirstDifference(const std::string& A, const std::string& B) {
 }
 #define EXPECT_SAME_TEXT(A, B) EXPECT_TRUE((A) == (B)) << FirstDifference(A, B)
 
-// The package, installed once for every test, as the designer does at its start.
+// The packages, installed once for every test, as the designer does at its start.
 class Designer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Package = new TInstalledPackage(BesideProgram("lumivor.dll")); }
-    static void TearDownTestSuite() { delete Package; }
-    static const TClassInfo& Lumivor() {
-        const TClassInfo* c = FindClass("TLumivor");
-        if (!c) throw EClassNotFound("TLumivor is not registered");
-        return *c;
+    static void SetUpTestSuite() {
+        Package = new TInstalledPackage(BesideProgram("lumivor.dll"));
+        Samples = new TInstalledPackage(BesideProgram("lumivorsamples.dll"));
     }
+    static void TearDownTestSuite() {
+        delete Samples;
+        delete Package;
+    }
+    static const TClassInfo& Lumivor() { return GetClass("TLumivor"); }
     static TInstalledPackage* Package;
+    static TInstalledPackage* Samples;
     TFormDesigner D;
 };
 TInstalledPackage* Designer::Package = nullptr;
+TInstalledPackage* Designer::Samples = nullptr;
 
 TEST_F(Designer, RegisterPutsTheTrayComponentOnItsPage) {
     std::vector<TPalettePage> pages = PalettePages();
-    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].Name, "Zolva");
     ASSERT_EQ(pages[0].Classes.size(), 1u);
     EXPECT_EQ(pages[0].Classes[0], &Lumivor());
+    EXPECT_EQ(pages[1].Name, "Samples");
+    EXPECT_EQ(pages[1].Classes, std::vector<const TClassInfo*>{&GetClass("TSampleLumivor")});
 }
 
 TEST_F(Designer, DemoFormOpenedAndSavedUnchangedIsByteIdentical) {
@@ -337,11 +343,10 @@ TEST_F(Designer, IconListRowUsesThePackagesEditorWhoseEmptyTextClearsTheList) {
 }
 
 TEST_F(Designer, OnlyTheSampleClassShowsTheAboutEntry) {
-    RegisterSampleComponents();
     TInspectorRows rows(D);
     rows.Inspect(D.AddComponent(Lumivor()));
     EXPECT_EQ(rows.IndexOf("About"), -1);
-    TComponent* sample = D.AddComponent(TSampleLumivor::StaticClass());
+    TComponent* sample = D.AddComponent(GetClass("TSampleLumivor"));
     EXPECT_EQ(sample->Name(), "SampleLumivor1");
     rows.Inspect(sample);
     const int about = rows.IndexOf("About");
@@ -356,7 +361,6 @@ TEST_F(Designer, OnlyTheSampleClassShowsTheAboutEntry) {
     TFormDesigner other;
     other.LoadFromText(text);
     EXPECT_SAME_TEXT(other.SaveToText(), text);
-    WithdrawDesignRegistrations(ModuleOfAddress(&TSampleLumivor::StaticClass()));
 }
 
 // The Windows text of an error, as the user must read it in place of its number.

@@ -6,9 +6,9 @@
 # file shows the new hint on the tray. The form's controls look as at run time and a click selects
 # one, framed like a tile; the palette's buttons name their class in a tooltip; the inspector's grid
 # follows its window as the window is dragged larger and its divider drags; a crowded form keeps
-# every tile clickable. Positions come from the designer's log (it writes where its tiles, rows,
+# every tile clickable; the designer closed leaves neither of its packages mapped. Positions come from the designer's log (it writes where its tiles, rows,
 # controls and buttons are on screen), sizes from Wine's windows, text widths from Wine's own fonts.
-#   test_designer.sh BINDIR   (BINDIR holds designer.exe, lumivor.dll, demo.exe and wininfo.exe)
+#   test_designer.sh BINDIR   (BINDIR holds designer.exe, lumivor.dll, lumivorsamples.dll, demo.exe and wininfo.exe)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init designer "${1:?usage: test_designer.sh BINDIR}"
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -304,6 +304,18 @@ for n in 1 2 5 13 22 25 26; do
 done
 e2e_screenshot 16-crowded-selected >/dev/null
 e2e_log "crowded form: the tiles of PopupMenu1..26 each selected by a click on them"
+
+# --- closed: both packages unloaded, and Windows maps neither any more (the designer links neither)
+main=$(e2e_windows | awk '$1 == "top" && $5 == 1 && / Lumivor designer - / { print; exit }')
+[ -n "$main" ] || e2e_fail "no designer window to close"
+read -r wl wt _ _ <<<"$(e2e_rect "$main")"
+e2e_click $((wl + 60)) $((wt + 8)) # its caption: the main window has the keyboard, not the inspector
+m=$(e2e_log_mark "$LOG")
+xdotool key alt+F4 || e2e_fail "xdotool key failed"
+e2e_wait_log "$LOG" '^unloaded lumivorsamples\.dll' 10 "$m" >/dev/null
+unloaded=$(e2e_log_lines "$LOG" "$m" '^unloaded ')
+[ "$unloaded" = $'unloaded lumivor.dll\nunloaded lumivorsamples.dll' ] || e2e_fail "at the designer's end:"$'\n'"$unloaded"
+e2e_log "designer closed: lumivor.dll and lumivorsamples.dll unmapped"
 
 # --- the demo started on the saved form shows the new hint's short part as its tray tip
 e2e_start demo.exe --log "$(e2e_winpath "$DEMOLOG")" --form "$(e2e_winpath "$FORM")"

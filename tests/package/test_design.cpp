@@ -165,6 +165,11 @@ TEST_F(Design, TheMostSpecificRegistrationWinsAndTheLaterOneATie) {
         EXPECT_EQ(EditorFor(W, "Caption"), "none") << "not class-typed";
     }
     EXPECT_EQ(PropertyEditorRegistrations().size(), std::size(steps));
+    // A registration made again (a package registered twice) changes nothing: it does not become
+    // the later of two equals.
+    RegisterPropertyEditor(TDoc::StaticClass(), nullptr, "doc", E5::EditorClass());
+    EXPECT_EQ(EditorFor(W, "Doc"), "E1");
+    EXPECT_EQ(PropertyEditorRegistrations().size(), std::size(steps));
     EXPECT_EQ(EditorFor(W, "Version"), "none");
     RegisterPropertyEditor(TVersionText(), nullptr, "", E2::EditorClass());
     EXPECT_EQ(EditorFor(W, "Version"), "E2") << "a typed string property";
@@ -249,6 +254,7 @@ TEST_F(Design, PaletteKeepsPagesAndClassesInRegistrationOrder) {
     RegisterComponents("Second", {&TWidget::StaticClass()});
     RegisterComponents("First", {&TFancyWidget::StaticClass()});
     RegisterComponents("Second", {&TFancyWidget::StaticClass()});
+    RegisterComponents("Second", {&TWidget::StaticClass(), &TFancyWidget::StaticClass()});  // again: no change
     std::vector<TPalettePage> pages = PalettePages();
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].Name, "Second");

@@ -31,8 +31,18 @@ std::string BinDir() {
     return s.substr(0, s.find_last_of('\\'));
 }
 std::string PackagePath() { return BinDir() + "\\lumivor.dll"; }
+// The designer's sample package, which requires lumivor.
+std::string SamplesPath() { return BinDir() + "\\lumivorsamples.dll"; }
 std::string FixturePath(const std::string& Name) { return BinDir() + "\\packages\\" + Name + ".dll"; }
 bool IsMapped(const std::string& Path) { return ::GetModuleHandleA(Path.c_str()) != nullptr; }
+
+// What the fake package's code did (tests/package/fake_package.cpp); reading it clears it.
+std::string TakeFixtureLog() {
+    char log[1024] = "";
+    DWORD n = ::GetEnvironmentVariableA("LUMIVOR_FIXTURE_LOG", log, sizeof log);
+    ::SetEnvironmentVariableA("LUMIVOR_FIXTURE_LOG", nullptr);
+    return n < sizeof log ? std::string(log, n) : "(too long)";
+}
 
 // The language the class library sees as the user's, so the test chooses the resource module.
 class TUserLanguage {
@@ -207,6 +217,11 @@ TEST(Package, RegisterPutsTheComponentOnThePaletteUntilUnload) {
     const std::size_t editorsBefore = PropertyEditorRegistrations().size();
     TLoadedPackage package;
     RegisterPackage(package.get());
+    // Loaded and registered once more, as a designer that installs it again: nothing changes.
+    ASSERT_EQ(LoadPackage(PackagePath()), package.get());
+    RegisterPackage(package.get());
+    RegisterPackage(package.get());
+    UnloadPackage(package.get());
 
     const TClassInfo* lumivor = FindClass("TLumivor");
     ASSERT_NE(lumivor, nullptr);
@@ -293,22 +308,33 @@ TEST(Package, ResourcesComeFromTheResourceModuleFirstThenThePackage) {
 TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
     const std::string text = BinDir() + "\\packages\\text.dll";
     std::ofstream(text) << "not a library\n";
+    // Ran: what of the file's code ran (its entry point, its units). A file refused for what its
+    // information says must run nothing: the information is read from the file mapped as data.
     struct TCase {
         std::string Path;
         std::string Message;
+        std::string Ran;
     } cases[] = {
-        {BinDir() + "\\packages\\missing.dll", "Cannot load package"},
-        {text, "Cannot load package"},
-        {FixturePath("notapackage"), "No package information"},
-        {FixturePath("noinfo"), "No package information"},
-        {FixturePath("noexports"), "does not export \"Initialize\""},
-        {FixturePath("brokeninfo"), "Invalid package information: line \"requires vcl\""},
-        {FixturePath("notmarked"), "not marked as a package"},
-        {FixturePath("otherversion"), "requires class library vcl version 2; this is version 1"},
-        {FixturePath("otherlibrary"), "requires package rtl"},
-        {FixturePath("failing"), "initialization failed: unit Broken cannot start"},
+        {BinDir() + "\\packages\\missing.dll", "Cannot load package", ""},
+        {text, "Cannot load package", ""},
+        {FixturePath("notapackage"), "No package information", ""},
+        {FixturePath("noinfo"), "No package information", ""},
+        {FixturePath("noexports"), "does not export \"Initialize\"", ""},
+        {FixturePath("nofinalize"), "does not export \"Initialize\" and \"Finalize\"", "attach;detach;"},
+        {FixturePath("brokeninfo"), "Invalid package information: line \"requires vcl\"", ""},
+        {FixturePath("notmarked"), "not marked as a package", ""},
+        {FixturePath("otherversion"), "requires class library vcl version 2; this is version 1", ""},
+        {FixturePath("oldversion"), "requires class library vcl version 0; this is version 1", ""},
+        {FixturePath("otherlibrary"), "requires package rtl, which cannot be loaded", ""},
+        {FixturePath("circular"), "requires package circular, which requires it in turn", ""},
+        // Looked for beside it: there is none in packages\.
+        {FixturePath("newerlumivor"), "requires package lumivor, which cannot be loaded", ""},
+        // Rolled back last to first: the unit that started last is finalized first.
+        {FixturePath("failing"), "initialization failed: unit Broken cannot start",
+         "attach;init FakeUnit;init Second;fin Second;fin FakeUnit;detach;"},
     };
     const std::set<std::string> classesBefore = ClassNames();
+    TakeFixtureLog();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Path);
         try {
@@ -317,19 +343,70 @@ TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
         } catch (const EPackageError& e) {
             EXPECT_NE(e.Message().find(c.Message), std::string::npos) << e.Message();
             EXPECT_NE(e.Message().find(c.Path), std::string::npos) << "names the file: " << e.Message();
+            EXPECT_EQ(e.Message().find("%1"), std::string::npos) << "the system's text with its insert filled: " << e.Message();
         }
+        EXPECT_EQ(TakeFixtureLog(), c.Ran);
         EXPECT_FALSE(IsMapped(c.Path));
+        EXPECT_FALSE(IsMapped(PackagePath())) << "a required package loaded for it is unloaded again";
         EXPECT_TRUE(LoadedPackages().empty());
         EXPECT_EQ(ClassNames(), classesBefore) << "the failing unit's neighbour took its class back";
     }
 
-    // The same fixture with sound information loads, registers its class and gives it back.
+    // The same fixture with sound information loads, registers its class and gives it back; its
+    // units finalize in the reverse of their start.
     HMODULE fake = LoadPackage(FixturePath("fake"));
     EXPECT_NE(FindClass("TFakeComponent"), nullptr);
+    EXPECT_EQ(TakeFixtureLog(), "attach;init FakeUnit;init Second;");
     UnloadPackage(fake);
+    EXPECT_EQ(TakeFixtureLog(), "fin Second;fin FakeUnit;detach;");
     EXPECT_EQ(FindClass("TFakeComponent"), nullptr);
     EXPECT_FALSE(IsMapped(FixturePath("fake")));
     EXPECT_THROW(UnloadPackage(fake), EPackageError);
+}
+
+// The information is read from the file's own bytes before anything maps it: a file cut short
+// anywhere is refused with an error that names it, or (cut only in what no one reads) loads.
+TEST(Package, FilesCutShortAreRefusedCleanly) {
+    std::ifstream in(FixturePath("fake"), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 4096u);
+    const std::string cut = BinDir() + "\\packages\\cut.dll";
+    std::vector<std::size_t> lengths = {0, 1, 2, 63, 64, 0x3F, 0x40, 0x80, 0x98, 0x100, 0x178, 0x200, 0x400, 4095, 4096, 4097};
+    for (std::size_t n = 4096; n < whole.size(); n += whole.size() / 61) lengths.push_back(n);
+    int refused = 0;
+    for (std::size_t n : lengths) {
+        SCOPED_TRACE(n);
+        std::ofstream(cut, std::ios::binary | std::ios::trunc).write(whole.data(), static_cast<std::streamsize>(n));
+        try {
+            UnloadPackage(LoadPackage(cut));
+        } catch (const EPackageError& e) {
+            ++refused;
+            EXPECT_NE(e.Message().find(cut), std::string::npos) << e.Message();
+        }
+        EXPECT_FALSE(IsMapped(cut));
+        EXPECT_TRUE(LoadedPackages().empty());
+    }
+    EXPECT_GT(refused, 16) << "every cut inside the headers is refused";
+    TakeFixtureLog();
+}
+
+// The system's own text for a file that is no library, with the file's name where its text has "%1".
+TEST(Package, SystemMessagesNameTheFile) {
+    const std::string text = BinDir() + "\\packages\\text.dll";
+    std::ofstream(text) << "not a library\n";
+    ASSERT_EQ(::LoadLibraryExA(text.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
+    char pattern[512] = "";
+    ASSERT_NE(::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ::GetLastError(), 0,
+                               pattern, sizeof pattern, nullptr), 0u);
+    std::string before(pattern);
+    ASSERT_NE(before.find("%1"), std::string::npos) << "Windows' text has no insert: " << before;
+    before.resize(before.find("%1"));  // "Bad EXE format for "
+    try {
+        LoadPackage(text);
+        ADD_FAILURE() << "loaded";
+    } catch (const EPackageError& e) {
+        EXPECT_NE(e.Message().find(before + text), std::string::npos) << e.Message();
+    }
 }
 
 TEST(Package, UnitsHeldByALoadedPackageAndRepeatedLoads) {
@@ -349,6 +426,134 @@ TEST(Package, UnitsHeldByALoadedPackageAndRepeatedLoads) {
     EXPECT_NE(FindClass("TLumivor"), nullptr);
     package.Unload();
     EXPECT_FALSE(IsMapped(PackagePath()));
+}
+
+// A program that does not link the package reads a form holding its component into a root it owns.
+// Unloading while that component lives would leave its destructor in unmapped memory: the unload is
+// refused, names the package and the count, and works once the form is gone, in every order.
+TEST(Package, UnloadIsRefusedWhileComponentsOfItsClassesLive) {
+    TQuietShell shell;
+    ASSERT_FALSE(IsMapped(PackagePath()));
+    const auto refused = [](HMODULE Module, const std::string& Count) {
+        try {
+            UnloadPackage(Module);
+            return std::string("unloaded");
+        } catch (const EPackageError& e) {
+            EXPECT_NE(e.Message().find("\"" + PackagePath() + "\""), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find("TLumivor"), std::string::npos) << e.Message();
+            return e.Message().find(Count) != std::string::npos ? Count : e.Message();
+        }
+    };
+    {
+        // Read from a form: refused, still loaded and usable; freed, then unloaded.
+        HMODULE h = LoadPackage(PackagePath());
+        auto root = std::make_unique<TComponent>(nullptr);
+        ReadComponentRes("TTRAYFORM", root.get());
+        ASSERT_NE(root->FindComponent("Tray1"), nullptr);
+        EXPECT_EQ(refused(h, "1 object of its classes is still alive"), "1 object of its classes is still alive");
+        EXPECT_TRUE(IsMapped(PackagePath()));
+        EXPECT_EQ(LoadedPackages(), std::vector<HMODULE>{h});
+        EXPECT_NE(FindClass("TLumivor"), nullptr) << "its classes stay registered";
+        root.reset();  // the package's destructor runs: the code is still there
+        UnloadPackage(h);
+        EXPECT_FALSE(IsMapped(PackagePath()));
+    }
+    {
+        // Two loads: the first unload only counts, whatever lives; made by its class's Create too.
+        HMODULE h = LoadPackage(PackagePath());
+        ASSERT_EQ(LoadPackage(PackagePath()), h);
+        auto root = std::make_unique<TComponent>(nullptr);
+        ReadComponentRes("TTRAYFORM", root.get());
+        std::unique_ptr<TComponent> made(GetClass("TLumivor").Create(nullptr));
+        GetClass("TLumivor").Create(root.get());
+        UnloadPackage(h);
+        EXPECT_EQ(refused(h, "3 objects of its classes are still alive"), "3 objects of its classes are still alive");
+        made.reset();
+        EXPECT_EQ(refused(h, "2 objects of its classes are still alive"), "2 objects of its classes are still alive");
+        root.reset();
+        UnloadPackage(h);
+        EXPECT_FALSE(IsMapped(PackagePath()));
+        EXPECT_TRUE(LoadedPackages().empty());
+    }
+    {
+        // Freed before the unload: nothing to refuse.
+        HMODULE h = LoadPackage(PackagePath());
+        {
+            TComponent root(nullptr);
+            ReadComponentRes("TTRAYFORM", &root);
+        }
+        UnloadPackage(h);
+        EXPECT_FALSE(IsMapped(PackagePath()));
+    }
+}
+
+// The designer's sample package requires lumivor: loading it loads lumivor first (nothing of the
+// sample package could run without it), unloading it gives lumivor's load back, and in every order
+// both end unmapped.
+TEST(Package, APackageThatRequiresAnother) {
+    TQuietShell shell;
+    ASSERT_FALSE(IsMapped(PackagePath()));
+    ASSERT_FALSE(IsMapped(SamplesPath()));
+    {
+        // Alone: lumivor comes with it and goes with it; the host cannot take lumivor away from it.
+        HMODULE samples = LoadPackage(SamplesPath());
+        ASSERT_TRUE(IsMapped(PackagePath()));
+        HMODULE lumivor = ::GetModuleHandleA(PackagePath().c_str());
+        EXPECT_EQ(LoadedPackages(), (std::vector<HMODULE>{lumivor, samples})) << "the required one first";
+        RegisterPackage(samples);
+        std::vector<TPalettePage> pages = PalettePages();
+        ASSERT_EQ(pages.size(), 1u) << "lumivor was loaded, not registered";
+        EXPECT_EQ(pages[0].Name, "Samples");
+        EXPECT_EQ(pages[0].Classes, std::vector<const TClassInfo*>{&GetClass("TSampleLumivor")});
+        EXPECT_EQ(GetClass("TSampleLumivor").Parent, FindClass("TLumivor"));
+        EXPECT_THROW(UnloadPackage(lumivor), EPackageError);
+        // A component of the derived class runs both packages' code: neither goes while it lives.
+        std::unique_ptr<TComponent> sample(GetClass("TSampleLumivor").Create(nullptr));
+        EXPECT_THROW(UnloadPackage(samples), EPackageError);
+        EXPECT_TRUE(IsMapped(SamplesPath()));
+        sample.reset();
+        UnloadPackage(samples);
+        EXPECT_FALSE(IsMapped(SamplesPath()));
+        EXPECT_FALSE(IsMapped(PackagePath()));
+        EXPECT_TRUE(LoadedPackages().empty());
+        EXPECT_TRUE(PalettePages().empty());
+    }
+    {
+        // Another version than the one required: refused, and the load taken on lumivor for it given back.
+        HMODULE lumivor = LoadPackage(PackagePath());
+        try {
+            LoadPackage(FixturePath("newerlumivor"));
+            ADD_FAILURE() << "loaded";
+        } catch (const EPackageError& e) {
+            EXPECT_NE(e.Message().find("requires package lumivor version 2; \"" + PackagePath() + "\" is version 1"),
+                      std::string::npos)
+                << e.Message();
+        }
+        EXPECT_EQ(LoadedPackages(), std::vector<HMODULE>{lumivor});
+        UnloadPackage(lumivor);
+        EXPECT_FALSE(IsMapped(PackagePath()));
+        EXPECT_FALSE(IsMapped(FixturePath("newerlumivor")));
+    }
+    for (bool lumivorFirst : {true, false}) {
+        // Both installed, as the designer does, and unloaded in either order.
+        SCOPED_TRACE(lumivorFirst ? "lumivor unloaded first" : "samples unloaded first");
+        HMODULE lumivor = LoadPackage(PackagePath());
+        HMODULE samples = LoadPackage(SamplesPath());
+        RegisterPackage(lumivor);
+        RegisterPackage(samples);
+        EXPECT_EQ(PalettePages().size(), 2u);
+        UnloadPackage(lumivorFirst ? lumivor : samples);
+        EXPECT_TRUE(IsMapped(PackagePath()));
+        EXPECT_EQ(IsMapped(SamplesPath()), lumivorFirst);
+        if (lumivorFirst) {
+            EXPECT_NE(FindClass("TSampleLumivor"), nullptr) << "still usable";
+        }
+        UnloadPackage(lumivorFirst ? samples : lumivor);
+        EXPECT_FALSE(IsMapped(SamplesPath()));
+        EXPECT_FALSE(IsMapped(PackagePath()));
+        EXPECT_TRUE(PalettePages().empty());
+        EXPECT_EQ(FindClass("TLumivor"), nullptr);
+    }
 }
 
 // One cycle: load, register, make the package's component with a running animation thread, free

@@ -251,6 +251,9 @@ void RegisterComponents(const std::string& Page, const std::vector<const TClassI
     std::lock_guard g(r.Lock);
     for (const TClassInfo* c : Classes) {
         if (!c || !c->Create) throw EPropertyError("Only component classes go on the palette");
+        // A package registered twice must not show its components twice.
+        if (std::any_of(r.Palette.begin(), r.Palette.end(), [&](const TPaletteEntry& e) { return e.Page == Page && e.Class == c; }))
+            continue;
         r.Palette.push_back({Page, c, ModuleOfAddress(c)});
     }
 }
@@ -259,6 +262,11 @@ void RegisterPropertyEditor(const TClassInfo& PropertyType, const TClassInfo* Co
                             const std::string& PropertyName, const TPropertyEditorClass& EditorClass) {
     TDesignRegistry& r = Registry();
     std::lock_guard g(r.Lock);
+    // The same registration again changes nothing; above all it does not become "the later one".
+    for (const TPropertyEditorRegistration& e : r.Editors)
+        if (e.PropertyType == &PropertyType && e.ComponentClass == ComponentClass && e.PropertyName == PropertyName &&
+            e.EditorClass == &EditorClass)
+            return;
     r.Editors.push_back({&PropertyType, ComponentClass, PropertyName, &EditorClass, ModuleOfAddress(&EditorClass)});
 }
 

@@ -121,11 +121,13 @@ class TClassProperty : public TPropertyEditor {
 
 // ---- registration (what a package's Register calls)
 
-// Puts Classes on the palette page Page, after those already there.
+// Puts Classes on the palette page Page, after those already there; a class already on that page
+// stays where it is, so registering a package twice changes nothing.
 void RegisterComponents(const std::string& Page, const std::vector<const TClassInfo*>& Classes);
 // Edits published properties of type PropertyType (a class, or derived from it; for a property of
 // another kind, the named type it was given with OfType), in ComponentClass or a class derived from
-// it (null: any class), named PropertyName (empty: any name), with EditorClass.
+// it (null: any class), named PropertyName (empty: any name), with EditorClass. The same
+// registration made again changes nothing.
 void RegisterPropertyEditor(const TClassInfo& PropertyType, const TClassInfo* ComponentClass,
                             const std::string& PropertyName, const TPropertyEditorClass& EditorClass);
 

@@ -1,9 +1,12 @@
 #include "vcl/win/Packages.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "vcl/Classes.h"
+#include "vcl/ImageResource.h"
 #include "vcl/win/DesignIntf.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
@@ -25,10 +28,17 @@ bool HasResource(HINSTANCE Instance, const std::string& Name, LPCSTR Type) {
     return Instance && ::FindResourceA(Instance, Name.c_str(), Type);
 }
 
-std::string SystemMessage(DWORD Error) {
-    char text[256] = "";
-    ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Error, 0, text,
-                     sizeof text, nullptr);
+// The system's text for Error, its inserts filled with FileName: the loader's messages name the file
+// as "%1" ("Bad EXE format for %1."). Every insert a message might hold gets an argument, so a text
+// with more inserts than expected reads no argument that is not there.
+std::string SystemMessage(DWORD Error, const std::string& FileName) {
+    constexpr int MaxInserts = 99;  // FormatMessage's highest insert number
+    DWORD_PTR arguments[MaxInserts];
+    arguments[0] = reinterpret_cast<DWORD_PTR>(FileName.c_str());
+    for (int i = 1; i < MaxInserts; ++i) arguments[i] = reinterpret_cast<DWORD_PTR>("");
+    char text[1024] = "";
+    ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr, Error, 0, text, sizeof text,
+                     reinterpret_cast<va_list*>(arguments));
     std::string s = text;
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
     return s.empty() ? Format("error %lu", Error) : s;
@@ -67,8 +77,12 @@ HINSTANCE LoadResourceModule(const std::string& ModuleFileName) {
     if (abbrev.empty()) return nullptr;
     std::vector<std::string> suffixes{abbrev};
     if (abbrev.size() > 2) suffixes.push_back(abbrev.substr(0, 2));
-    for (const std::string& suffix : suffixes)
-        if (HINSTANCE h = ::LoadLibraryExA((base + suffix).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) return h;
+    for (const std::string& suffix : suffixes) {
+        // Most packages have none: asking whether the file is there costs less than a failed load.
+        const std::string name = base + suffix;
+        if (::GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        if (HINSTANCE h = ::LoadLibraryExA(name.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) return h;
+    }
     return nullptr;
 }
 
@@ -154,45 +168,50 @@ struct TLoadedPackage {
     HMODULE Module;
     int Loads;
     std::string FileName;
-    std::vector<std::string> Units;
+    std::string Path;               // the file it was loaded from, with its folder
+    TPackageInfo Info;              // read once, when it was loaded
+    std::vector<HMODULE> Required;  // the loads it holds on the packages it requires, in load order
 };
 
 struct TPackageList {
-    std::recursive_mutex Lock;  // a package's initialization may load another package
+    std::recursive_mutex Lock;  // a package's initialization, or its requirement, may load another package
     std::vector<TLoadedPackage> Packages;
+    std::vector<std::string> Loading;  // names of the packages being loaded, to tell a circle of requirements
 };
 TPackageList& Packages() {
     static TPackageList list;
     return list;
 }
 
+TLoadedPackage* FindLoaded(TPackageList& List, HMODULE Module) {
+    for (TLoadedPackage& p : List.Packages)
+        if (p.Module == Module) return &p;
+    return nullptr;
+}
+
+// "C:\dir\lumivor.dll" -> "lumivor": the name other packages require it by.
+std::string PackageName(const std::string& FileName) {
+    std::string name = FileName.substr(FileName.find_last_of("\\/:") + 1);  // npos + 1 is 0
+    std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string FolderOf(const std::string& FileName) {
+    std::size_t slash = FileName.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : FileName.substr(0, slash + 1);
+}
+
 [[noreturn]] void Refuse(const std::string& FileName, const std::string& Why) {
     throw EPackageError(Format("Cannot load package \"%s\": %s", FileName, Why));
 }
 
-// Module's package information, checked against this class library.
-TPackageInfo CheckedInfo(const std::string& FileName, HMODULE Module) {
-    TPackageInfo info;
-    try {
-        info = GetPackageInfo(Module);
-    } catch (const EPackageError& e) {
-        Refuse(FileName, e.Message());
-    }
-    for (const TRequiredPackage& r : info.Requires) {
-        if (SameText(r.Name, ClassLibraryName) && r.Version == ClassLibraryVersion) continue;
-        if (SameText(r.Name, ClassLibraryName))
+// The class library the information requires must be this one. Packages it requires besides the
+// class library are checked when they are loaded.
+void CheckRequirements(const std::string& FileName, const TPackageInfo& Info) {
+    for (const TRequiredPackage& r : Info.Requires)
+        if (SameText(r.Name, ClassLibraryName) && r.Version != ClassLibraryVersion)
             Refuse(FileName, Format("it requires class library %s version %d; this is version %d", r.Name, r.Version,
                                     ClassLibraryVersion));
-        Refuse(FileName, Format("it requires package %s, which this class library does not provide", r.Name));
-    }
-    return info;
-}
-
-// The same check before any of the file's code runs: the file mapped as data only.
-void CheckBeforeLoading(const std::string& FileName) {
-    win::unique_hmodule data(::LoadLibraryExA(FileName.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-    if (!data) Refuse(FileName, SystemMessage(::GetLastError()));
-    CheckedInfo(FileName, data.get());
 }
 
 // Two packages holding the same unit would give it two sets of classes and globals. SysInit is the
@@ -200,33 +219,195 @@ void CheckBeforeLoading(const std::string& FileName) {
 void CheckUnitsUnique(const std::string& FileName, const TPackageInfo& Info, const TPackageList& List) {
     for (const TLoadedPackage& p : List.Packages)
         for (const std::string& u : Info.Contains)
-            for (const std::string& theirs : p.Units)
+            for (const std::string& theirs : p.Info.Contains)
                 if (SameText(u, theirs) && !SameText(u, "SysInit"))
                     Refuse(FileName, Format("it contains unit %s, which package \"%s\" already holds", u, p.FileName));
 }
 
+// ---- the package information read from the file itself
+
+// Reads byte ranges of a file; every range is checked against the file's size.
+class TFileBytes {
+public:
+    explicit TFileBytes(HANDLE File) : FFile(File) {
+        LARGE_INTEGER size{};
+        if (::GetFileSizeEx(FFile, &size)) FSize = static_cast<std::uint64_t>(size.QuadPart);
+        // The headers of a library lie in its first page: one read serves them all.
+        if (!ReadFrom(0, static_cast<std::size_t>(std::min<std::uint64_t>(FSize, 4096)), FHead)) FHead.clear();
+    }
+    // False when the range lies outside the file or cannot be read.
+    bool Read(std::uint64_t Offset, std::size_t Size, std::vector<char>& Out) const {
+        if (Offset > FSize || Size > FSize - Offset) return false;
+        if (Offset + Size <= FHead.size()) {
+            Out.assign(FHead.begin() + static_cast<std::ptrdiff_t>(Offset), FHead.begin() + static_cast<std::ptrdiff_t>(Offset + Size));
+            return true;
+        }
+        return ReadFrom(Offset, Size, Out);
+    }
+
+private:
+    bool ReadFrom(std::uint64_t Offset, std::size_t Size, std::vector<char>& Out) const {
+        Out.resize(Size);
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(Offset);
+        DWORD got = 0;
+        return ::SetFilePointerEx(FFile, at, nullptr, FILE_BEGIN) &&
+               (Size == 0 || (::ReadFile(FFile, Out.data(), static_cast<DWORD>(Size), &got, nullptr) && got == Size));
+    }
+
+    HANDLE FFile;
+    std::uint64_t FSize = 0;
+    std::vector<char> FHead;
+};
+
+// The bytes of the RCDATA resource "PACKAGEINFO", read from the file: nothing is mapped and nothing
+// of the file runs. Raises EPackageError for a file that is no library image or has no such resource.
+std::string ReadPackageInfo(const std::string& FileName, const TFileBytes& File) {
+    std::string data;
+    const auto read = [&](std::uint64_t Offset, std::size_t Size, std::vector<char>& Out) {
+        return File.Read(Offset, Size, Out);
+    };
+    switch (ReadImageResource(read, 10, u"PACKAGEINFO", data)) {  // RT_RCDATA
+    case TImageResource::Found: return data;
+    case TImageResource::NoImage: Refuse(FileName, SystemMessage(ERROR_BAD_EXE_FORMAT, FileName));
+    case TImageResource::NotFound: Refuse(FileName, "No package information (resource PACKAGEINFO)");
+    case TImageResource::OutOfRange: break;
+    }
+    Refuse(FileName, "Invalid package information: its resource lies outside the file");
+}
+
+// The same checks before any of the file's code runs, on the information read from the file. The
+// file stays open, shared for reading only, until it is loaded: what is loaded is what was checked.
+struct TCheckedFile {
+    std::string Path;  // the file found, with its folder
+    win::unique_kernel_handle Handle;
+    TPackageInfo Info;
+};
+
+// The file LoadPackage(FileName) loads: a name with a folder from that folder, a bare name found
+// along the search path.
+std::string ResolvePath(const std::string& FileName) {
+    char path[MAX_PATH] = "";
+    const bool bare = FileName.find_first_of("\\/:") == std::string::npos;
+    DWORD n = bare ? ::SearchPathA(nullptr, FileName.c_str(), ".dll", sizeof path, path, nullptr)
+                   : ::GetFullPathNameA(FileName.c_str(), sizeof path, path, nullptr);
+    if (n == 0 || n >= sizeof path) Refuse(FileName, SystemMessage(n ? ERROR_FILENAME_EXCED_RANGE : ::GetLastError(), FileName));
+    return path;
+}
+
+TCheckedFile CheckBeforeLoading(const std::string& FileName, const std::string& Path, const TPackageList& List) {
+    TCheckedFile file;
+    const char* path = Path.c_str();
+    file.Path = Path;
+    HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) Refuse(FileName, SystemMessage(::GetLastError(), FileName));
+    file.Handle.reset(h);
+    const std::string text = ReadPackageInfo(FileName, TFileBytes(h));
+    try {
+        file.Info = ParsePackageInfo(text.data(), text.size());
+    } catch (const EPackageError& e) {
+        Refuse(FileName, e.Message());
+    }
+    CheckRequirements(FileName, file.Info);
+    CheckUnitsUnique(FileName, file.Info, List);
+    return file;
+}
+
+// The major part of Module's file version (its version record), which packages that require it
+// name; 0 when it has none.
+int PackageVersion(HMODULE Module) {
+    HRSRC res = ::FindResourceA(Module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));  // RT_VERSION
+    HGLOBAL global = res ? ::LoadResource(Module, res) : nullptr;
+    const auto* data = static_cast<const char*>(global ? ::LockResource(global) : nullptr);
+    // VS_VERSIONINFO: three WORDs, the key L"VS_VERSION_INFO" with its NUL, padding to a DWORD, then
+    // the fixed part.
+    constexpr std::size_t KeyAt = 6, FixedAt = 40;
+    static const char16_t Key[] = u"VS_VERSION_INFO";
+    VS_FIXEDFILEINFO fixed{};
+    if (!data || ::SizeofResource(Module, res) < FixedAt + sizeof fixed || std::memcmp(data + KeyAt, Key, sizeof Key))
+        return 0;
+    std::memcpy(&fixed, data + FixedAt, sizeof fixed);
+    return fixed.dwSignature == 0xFEEF04BD ? HIWORD(fixed.dwFileVersionMS) : 0;
+}
+
+// Gives back loads taken on required packages unless the load that needed them succeeds.
+class TRequiredLoads {
+public:
+    TRequiredLoads() = default;
+    TRequiredLoads(const TRequiredLoads&) = delete;
+    TRequiredLoads& operator=(const TRequiredLoads&) = delete;
+    ~TRequiredLoads() {
+        for (auto it = FModules.rbegin(); it != FModules.rend(); ++it) {
+            try {
+                UnloadPackage(*it);
+            } catch (...) {
+                // The error that undid this load is the one to report.
+            }
+        }
+    }
+    void Add(HMODULE Module) { FModules.push_back(Module); }
+    std::vector<HMODULE> Release() { return std::exchange(FModules, {}); }
+
+private:
+    std::vector<HMODULE> FModules;
+};
+
+// Loads the packages Info requires besides the class library, each from beside FileName unless a
+// package of that name is loaded already, and checks their versions.
+void LoadRequired(const std::string& FileName, const TPackageInfo& Info, TPackageList& List, TRequiredLoads& Loads) {
+    for (const TRequiredPackage& r : Info.Requires) {
+        if (SameText(r.Name, ClassLibraryName)) continue;
+        for (const std::string& loading : List.Loading)
+            if (SameText(loading, r.Name)) Refuse(FileName, Format("it requires package %s, which requires it in turn", r.Name));
+        std::string path = FolderOf(FileName) + r.Name + ".dll";
+        for (const TLoadedPackage& p : List.Packages)
+            if (SameText(PackageName(p.Path), r.Name)) path = p.Path;
+        HMODULE module = nullptr;
+        try {
+            module = LoadPackage(path);
+        } catch (const EPackageError& e) {
+            Refuse(FileName, Format("it requires package %s, which cannot be loaded: %s", r.Name, e.Message()));
+        }
+        Loads.Add(module);
+        if (int version = PackageVersion(module); version != r.Version)
+            Refuse(FileName, Format("it requires package %s version %d; \"%s\" is version %d", r.Name, r.Version, path, version));
+    }
+}
+
+// While a package loads, its name is on the list of those being loaded.
+class TLoadingName {
+public:
+    TLoadingName(TPackageList& List, const std::string& FileName) : FList(List) {
+        FList.Loading.push_back(PackageName(FileName));
+    }
+    TLoadingName(const TLoadingName&) = delete;
+    TLoadingName& operator=(const TLoadingName&) = delete;
+    ~TLoadingName() { FList.Loading.pop_back(); }
+
+private:
+    TPackageList& FList;
+};
+
 template <class F> F Export(HMODULE Module, const char* Name) {
     return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(Module, Name)));
 }
-} // namespace
 
-HMODULE LoadPackage(const std::string& FileName) {
-    CheckBeforeLoading(FileName);
-    TPackageList& list = Packages();
-    std::lock_guard g(list.Lock);
-    win::unique_hmodule module(::LoadLibraryA(FileName.c_str()));
-    if (!module) Refuse(FileName, SystemMessage(::GetLastError()));
-    // Checked again on what was loaded: a relative name need not find the same file both times.
-    TPackageInfo info = CheckedInfo(FileName, module.get());
-    for (TLoadedPackage& p : list.Packages)
-        if (p.Module == module.get()) {
-            ++p.Loads;  // this LoadPackage keeps the reference it took
-            return module.release();
-        }
-    auto initialize = Export<void (*)()>(module.get(), "Initialize");
-    if (!initialize || !Export<void (*)()>(module.get(), "Finalize"))
+// A loaded package loaded again only counts: nothing of it needs checking and nothing runs.
+HMODULE CountLoad(TPackageList& List, const std::string& Path) {
+    for (TLoadedPackage& p : List.Packages) {
+        if (!SameText(p.Path, Path)) continue;
+        win::unique_hmodule reference(::LoadLibraryA(Path.c_str()));
+        if (reference.get() != p.Module) return nullptr;
+        ++p.Loads;  // this LoadPackage keeps the reference it took
+        return reference.release();
+    }
+    return nullptr;
+}
+
+void RunInitialize(const std::string& FileName, HMODULE Module) {
+    auto initialize = Export<void (*)()>(Module, "Initialize");
+    if (!initialize || !Export<void (*)()>(Module, "Finalize"))
         Refuse(FileName, "it does not export \"Initialize\" and \"Finalize\"");
-    CheckUnitsUnique(FileName, info, list);
     try {
         initialize();
     } catch (const std::exception& e) {
@@ -234,28 +415,98 @@ HMODULE LoadPackage(const std::string& FileName) {
     } catch (...) {
         Refuse(FileName, "its initialization failed");
     }
-    list.Packages.push_back({module.get(), 1, FileName, std::move(info.Contains)});
+}
+
+// How many counted components of classes that live in Module (themselves or an ancestor) are
+// alive, and the names of those classes.
+std::size_t LiveObjects(HMODULE Module, std::string& Classes) {
+    std::size_t count = 0;
+    for (const auto& [cls, n] : LiveInstancesByClass()) {
+        bool ours = false;
+        for (const TClassInfo* c = cls; c && !ours; c = c->Parent) ours = ModuleOfAddress(c) == Module;
+        if (!ours) continue;
+        count += n;
+        Classes += (Classes.empty() ? "" : ", ") + cls->Name;
+    }
+    return count;
+}
+} // namespace
+
+HMODULE LoadPackage(const std::string& FileName) {
+    TPackageList& list = Packages();
+    std::lock_guard g(list.Lock);
+    const std::string path = ResolvePath(FileName);
+    if (HMODULE counted = CountLoad(list, path)) return counted;
+    TLoadingName loading(list, FileName);
+    TCheckedFile file = CheckBeforeLoading(FileName, path, list);
+    TRequiredLoads required;
+    LoadRequired(FileName, file.Info, list, required);
+    win::unique_hmodule module(::LoadLibraryA(path.c_str()));
+    if (!module) Refuse(FileName, SystemMessage(::GetLastError(), FileName));
+    file.Handle.reset();
+    if (TLoadedPackage* p = FindLoaded(list, module.get())) {
+        ++p->Loads;  // the same file under another name (a link) that is loaded already
+        return module.release();
+    }
+    RunInitialize(FileName, module.get());
+    list.Packages.push_back({module.get(), 1, FileName, path, std::move(file.Info), required.Release()});
     return module.release();
 }
+
+namespace {
+// How many of Module's loads are held by the packages that require it.
+int RequiredLoads(const TPackageList& List, HMODULE Module) {
+    int n = 0;
+    for (const TLoadedPackage& p : List.Packages) n += static_cast<int>(std::count(p.Required.begin(), p.Required.end(), Module));
+    return n;
+}
+
+// Gives back one load of the package; the last one unloads it and then gives back what it holds on
+// the packages it requires.
+void ReleaseLoad(TPackageList& List, TLoadedPackage& Package) {
+    const HMODULE module = Package.Module;
+    if (Package.Loads > 1) {
+        --Package.Loads;
+        ::FreeLibrary(module);  // the reference its LoadPackage took
+        return;
+    }
+    // Freeing one of them afterwards would run the package's code after it is gone.
+    std::string classes;
+    if (std::size_t alive = LiveObjects(module, classes))
+        throw EPackageError(Format("Cannot unload package \"%s\": %s still alive (%s)", Package.FileName,
+                                   alive == 1 ? std::string("1 object of its classes is")
+                                              : Format("%zu objects of its classes are", alive),
+                                   classes));
+    const std::vector<HMODULE> required = Package.Required;
+    std::erase_if(List.Packages, [&](const TLoadedPackage& e) { return e.Module == module; });
+    std::exception_ptr error;
+    try {
+        Export<void (*)()>(module, "Finalize")();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    WithdrawDesignRegistrations(module);
+    ::FreeLibrary(module);
+    for (auto it = required.rbegin(); it != required.rend(); ++it) {
+        try {
+            if (TLoadedPackage* r = FindLoaded(List, *it)) ReleaseLoad(List, *r);
+        } catch (...) {
+            if (!error) error = std::current_exception();
+        }
+    }
+    if (error) std::rethrow_exception(error);
+}
+} // namespace
 
 void UnloadPackage(HMODULE Module) {
     TPackageList& list = Packages();
     std::lock_guard g(list.Lock);
-    auto it = std::find_if(list.Packages.begin(), list.Packages.end(),
-                           [&](const TLoadedPackage& p) { return p.Module == Module; });
-    if (it == list.Packages.end()) throw EPackageError("The module is no loaded package");
-    win::unique_hmodule reference(Module);  // the reference its LoadPackage took
-    if (--it->Loads > 0) return;
-    list.Packages.erase(it);
-    std::exception_ptr error;
-    try {
-        Export<void (*)()>(Module, "Finalize")();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    WithdrawDesignRegistrations(Module);
-    reference.reset();
-    if (error) std::rethrow_exception(error);
+    TLoadedPackage* p = FindLoaded(list, Module);
+    if (!p) throw EPackageError("The module is no loaded package");
+    // Loads that packages requiring it hold are theirs to give back.
+    if (p->Loads <= RequiredLoads(list, Module))
+        throw EPackageError(Format("Cannot unload package \"%s\": a loaded package requires it", p->FileName));
+    ReleaseLoad(list, *p);
 }
 
 std::vector<HMODULE> LoadedPackages() {
@@ -267,6 +518,13 @@ std::vector<HMODULE> LoadedPackages() {
 }
 
 void RegisterPackage(HMODULE Module) {
-    for (const std::string& unit : GetPackageInfo(Module).Contains)
+    std::vector<std::string> units;
+    {
+        TPackageList& list = Packages();
+        std::lock_guard g(list.Lock);
+        const TLoadedPackage* p = FindLoaded(list, Module);
+        units = p ? p->Info.Contains : GetPackageInfo(Module).Contains;
+    }
+    for (const std::string& unit : units)
         if (auto reg = Export<void (*)()>(Module, ("@" + unit + "@Register").c_str())) reg();
 }

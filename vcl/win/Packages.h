@@ -7,7 +7,8 @@
 //
 // LoadPackage maps it, checks that information and runs "Initialize", whose PackageLoad runs the
 // units' initialization; UnloadPackage runs "Finalize" (PackageUnload), withdraws what its classes
-// registered with the designer and unmaps it.
+// registered with the designer and unmaps it. A package may require other packages
+// ("requires NAME VERSION" in its information): they are loaded before it and unloaded after it.
 #pragma once
 #include <windows.h>
 
@@ -89,13 +90,21 @@ TPackageInfo GetPackageInfo(HMODULE Module);
 // ---- the loader
 
 // Loads the package FileName and runs its initialization; loading a loaded package again only
-// counts. Raises EPackageError, leaving nothing loaded, for a file that is no package of this class
-// library: missing or malformed "PACKAGEINFO", another required class library, a unit that a loaded
-// package already holds, missing exports, or an initialization that fails.
+// counts. Nothing of the file runs before its information is checked from the file mapped as data.
+// A package it requires besides the class library ("requires lumivor 1") is loaded first, from
+// beside it unless a package of that name is loaded already; the version it names is the major
+// part of that package's file version. Raises EPackageError, leaving nothing loaded, for a file
+// that is no package of this class library: missing or malformed "PACKAGEINFO", another required
+// class library version, a required package that cannot be loaded or has another version, or that
+// requires this one in turn, a unit that a loaded package already holds, missing exports, or an
+// initialization that fails.
 HMODULE LoadPackage(const std::string& FileName);
-// Undoes one LoadPackage; the last one runs the finalization and unmaps the package. Raises
-// EPackageError for a module that is no loaded package, and passes on a finalization error once the
-// package is unloaded.
+// Undoes one LoadPackage; the last one runs the finalization, unmaps the package and gives back
+// the loads it held on the packages it requires. Raises EPackageError for a module that is no
+// loaded package or whose loads left are those of packages that require it, and, leaving it
+// loaded, while components of its classes made by their class's
+// Create (a form read, GetClass(...).Create) are still alive: freeing them afterwards would run
+// code that is gone. Passes on a finalization error once the package is unloaded.
 void UnloadPackage(HMODULE Module);
 std::vector<HMODULE> LoadedPackages();
 

@@ -1,4 +1,4 @@
-#include "apps/designer/SampleTray.h"
+#include "apps/designer/samples/SampleTray.h"
 
 #include "design/ZolvaAbout.h"
 #include "vcl/win/DesignIntf.h"
@@ -13,7 +13,13 @@ const TClassInfo& TSampleLumivor::StaticClass() {
     return info;
 }
 
-void RegisterSampleComponents() {
-    RegisterClass(TSampleLumivor::StaticClass());
-    RegisterComponents("Samples", {&TSampleLumivor::StaticClass()});
+namespace {
+std::unique_ptr<TClassRegistration> SampleClasses;
 }
+
+void SampleTrayInitialization() {
+    SampleClasses = std::make_unique<TClassRegistration>(std::vector{&TSampleLumivor::StaticClass()});
+}
+void SampleTrayFinalization() { SampleClasses.reset(); }
+
+void SampleTrayRegister() { RegisterComponents("Samples", {&TSampleLumivor::StaticClass()}); }

@@ -1,0 +1,24 @@
+// Reading one resource of a library image (a Windows DLL) from its file's bytes, without mapping
+// the file or running anything of it: how the package loader checks a package's information before
+// it loads the package. Portable: the host's fuzzer reads any bytes through it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Reads Size bytes at Offset of the file into Out; false when they are not there.
+using TReadBytes = std::function<bool(std::uint64_t Offset, std::size_t Size, std::vector<char>& Out)>;
+
+enum class TImageResource {
+    NoImage,     // the bytes are no library image (or one cut short in its headers)
+    NotFound,    // an image without that resource
+    Found,
+    OutOfRange,  // the resource's entry points outside the file
+};
+
+// The data of the resource of numeric Type and Name (as the resource compiler stores names: in
+// capitals) in its first language. Every offset read from the file is checked before it is used.
+TImageResource ReadImageResource(const TReadBytes& Read, std::uint16_t Type, const std::u16string& Name,
+                                 std::string& Data);
