@@ -1,6 +1,7 @@
 #include "vcl/Classes.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 const TClassInfo& TObject::StaticClass() {
     static const TClassInfo info = [] { TClassInfo i; i.Name = "TObject"; return i; }();
@@ -132,22 +133,41 @@ TComponent* TComponent::FindComponent(const std::string& AName) const {
     return nullptr;
 }
 
+namespace {
+// Owned components are mostly removed in the reverse order of their making: search from the end.
+template <class T> typename std::vector<T>::iterator FindLast(std::vector<T>& V, const T& Item) {
+    auto it = std::find(V.rbegin(), V.rend(), Item);
+    return it == V.rend() ? V.end() : std::prev(it.base());
+}
+} // namespace
+
 void TComponent::InsertComponent(TComponent* AComponent) {
     if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
     ValidateRename(AComponent, "", AComponent->FName);
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
+    AComponent->FHears = THearing::Unknown;
+    FUnknown.push_back(AComponent);
+    MayHearNow();  // an owner may act on what its owned components hear
     if (IsDesigning()) AComponent->SetDesigning(true);
+    struct TInserting {
+        TComponent* C;
+        ~TInserting() { C->FInserting = false; }
+    } inserting{AComponent};
+    AComponent->FInserting = true;
     Notification(AComponent, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
-    auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
+    auto it = FindLast(FComponents, AComponent);
     if (it == FComponents.end()) return;
     Notification(AComponent, opRemove);
     // Notification may have changed the list; look again.
-    it = std::find(FComponents.begin(), FComponents.end(), AComponent);
-    if (it != FComponents.end()) FComponents.erase(it);
+    it = FindLast(FComponents, AComponent);
+    if (it != FComponents.end()) {
+        FComponents.erase(it);
+        StopHearing(AComponent);
+    }
     AComponent->FOwner = nullptr;
 }
 
@@ -155,6 +175,7 @@ void TComponent::DestroyComponents() {
     while (!FComponents.empty()) {
         TComponent* c = FComponents.back();
         FComponents.pop_back();
+        StopHearing(c);
         c->FOwner = nullptr;
         // The others still hear of it, as they would if it were freed alone.
         NotifyOwned(c, opRemove);
@@ -196,6 +217,8 @@ void TComponent::FreeNotification(TComponent* AComponent) {
     };
     add(FFreeNotifies, AComponent);
     add(AComponent->FFreeNotifies, this);
+    MayHearNow();
+    AComponent->MayHearNow();
     FComponentState.Include(csFreeNotification);
 }
 
@@ -226,12 +249,70 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     NotifyOwned(AComponent, Operation);
 }
 
+// Removals during a broadcast move its place and its end, so that a notified component may free
+// others: each survivor present when it began hears once, and the freed are not touched. Those that
+// start hearing during it come after its end, as a copy of the list would have had it.
+struct TComponent::TBroadcast {
+    std::size_t Next;
+    std::size_t End;
+    TBroadcast* Outer;
+};
+
 void TComponent::NotifyOwned(TComponent* AComponent, TOperation Operation) {
-    // A copy: a notified component may free others it owns.
-    std::vector<TComponent*> owned = FComponents;
-    for (TComponent* c : owned)
-        if (c != AComponent && std::find(FComponents.begin(), FComponents.end(), c) != FComponents.end())
-            c->Notification(AComponent, Operation);
+    SortUnknown();
+    TBroadcast b{0, FHearing.size(), FBroadcasts};
+    struct TLink {
+        TComponent* Owner;
+        TBroadcast* Outer;
+        ~TLink() { Owner->FBroadcasts = Outer; }
+    } link{this, b.Outer};
+    FBroadcasts = &b;
+    while (b.Next < b.End) {
+        TComponent* c = FHearing[b.Next++];
+        if (c != AComponent) c->Notification(AComponent, Operation);
+    }
+}
+
+bool TComponent::CanAct() const {
+    return typeid(*this) != typeid(TComponent) || !FComponents.empty() || !FFreeNotifies.empty();
+}
+
+void TComponent::SortUnknown() {
+    std::size_t kept = 0;
+    for (TComponent* c : FUnknown) {
+        if (c->FInserting) FUnknown[kept++] = c;  // its class is not known yet
+        else if (c->CanAct()) StartHearing(c);
+        else c->FHears = THearing::Deaf;
+    }
+    FUnknown.resize(kept);
+}
+
+void TComponent::StartHearing(TComponent* AComponent) {
+    AComponent->FHears = THearing::Hears;
+    FHearing.push_back(AComponent);
+}
+
+void TComponent::StopHearing(TComponent* AComponent) {
+    THearing was = AComponent->FHears;
+    AComponent->FHears = THearing::Unknown;
+    if (was == THearing::Unknown) {
+        auto it = FindLast(FUnknown, AComponent);
+        if (it != FUnknown.end()) FUnknown.erase(it);
+    } else if (was == THearing::Hears) {
+        auto it = FindLast(FHearing, AComponent);
+        if (it == FHearing.end()) return;
+        std::size_t i = static_cast<std::size_t>(it - FHearing.begin());
+        FHearing.erase(it);
+        for (TBroadcast* b = FBroadcasts; b; b = b->Outer) {
+            if (i < b->Next) --b->Next;
+            if (i < b->End) --b->End;
+        }
+    }
+}
+
+// Called when this component starts owning or watching something: from now on it may act.
+void TComponent::MayHearNow() {
+    if (FOwner && FHears == THearing::Deaf) FOwner->StartHearing(this);
 }
 
 bool SameText(const std::string& A, const std::string& B) {

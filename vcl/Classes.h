@@ -166,14 +166,32 @@ protected:
     virtual void ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName);
 
 private:
+    // Whether an owned component can act on hearing of a sibling. Told of everything, a plain
+    // component that owns nothing and watches nothing would do nothing: its owner leaves it out,
+    // so that making N components costs N steps and not N * N.
+    enum class THearing : std::uint8_t { Unknown, Deaf, Hears };
+    struct TBroadcast;  // a notification of the owned components in progress
+
     void NotifyOwned(TComponent* AComponent, TOperation Operation);
     void RemoveNotify(TComponent* AComponent);
+    bool CanAct() const;
+    void SortUnknown();
+    void StartHearing(TComponent* AComponent);
+    void StopHearing(TComponent* AComponent);
+    void MayHearNow();
 
     TComponent* FOwner = nullptr;
     std::string FName;
     std::int32_t FTag = 0;
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FFreeNotifies;
+    // The owned components that hear of their siblings, and those not sorted yet (a component is
+    // sorted at the first notification after its constructors ran: before that its class is unknown).
+    std::vector<TComponent*> FHearing;
+    std::vector<TComponent*> FUnknown;
+    TBroadcast* FBroadcasts = nullptr;  // innermost first
+    THearing FHears = THearing::Unknown;
+    bool FInserting = false;  // inside its own insertion, possibly still in TComponent's constructor
     TComponentState FComponentState;
 };
 

@@ -104,6 +104,90 @@ TEST(TComponent, FreeNotificationReachesAcrossOwners) {
     EXPECT_EQ(watcher->ClassName(), "TProbe");
 }
 
+// Writes "listener<subject+" (insertion) or "listener<subject-" (removal) for every notification it
+// hears, and frees its victims when it hears of the trigger.
+class TFreer : public TComponent {
+    VCL_CLASS(TFreer)
+public:
+    TFreer(TComponent* AOwner, const std::string& AName, std::vector<std::string>& ALog)
+        : TComponent(AOwner), Log(ALog) { SetName(AName); }
+    std::vector<std::string>& Log;
+    std::string Trigger;
+    std::vector<TComponent*> Victims;
+
+protected:
+    void Notification(TComponent* C, TOperation Op) override {
+        TComponent::Notification(C, Op);
+        Log.push_back(Name() + "<" + C->Name() + (Op == opInsert ? "+" : "-"));
+        if (C->Name() != Trigger) return;
+        auto victims = std::move(Victims);
+        Victims.clear();
+        for (TComponent* v : victims) delete v;
+    }
+};
+const TClassInfo& TFreer::StaticClass() {
+    static const TClassInfo info = TClassBuilder<TFreer>("TFreer", TComponent::StaticClass()).Build();
+    return info;
+}
+
+std::vector<std::string> Heard(const std::vector<std::string>& Log, const std::string& Listener) {
+    std::vector<std::string> heard;
+    for (auto& line : Log)
+        if (line.rfind(Listener + "<", 0) == 0) heard.push_back(line.substr(Listener.size() + 1));
+    return heard;
+}
+
+// A component that frees others while it hears of an insertion, a removal or its owner's end: the
+// freed are not touched again (the sanitizers see it) and each survivor hears each event once.
+TEST(TComponent, ANotifiedComponentMayFreeItsSiblings) {
+    for (const char* event : {"insert", "remove", "destroy"}) {
+        SCOPED_TRACE(event);
+        std::vector<std::string> log;
+        auto* form = new TComponent(nullptr);
+        auto* a = new TFreer(form, "A", log);
+        auto* freer = new TFreer(form, "F", log);
+        new TFreer(form, "B", log);
+        auto* c = new TFreer(form, "C", log);
+        auto* d = new TFreer(form, "D", log);
+        log.clear();
+        freer->Victims = {a, d};  // one already told, one not yet
+        if (std::string(event) == "insert") {
+            freer->Trigger = "";  // the new one has no name yet while it is inserted
+            new TComponent(form);
+            EXPECT_EQ(form->ComponentCount(), 4);
+            EXPECT_EQ(Heard(log, "B"), (std::vector<std::string>{"A-", "D-", "+"}));
+            EXPECT_EQ(Heard(log, "C"), Heard(log, "B"));
+        } else if (std::string(event) == "remove") {
+            freer->Trigger = "C";
+            delete c;
+            EXPECT_EQ(form->ComponentCount(), 2);
+            EXPECT_EQ(Heard(log, "B"), (std::vector<std::string>{"A-", "D-", "C-"}));
+        } else {
+            freer->Trigger = "D";  // the first to go when the owner frees them, from the end
+            freer->Victims = {a, c};  // one before it, and the next to go
+            delete form;
+            form = nullptr;
+            EXPECT_EQ(Heard(log, "B"), (std::vector<std::string>{"A-", "C-", "D-"}));
+        }
+        delete form;
+    }
+}
+
+// A plain component is left out of its siblings' news only while it could do nothing with it: one
+// that owns a component, from before its owner first sorted it or since, passes the news on.
+TEST(TComponent, APlainComponentThatOwnsOthersHearsOfItsSiblings) {
+    std::vector<std::string> log;
+    TComponent form(nullptr);
+    auto* early = new TComponent(&form);
+    new TFreer(early, "Early", log);
+    auto* late = new TComponent(&form);
+    auto* gone = new TFreer(&form, "Gone", log);  // both plain ones are sorted while this is inserted
+    new TFreer(late, "Late", log);
+    delete gone;
+    EXPECT_EQ(Heard(log, "Early"), (std::vector<std::string>{"+", "+", "Gone-"}));  // unnamed while inserted
+    EXPECT_EQ(Heard(log, "Late"), (std::vector<std::string>{"Gone-"}));
+}
+
 TEST(TComponent, DesigningReachesOwnedComponents) {
     TComponent form(nullptr);
     form.SetDesigning(true);
