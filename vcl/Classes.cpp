@@ -126,11 +126,47 @@ TComponent* TComponent::Components(int Index) const {
     return FComponents[static_cast<std::size_t>(Index)];
 }
 
+namespace {
+std::string NameKey(const std::string& Name) {
+    std::string key = Name;
+    for (char& c : key) c = AsciiLower(c);
+    return key;
+}
+} // namespace
+
 TComponent* TComponent::FindComponent(const std::string& AName) const {
     if (AName.empty()) return nullptr;
+    auto it = FNames.find(NameKey(AName));
+    return it == FNames.end() ? nullptr : it->second;
+}
+
+void TComponent::IndexName(TComponent* AComponent) {
+    if (AComponent->FName.empty()) return;
+    auto [it, added] = FNames.emplace(NameKey(AComponent->FName), AComponent);
+    if (added) return;
+    // Two share the name: the index holds the one that comes first in the list.
+    FSharedNames = true;
+    for (TComponent* c : FComponents) {
+        if (c == it->second) return;
+        if (c == AComponent) {
+            it->second = AComponent;
+            return;
+        }
+    }
+}
+
+void TComponent::UnindexName(TComponent* AComponent) {
+    if (AComponent->FName.empty()) return;
+    const std::string key = NameKey(AComponent->FName);
+    auto it = FNames.find(key);
+    if (it == FNames.end() || it->second != AComponent) return;
+    FNames.erase(it);
+    if (!FSharedNames) return;
     for (TComponent* c : FComponents)
-        if (SameText(c->FName, AName)) return c;
-    return nullptr;
+        if (c != AComponent && SameText(c->FName, AComponent->FName)) {
+            FNames.emplace(key, c);
+            return;
+        }
 }
 
 namespace {
@@ -145,6 +181,7 @@ void TComponent::InsertComponent(TComponent* AComponent) {
     if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
     ValidateRename(AComponent, "", AComponent->FName);
     FComponents.push_back(AComponent);
+    IndexName(AComponent);
     AComponent->FOwner = this;
     AComponent->FHears = THearing::Unknown;
     FUnknown.push_back(AComponent);
@@ -166,6 +203,7 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
     it = FindLast(FComponents, AComponent);
     if (it != FComponents.end()) {
         FComponents.erase(it);
+        UnindexName(AComponent);
         StopHearing(AComponent);
     }
     AComponent->FOwner = nullptr;
@@ -175,6 +213,7 @@ void TComponent::DestroyComponents() {
     while (!FComponents.empty()) {
         TComponent* c = FComponents.back();
         FComponents.pop_back();
+        UnindexName(c);
         StopHearing(c);
         c->FOwner = nullptr;
         // The others still hear of it, as they would if it were freed alone.
@@ -187,8 +226,14 @@ void TComponent::SetName(const std::string& NewName) {
     if (NewName == FName) return;
     if (!NewName.empty() && !IsValidIdent(NewName))
         throw EComponentError(Format("''%s'' is not a valid component name", NewName));
-    if (FOwner) FOwner->ValidateRename(this, FName, NewName);
+    if (!FOwner) {
+        FName = NewName;
+        return;
+    }
+    FOwner->ValidateRename(this, FName, NewName);
+    FOwner->UnindexName(this);
     FName = NewName;
+    FOwner->IndexName(this);
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName) {
@@ -259,6 +304,7 @@ struct TComponent::TBroadcast {
 };
 
 void TComponent::NotifyOwned(TComponent* AComponent, TOperation Operation) {
+    if (FComponents.empty()) return;
     SortUnknown();
     TBroadcast b{0, FHearing.size(), FBroadcasts};
     struct TLink {
@@ -273,8 +319,10 @@ void TComponent::NotifyOwned(TComponent* AComponent, TOperation Operation) {
     }
 }
 
+bool TComponent::ActsOnSiblingNews() const { return typeid(*this) != typeid(TComponent); }
+
 bool TComponent::CanAct() const {
-    return typeid(*this) != typeid(TComponent) || !FComponents.empty() || !FFreeNotifies.empty();
+    return !FComponents.empty() || !FFreeNotifies.empty() || ActsOnSiblingNews();
 }
 
 void TComponent::SortUnknown() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -163,6 +164,11 @@ public:
 
 protected:
     virtual void Notification(TComponent* AComponent, TOperation Operation);
+    // Whether this class's Notification may act on a sibling's news for reasons other than its
+    // free-notification links and the components it owns (those are seen to without asking): true
+    // for every class but TComponent itself. A class that acts only on components it linked with
+    // FreeNotification answers false, and its owner then spares it the news of every other.
+    virtual bool ActsOnSiblingNews() const;
     virtual void ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName);
 
 private:
@@ -179,6 +185,8 @@ private:
     void StartHearing(TComponent* AComponent);
     void StopHearing(TComponent* AComponent);
     void MayHearNow();
+    void IndexName(TComponent* AComponent);
+    void UnindexName(TComponent* AComponent);
 
     TComponent* FOwner = nullptr;
     std::string FName;
@@ -190,6 +198,11 @@ private:
     std::vector<TComponent*> FHearing;
     std::vector<TComponent*> FUnknown;
     TBroadcast* FBroadcasts = nullptr;  // innermost first
+    // The named owned components by their names in lower case, so that naming N components costs
+    // N look-ups and not N * N comparisons. A rename check of a derived class may let two share a
+    // name: the first in the list is the one found, as a search of the list would find it.
+    std::unordered_map<std::string, TComponent*> FNames;
+    bool FSharedNames = false;
     THearing FHears = THearing::Unknown;
     bool FInserting = false;  // inside its own insertion, possibly still in TComponent's constructor
     TComponentState FComponentState;

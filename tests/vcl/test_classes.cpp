@@ -188,6 +188,51 @@ TEST(TComponent, APlainComponentThatOwnsOthersHearsOfItsSiblings) {
     EXPECT_EQ(Heard(log, "Late"), (std::vector<std::string>{"Gone-"}));
 }
 
+// An owner that lets its components share names.
+class TLenientOwner : public TComponent {
+public:
+    using TComponent::TComponent;
+
+protected:
+    void ValidateRename(TComponent*, const std::string&, const std::string&) override {}
+};
+
+// FindComponent follows every renaming, removal and move; where names are shared, the first of
+// them in the list is the one found.
+TEST(TComponent, FindComponentFollowsNamesAndOwners) {
+    TComponent form(nullptr), other(nullptr);
+    auto* a = new TComponent(&form);
+    auto* b = new TComponent(&form);
+    a->SetName("Alpha");
+    b->SetName("Beta");
+    a->SetName("Gamma");
+    EXPECT_EQ(form.FindComponent("alpha"), nullptr);
+    EXPECT_EQ(form.FindComponent("GAMMA"), a);
+    EXPECT_THROW(b->SetName("gamma"), EComponentError);
+    EXPECT_EQ(form.FindComponent("Beta"), b);
+    other.InsertComponent(b);
+    EXPECT_EQ(form.FindComponent("Beta"), nullptr);
+    EXPECT_EQ(other.FindComponent("beta"), b);
+    delete a;
+    EXPECT_EQ(form.FindComponent("Gamma"), nullptr);
+    b->SetName("");
+    EXPECT_EQ(other.FindComponent("Beta"), nullptr);
+
+    TLenientOwner lenient(nullptr);
+    auto* first = new TComponent(&lenient);
+    auto* second = new TComponent(&lenient);
+    auto* third = new TComponent(&lenient);
+    third->SetName("Same");
+    second->SetName("same");
+    first->SetName("SAME");
+    EXPECT_EQ(lenient.FindComponent("same"), first);
+    delete first;
+    EXPECT_EQ(lenient.FindComponent("same"), second);
+    second->SetName("Other");
+    EXPECT_EQ(lenient.FindComponent("same"), third);
+    EXPECT_EQ(lenient.FindComponent("other"), second);
+}
+
 TEST(TComponent, DesigningReachesOwnedComponents) {
     TComponent form(nullptr);
     form.SetDesigning(true);
