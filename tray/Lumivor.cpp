@@ -266,7 +266,7 @@ void TLumivor::UpdateNotifyData() {
 }
 
 void TLumivor::Activate() {
-    WindowHandle();  // the icon is the window's: made before the delete that clears a stale one
+    WindowHandle();  // made first, so the call order to the shell stays what it always was
     Deactivate();
     TIcon* icon = GetActiveIcon();
     if (!icon || icon->Empty()) return;

@@ -188,6 +188,31 @@ TEST(TComponent, APlainComponentThatOwnsOthersHearsOfItsSiblings) {
     EXPECT_EQ(Heard(log, "Late"), (std::vector<std::string>{"Gone-"}));
 }
 
+// Acts only on what it linked with FreeNotification, and says so.
+class TLinked : public TFreer {
+public:
+    using TFreer::TFreer;
+
+protected:
+    bool ActsOnSiblingNews() const override { return false; }
+};
+
+// Such a component still hears of its siblings once it has a link: the link may be to one of them.
+TEST(TComponent, AComponentThatActsOnlyOnLinksHearsOfSiblingsOnceLinked) {
+    std::vector<std::string> log;
+    TComponent form(nullptr), elsewhere(nullptr);
+    auto* early = new TLinked(&form, "Early", log);
+    early->FreeNotification(new TComponent(&elsewhere));  // linked before its owner first sorts it
+    auto* linked = new TLinked(&form, "Linked", log);
+    new TLinked(&form, "Alone", log);
+    auto* menu = new TFreer(&form, "Menu", log);
+    linked->FreeNotification(menu);  // linked after
+    elsewhere.InsertComponent(menu);  // leaves the form, is not freed
+    EXPECT_EQ(Heard(log, "Early"), (std::vector<std::string>{"+", "+", "+", "Menu-"}));
+    EXPECT_EQ(Heard(log, "Linked"), (std::vector<std::string>{"Menu-"}));
+    EXPECT_TRUE(Heard(log, "Alone").empty());
+}
+
 // An owner that lets its components share names.
 class TLenientOwner : public TComponent {
 public:
