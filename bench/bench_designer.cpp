@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -35,7 +36,9 @@ std::string FormText(int N) {
 
 } // namespace
 
-int main() {
+// An optional argument gives the rounds per size (9 unless told; 1 is enough for a slow build).
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     TInstalledPackage package(BesideProgram("lumivor.dll"));
     const TClassInfo* tray = FindClass("TLumivor");
     if (!tray || !tray->Create) {
@@ -43,19 +46,21 @@ int main() {
         return 1;
     }
     TFormDesigner designer;
-    designer.LoadFromText(FormText(4000));  // warm: the heap and the class tables have grown once
-    designer.New();
+    if (rounds > 1) {
+        designer.LoadFromText(FormText(4000));  // warm: the heap and the class tables have grown once
+        designer.New();
+    }
     // One form's own cost (its window, the empty form New makes in its place), taken off each N.
     auto openClose = [&](int n) {
         const std::string text = FormText(n);
-        std::vector<double> rounds;
-        for (int round = 0; round < 9; ++round) {
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round) {
             double open = Seconds([&] { designer.LoadFromText(text); });
             if (designer.DesignComponents().size() != static_cast<std::size_t>(n)) return -1.0;
             double close = Seconds([&] { designer.New(); });
-            rounds.push_back(open + close);
+            times.push_back(open + close);
         }
-        return *std::min_element(rounds.begin(), rounds.end());  // the form's window varies; take the best
+        return *std::min_element(times.begin(), times.end());  // the form's window varies; take the best
     };
     const double form = openClose(0);
     double first = 0;
