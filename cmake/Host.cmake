@@ -1,4 +1,10 @@
-# The portable parts, natively, under ASan and UBSan.
+# The portable parts, natively, under ASan and UBSan. The benchmark build (preset bench) turns the
+# instruments off: they would be what it measures.
+option(LUMIVOR_INSTRUMENT "Build with sanitizers and fuzzer coverage" ON)
+if(NOT LUMIVOR_INSTRUMENT)
+  set(LUMIVOR_WINE_ENV "")
+  return()
+endif()
 set(LUMIVOR_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 add_compile_options(${LUMIVOR_SANITIZE})
 add_link_options(${LUMIVOR_SANITIZE})

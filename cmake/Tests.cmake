@@ -22,7 +22,7 @@ endfunction()
 # A libFuzzer target, host build only.
 function(lumivor_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
-  if(WIN32 OR NOT CMAKE_CXX_COMPILER_ID MATCHES Clang)
+  if(WIN32 OR NOT CMAKE_CXX_COMPILER_ID MATCHES Clang OR NOT LUMIVOR_INSTRUMENT)
     return()
   endif()
   add_executable(${name} ${F_SOURCES})

@@ -152,29 +152,27 @@ void TZolvaIconList::DefineProperties(TFiler& Filer) {
         StoreIcons(ancestor));
 }
 
+// Each icon's bytes go straight from the icon into the block and from the block into the new icon.
 void TZolvaIconList::WriteData(TStream& Stream) const {
-    TMemoryStream scratch;
     int count = GetCount();
     Stream.WriteInt32(count);
     for (int i = 0; i < count; ++i) {
-        scratch.Clear();
         const TIcon* icon = Get(i);
-        if (icon && !icon->Empty()) icon->SaveToStream(scratch);
-        Stream.WriteInt32(static_cast<std::int32_t>(scratch.Size()));
-        scratch.SaveToStream(Stream);
+        const bool stored = icon && !icon->Empty();
+        Stream.WriteInt32(stored ? static_cast<std::int32_t>(icon->Image().size()) : 0);
+        if (stored) icon->SaveToStream(Stream);
     }
 }
 
 void TZolvaIconList::ReadData(TStream& Stream) {
     TIconListUpdate update(*this);
     Clear();
-    TMemoryStream scratch;
     if (Stream.Remaining() < 4) throw EReadError("Icon list: the block ends before its entry count");
     std::int32_t count = Stream.ReadInt32();
-    for (std::int32_t i = 0; i < count; ++i) ReadEntry(Stream, scratch, i);
+    for (std::int32_t i = 0; i < count; ++i) ReadEntry(Stream, i);
 }
 
-void TZolvaIconList::ReadEntry(TStream& Stream, TMemoryStream& Scratch, int Entry) {
+void TZolvaIconList::ReadEntry(TStream& Stream, int Entry) {
     if (Stream.Remaining() < 4)
         throw EReadError(Format("Icon list entry %d: the block ends before its data size", Entry));
     std::int32_t size = Stream.ReadInt32();
@@ -187,11 +185,14 @@ void TZolvaIconList::ReadEntry(TStream& Stream, TMemoryStream& Scratch, int Entr
     if (size > left)
         throw EReadError(Format("Icon list entry %d: data size %d exceeds the %lld bytes left", Entry,
                                 size, static_cast<long long>(left)));
+    std::vector<std::uint8_t> bytes;
+    if (auto view = Stream.ReadView(size); !view.empty()) {
+        bytes.assign(view.begin(), view.end());  // one copy, no zero-fill before it
+    } else {
+        bytes.resize(static_cast<std::size_t>(size));
+        Stream.ReadBuffer(bytes.data(), size);
+    }
     auto icon = std::make_unique<TIcon>();
-    Scratch.SetSize(size);
-    Scratch.SetPosition(0);
-    Stream.ReadBuffer(Scratch.Memory(), size);
-    Scratch.SetPosition(0);
-    icon->LoadFromStream(Scratch);
+    icon->LoadFromBytes(std::move(bytes));
     AddIcon(icon.release());
 }

@@ -45,7 +45,7 @@ private:
     void Adopt(TIcon* Icon);
     void AssignList(const TZolvaIconList& Source);
     bool StoreIcons(const TZolvaIconList* Ancestor) const;
-    void ReadEntry(TStream& Stream, TMemoryStream& Scratch, int Entry);
+    void ReadEntry(TStream& Stream, int Entry);
 
     std::int32_t FUpdateCount = 0;
     TList FList;

@@ -168,7 +168,7 @@ const TClassInfo& TLumivor::StaticClass() {
 
 TLumivor::TLumivor(TComponent* AOwner) : TComponent(AOwner) {
     FEnabled = true;
-    FWindowHandle.reset(AllocateHWnd([this](TMessage& m) { WndProc(m); }));
+    if (!IsDesigning()) WindowHandle();
     FIcon = std::make_unique<TIcon>();
     FIcon->OnChange = [this](TObject* Sender) { IconChanged(Sender); };
     FFrameIndex = -1;
@@ -176,6 +176,11 @@ TLumivor::TLumivor(TComponent* AOwner) : TComponent(AOwner) {
     FIcons = std::make_unique<TZolvaIconList>();
     FInterval = 150;
     FHideOnTaskbar = false;
+}
+
+HWND TLumivor::WindowHandle() {
+    if (!FWindowHandle) FWindowHandle.reset(AllocateHWnd([this](TMessage& m) { WndProc(m); }));
+    return FWindowHandle.get();
 }
 
 TLumivor::~TLumivor() {
@@ -250,7 +255,7 @@ BOOL TLumivor::Notify(DWORD Operation) {
 
 void TLumivor::UpdateNotifyData() {
     FNotifyData.cbSize = IsFileVersionNewer(ShellLibrary, 5, 0, 0, 0) ? NotifyDataSizeV5 : NotifyDataSizeOld;
-    FNotifyData.hWnd = FWindowHandle.get();
+    FNotifyData.hWnd = WindowHandle();
     FNotifyData.uFlags = FBalloonText.empty() ? (NIF_MESSAGE | NIF_ICON | NIF_TIP) : (NIF_MESSAGE | NIF_ICON | NIF_INFO);
     TIcon* icon = GetActiveIcon();
     FNotifyData.hIcon = icon ? icon->Handle() : reinterpret_cast<HICON>(static_cast<INT_PTR>(-1));
@@ -264,6 +269,7 @@ void TLumivor::UpdateNotifyData() {
 }
 
 void TLumivor::Activate() {
+    WindowHandle();  // made first, so the call order to the shell stays what it always was
     Deactivate();
     TIcon* icon = GetActiveIcon();
     if (!icon || icon->Empty()) return;
@@ -275,7 +281,9 @@ void TLumivor::Activate() {
 }
 
 void TLumivor::Deactivate() {
-    Notify(NIM_DELETE);
+    // Without its window the component never had an icon in the tray (the shell knows an icon by
+    // its window), and a designer frees thousands of such components: no call to the shell.
+    if (FWindowHandle) Notify(NIM_DELETE);
     FIconAdded = false;
     FButtonsDown = {};
 }
@@ -309,7 +317,7 @@ void TLumivor::SetAnimated(bool Value) {
 void TLumivor::StartTimerThread() {
     FAnimationLink = std::make_shared<TAnimationLink>();
     FAnimationLink->FTrayIcon = this;
-    FAnimationLink->Window = FWindowHandle.get();
+    FAnimationLink->Window = WindowHandle();
     FAnimationLink->Generation = ++FAnimationGeneration;
     // Held until the icon is in the tray; adding the icon sets it going.
     FTimerThread = New<TTimerThread>(FAnimationLink, !FIconAdded);
@@ -456,7 +464,7 @@ bool TLumivor::CheckMenuPopup(int X, int Y) {
     if (!CanPopupMenu()) return false;
     FPopupMenu->SetPopupComponent(this);
     SendCancelMode();
-    BringToForeground(FWindowHandle.get());
+    BringToForeground(WindowHandle());
     const std::shared_ptr<bool> alive = FAlive;
     Application->ProcessMessages();
     // The messages that ran may have freed the component or its menu, or switched either off.
@@ -468,7 +476,7 @@ bool TLumivor::CheckMenuPopup(int X, int Y) {
         ~Refocus() {
             if (*Alive) BringToForeground(Wnd);
         }
-    } refocus{FWindowHandle.get(), alive};
+    } refocus{WindowHandle(), alive};
     FPopupMenu->Popup(X, Y);
     return true;
 }

@@ -119,7 +119,9 @@ public:
     TMouseEvent OnMouseUp;
 
     // What a test or a derived class may look at.
-    HWND WindowHandle() const { return FWindowHandle.get(); }
+    // The hidden window that receives the shell's messages. A component made in the designing
+    // state makes it on first use: in a designer most never need one.
+    HWND WindowHandle();
     bool IconAdded() const { return FIconAdded; }
     const TNotifyIconData& NotifyData() const { return FNotifyData; }
     int FrameIndex() const { return FFrameIndex; }
@@ -130,6 +132,8 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // It acts only on its popup menu, which it links with FreeNotification.
+    bool ActsOnSiblingNews() const override { return false; }
 
     // The hidden window's procedure.
     void WndProc(TMessage& Message);

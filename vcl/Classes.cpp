@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
+#include <typeinfo>
 
 const TClassInfo& TObject::StaticClass() {
     static const TClassInfo info = [] { TClassInfo i; i.Name = "TObject"; return i; }();
@@ -168,29 +169,86 @@ TComponent* TComponent::Components(int Index) const {
     return FComponents[static_cast<std::size_t>(Index)];
 }
 
+namespace {
+std::string NameKey(const std::string& Name) {
+    std::string key = Name;
+    for (char& c : key) c = AsciiLower(c);
+    return key;
+}
+} // namespace
+
 TComponent* TComponent::FindComponent(const std::string& AName) const {
     if (AName.empty()) return nullptr;
-    for (TComponent* c : FComponents)
-        if (SameText(c->FName, AName)) return c;
-    return nullptr;
+    auto it = FNames.find(NameKey(AName));
+    return it == FNames.end() ? nullptr : it->second;
 }
+
+void TComponent::IndexName(TComponent* AComponent) {
+    if (AComponent->FName.empty()) return;
+    auto [it, added] = FNames.emplace(NameKey(AComponent->FName), AComponent);
+    if (added) return;
+    // Two share the name: the index holds the one that comes first in the list.
+    FSharedNames = true;
+    for (TComponent* c : FComponents) {
+        if (c == it->second) return;
+        if (c == AComponent) {
+            it->second = AComponent;
+            return;
+        }
+    }
+}
+
+void TComponent::UnindexName(TComponent* AComponent) {
+    if (AComponent->FName.empty()) return;
+    const std::string key = NameKey(AComponent->FName);
+    auto it = FNames.find(key);
+    if (it == FNames.end() || it->second != AComponent) return;
+    FNames.erase(it);
+    if (!FSharedNames) return;
+    for (TComponent* c : FComponents)
+        if (c != AComponent && SameText(c->FName, AComponent->FName)) {
+            FNames.emplace(key, c);
+            return;
+        }
+}
+
+namespace {
+// Owned components are mostly removed in the reverse order of their making: search from the end.
+template <class T> typename std::vector<T>::iterator FindLast(std::vector<T>& V, const T& Item) {
+    auto it = std::find(V.rbegin(), V.rend(), Item);
+    return it == V.rend() ? V.end() : std::prev(it.base());
+}
+} // namespace
 
 void TComponent::InsertComponent(TComponent* AComponent) {
     if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
     ValidateRename(AComponent, "", AComponent->FName);
     FComponents.push_back(AComponent);
+    IndexName(AComponent);
     AComponent->FOwner = this;
+    AComponent->FHears = THearing::Unknown;
+    FUnknown.push_back(AComponent);
+    MayHearNow();  // an owner may act on what its owned components hear
     if (IsDesigning()) AComponent->SetDesigning(true);
+    struct TInserting {
+        TComponent* C;
+        ~TInserting() { C->FInserting = false; }
+    } inserting{AComponent};
+    AComponent->FInserting = true;
     Notification(AComponent, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
-    auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
+    auto it = FindLast(FComponents, AComponent);
     if (it == FComponents.end()) return;
     Notification(AComponent, opRemove);
     // Notification may have changed the list; look again.
-    it = std::find(FComponents.begin(), FComponents.end(), AComponent);
-    if (it != FComponents.end()) FComponents.erase(it);
+    it = FindLast(FComponents, AComponent);
+    if (it != FComponents.end()) {
+        FComponents.erase(it);
+        UnindexName(AComponent);
+        StopHearing(AComponent);
+    }
     AComponent->FOwner = nullptr;
 }
 
@@ -198,6 +256,8 @@ void TComponent::DestroyComponents() {
     while (!FComponents.empty()) {
         TComponent* c = FComponents.back();
         FComponents.pop_back();
+        UnindexName(c);
+        StopHearing(c);
         c->FOwner = nullptr;
         // The others still hear of it, as they would if it were freed alone.
         NotifyOwned(c, opRemove);
@@ -209,8 +269,14 @@ void TComponent::SetName(const std::string& NewName) {
     if (NewName == FName) return;
     if (!NewName.empty() && !IsValidIdent(NewName))
         throw EComponentError(Format("''%s'' is not a valid component name", NewName));
-    if (FOwner) FOwner->ValidateRename(this, FName, NewName);
+    if (!FOwner) {
+        FName = NewName;
+        return;
+    }
+    FOwner->ValidateRename(this, FName, NewName);
+    FOwner->UnindexName(this);
     FName = NewName;
+    FOwner->IndexName(this);
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName) {
@@ -239,6 +305,8 @@ void TComponent::FreeNotification(TComponent* AComponent) {
     };
     add(FFreeNotifies, AComponent);
     add(AComponent->FFreeNotifies, this);
+    MayHearNow();
+    AComponent->MayHearNow();
     FComponentState.Include(csFreeNotification);
 }
 
@@ -269,12 +337,73 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     NotifyOwned(AComponent, Operation);
 }
 
+// Removals during a broadcast move its place and its end, so that a notified component may free
+// others: each survivor present when it began hears once, and the freed are not touched. Those that
+// start hearing during it come after its end, as a copy of the list would have had it.
+struct TComponent::TBroadcast {
+    std::size_t Next;
+    std::size_t End;
+    TBroadcast* Outer;
+};
+
 void TComponent::NotifyOwned(TComponent* AComponent, TOperation Operation) {
-    // A copy: a notified component may free others it owns.
-    std::vector<TComponent*> owned = FComponents;
-    for (TComponent* c : owned)
-        if (c != AComponent && std::find(FComponents.begin(), FComponents.end(), c) != FComponents.end())
-            c->Notification(AComponent, Operation);
+    if (FComponents.empty()) return;
+    SortUnknown();
+    TBroadcast b{0, FHearing.size(), FBroadcasts};
+    struct TLink {
+        TComponent* Owner;
+        TBroadcast* Outer;
+        ~TLink() { Owner->FBroadcasts = Outer; }
+    } link{this, b.Outer};
+    FBroadcasts = &b;
+    while (b.Next < b.End) {
+        TComponent* c = FHearing[b.Next++];
+        if (c != AComponent) c->Notification(AComponent, Operation);
+    }
+}
+
+bool TComponent::ActsOnSiblingNews() const { return typeid(*this) != typeid(TComponent); }
+
+bool TComponent::CanAct() const {
+    return !FComponents.empty() || !FFreeNotifies.empty() || ActsOnSiblingNews();
+}
+
+void TComponent::SortUnknown() {
+    std::size_t kept = 0;
+    for (TComponent* c : FUnknown) {
+        if (c->FInserting) FUnknown[kept++] = c;  // its class is not known yet
+        else if (c->CanAct()) StartHearing(c);
+        else c->FHears = THearing::Deaf;
+    }
+    FUnknown.resize(kept);
+}
+
+void TComponent::StartHearing(TComponent* AComponent) {
+    AComponent->FHears = THearing::Hears;
+    FHearing.push_back(AComponent);
+}
+
+void TComponent::StopHearing(TComponent* AComponent) {
+    THearing was = AComponent->FHears;
+    AComponent->FHears = THearing::Unknown;
+    if (was == THearing::Unknown) {
+        auto it = FindLast(FUnknown, AComponent);
+        if (it != FUnknown.end()) FUnknown.erase(it);
+    } else if (was == THearing::Hears) {
+        auto it = FindLast(FHearing, AComponent);
+        if (it == FHearing.end()) return;
+        std::size_t i = static_cast<std::size_t>(it - FHearing.begin());
+        FHearing.erase(it);
+        for (TBroadcast* b = FBroadcasts; b; b = b->Outer) {
+            if (i < b->Next) --b->Next;
+            if (i < b->End) --b->End;
+        }
+    }
+}
+
+// Called when this component starts owning or watching something: from now on it may act.
+void TComponent::MayHearNow() {
+    if (FOwner && FHears == THearing::Deaf) FOwner->StartHearing(this);
 }
 
 bool SameText(const std::string& A, const std::string& B) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -163,17 +164,47 @@ public:
 
 protected:
     virtual void Notification(TComponent* AComponent, TOperation Operation);
+    // Whether this class's Notification may act on a sibling's news for reasons other than its
+    // free-notification links and the components it owns (those are seen to without asking): true
+    // for every class but TComponent itself. A class that acts only on components it linked with
+    // FreeNotification answers false, and its owner then spares it the news of every other.
+    virtual bool ActsOnSiblingNews() const;
     virtual void ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName);
 
 private:
+    // Whether an owned component can act on hearing of a sibling. Told of everything, a plain
+    // component that owns nothing and watches nothing would do nothing: its owner leaves it out,
+    // so that making N components costs N steps and not N * N.
+    enum class THearing : std::uint8_t { Unknown, Deaf, Hears };
+    struct TBroadcast;  // a notification of the owned components in progress
+
     void NotifyOwned(TComponent* AComponent, TOperation Operation);
     void RemoveNotify(TComponent* AComponent);
+    bool CanAct() const;
+    void SortUnknown();
+    void StartHearing(TComponent* AComponent);
+    void StopHearing(TComponent* AComponent);
+    void MayHearNow();
+    void IndexName(TComponent* AComponent);
+    void UnindexName(TComponent* AComponent);
 
     TComponent* FOwner = nullptr;
     std::string FName;
     std::int32_t FTag = 0;
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FFreeNotifies;
+    // The owned components that hear of their siblings, and those not sorted yet (a component is
+    // sorted at the first notification after its constructors ran: before that its class is unknown).
+    std::vector<TComponent*> FHearing;
+    std::vector<TComponent*> FUnknown;
+    TBroadcast* FBroadcasts = nullptr;  // innermost first
+    // The named owned components by their names in lower case, so that naming N components costs
+    // N look-ups and not N * N comparisons. A rename check of a derived class may let two share a
+    // name: the first in the list is the one found, as a search of the list would find it.
+    std::unordered_map<std::string, TComponent*> FNames;
+    bool FSharedNames = false;
+    THearing FHears = THearing::Unknown;
+    bool FInserting = false;  // inside its own insertion, possibly still in TComponent's constructor
     TComponentState FComponentState;
     const TClassInfo* FCountedAs = nullptr;  // set by CountInstance
     friend TComponent* CountInstance(TComponent* Created);

@@ -123,6 +123,14 @@ void TIcon::LoadFromStream(TStream& Stream) {
     SetImage(std::move(image), info.Entries.front().Width, info.Entries.front().Height);
 }
 
+// Checked as LoadFromStream checks a stream that holds just these bytes, so both fail alike: the
+// directory against the header, every image against the bytes there are, then each image itself.
+void TIcon::LoadFromBytes(std::vector<std::uint8_t> Bytes) {
+    const TIconFileSummary info = CheckIconFile(Bytes);
+    Bytes.resize(static_cast<std::size_t>(info.Extent));  // never grows: every image lies inside
+    SetImage(std::move(Bytes), info.First.Width, info.First.Height);
+}
+
 void TIcon::SaveToStream(TStream& Stream) const {
     Stream.WriteBuffer(FImage.data(), static_cast<std::int64_t>(FImage.size()));
 }

@@ -44,6 +44,9 @@ public:
     // A TIcon copies its image; null empties; anything else raises the conversion error.
     void Assign(const TPersistent* Source) override;
     void LoadFromStream(TStream& Stream) override;     // one whole icon file image
+    // The same from bytes already in memory, which the icon keeps without copying them: the image
+    // is their start, up to the end of its furthest image; what follows is dropped.
+    void LoadFromBytes(std::vector<std::uint8_t> Bytes);
     void SaveToStream(TStream& Stream) const override;  // the image as loaded; nothing when empty
     int Width() const { return FWidth; }  // of the first entry; 0 when empty
     int Height() const { return FHeight; }

@@ -42,3 +42,11 @@ void CheckIconExtent(const TIconFileInfo& Info, std::uint64_t Available);
 // Checks the whole file image: directory, every image inside Data, each image's header. Raises
 // EInvalidGraphic naming the entry (counted from 1) and what is wrong with it.
 TIconFileInfo ParseIconFile(std::span<const std::uint8_t> Data);
+
+// The same checks without keeping the directory: the first entry and the extent, for a reader that
+// needs no more.
+struct TIconFileSummary {
+    TIconFileEntry First;
+    std::uint64_t Extent = 0;
+};
+TIconFileSummary CheckIconFile(std::span<const std::uint8_t> Data);

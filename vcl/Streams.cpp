@@ -69,7 +69,22 @@ std::int64_t ReadFrom(const std::uint8_t* Data, std::int64_t Size, std::int64_t&
     Pos += n;
     return n;
 }
+std::span<const std::uint8_t> ViewFrom(const std::uint8_t* Data, std::int64_t Size, std::int64_t& Pos,
+                                       std::int64_t Count) {
+    if (Count <= 0 || Pos > Size || Count > Size - Pos) return {};
+    std::span<const std::uint8_t> view(Data + Pos, static_cast<std::size_t>(Count));
+    Pos += Count;
+    return view;
+}
 } // namespace
+
+std::span<const std::uint8_t> TMemoryStream::ReadView(std::int64_t Count) {
+    return ViewFrom(FData.data(), Size(), FPosition, Count);
+}
+
+std::span<const std::uint8_t> TReadOnlyMemoryStream::ReadView(std::int64_t Count) {
+    return ViewFrom(FData, FSize, FPosition, Count);
+}
 
 std::int64_t TMemoryStream::Read(void* Buffer, std::int64_t Count) {
     return ReadFrom(FData.data(), Size(), FPosition, Buffer, Count);
@@ -78,8 +93,15 @@ std::int64_t TMemoryStream::Read(void* Buffer, std::int64_t Count) {
 std::int64_t TMemoryStream::Write(const void* Buffer, std::int64_t Count) {
     if (Count <= 0) return 0;
     std::int64_t end = FPosition + Count;
+    auto* from = static_cast<const std::uint8_t*>(Buffer);
+    if (FPosition == Size()) {
+        // Appending, the common case: the bytes are copied once, with no zero-fill before them.
+        FData.insert(FData.end(), from, from + Count);
+        FPosition = end;
+        return Count;
+    }
     if (end > Size()) FData.resize(static_cast<std::size_t>(end));
-    std::memcpy(FData.data() + FPosition, Buffer, static_cast<std::size_t>(Count));
+    std::memcpy(FData.data() + FPosition, from, static_cast<std::size_t>(Count));
     FPosition = end;
     return Count;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
 
     std::int32_t ReadInt32();
     void WriteInt32(std::int32_t Value);
+
+    // The next Count bytes where the stream keeps them in memory, moving past them; empty (and the
+    // position unchanged) when it does not keep them or fewer are left: the caller reads instead.
+    virtual std::span<const std::uint8_t> ReadView(std::int64_t Count) { return {}; }
 };
 
 class TMemoryStream : public TStream {
@@ -49,6 +54,7 @@ public:
     void SaveToStream(TStream& Stream) const;
     void LoadFromFile(const std::string& FileName);
     void SaveToFile(const std::string& FileName) const;
+    std::span<const std::uint8_t> ReadView(std::int64_t Count) override;
 
 private:
     std::vector<std::uint8_t> FData;
@@ -65,6 +71,7 @@ public:
     std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
     void SetSize(std::int64_t) override;
     std::int64_t Size() override { return FSize; }
+    std::span<const std::uint8_t> ReadView(std::int64_t Count) override;
 
 private:
     const std::uint8_t* FData;

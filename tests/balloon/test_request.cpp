@@ -77,7 +77,7 @@ const RECT WorkedNotify{600, 440, 700, 468};
 const RECT WorkedSpot{10, 3, 26, 19};  // the icon's first pixel at column 610, row 443
 
 // Which taskbar the icon went to, which one the stand-in is, and which window the probe moved over.
-std::string WhoIsWho(const TOldShell& Shell, const TTrayOnOldShell& T, const TMoveRecorder& Moves) {
+std::string WhoIsWho(const TOldShell& Shell, TTrayOnOldShell& T, const TMoveRecorder& Moves) {
     std::string s = "the icon went to " +
                     (T.ShellTarget.Taskbars.empty() ? std::string("no taskbar") : DescribeTaskbar(T.ShellTarget.Taskbars[0], &Shell));
     s += "; the stand-in knows the icon's window as " + std::to_string(reinterpret_cast<UINT_PTR>(Shell.KnownIconWindow())) +

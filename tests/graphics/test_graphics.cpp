@@ -247,6 +247,42 @@ TEST(TIcon, MalformedFilesRaiseInvalidGraphicAndLeaveTheIconAsItWas) {
     }
 }
 
+// The icon list hands its entries' bytes to the icon whole: that path fails and succeeds exactly
+// where reading a stream of the same bytes does, with the same message, and keeps the same image.
+TEST(TIcon, LoadingHeldBytesAgreesWithLoadingAStreamOfThem) {
+    std::vector<Bytes> inputs;
+    for (const TFixture& f : Fixtures) {
+        const Bytes file = FileBytes(IconPath(f.File));
+        inputs.push_back(file);
+        Bytes trailing = file;
+        trailing.insert(trailing.end(), {1, 2, 3, 4, 5, 6, 7});
+        inputs.push_back(trailing);
+        for (std::size_t n = 0; n < file.size(); n += 1 + file.size() / 23) inputs.emplace_back(file.begin(), file.begin() + n);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(IconPath("bad")))
+        inputs.push_back(FileBytes(entry.path().string()));
+    auto load = [](const std::function<void(TIcon&)>& How, TIcon& Icon) -> std::string {
+        try {
+            How(Icon);
+            return "";
+        } catch (const EInvalidGraphic& e) {
+            return e.Message();
+        }
+    };
+    int failures = 0;
+    for (const Bytes& in : inputs) {
+        TIcon fromStream, fromBytes;
+        std::string a = load([&](TIcon& i) { LoadBytes(i, in); }, fromStream);
+        std::string b = load([&](TIcon& i) { i.LoadFromBytes(in); }, fromBytes);
+        EXPECT_EQ(a, b) << in.size() << " bytes";
+        EXPECT_EQ(fromStream.Image(), fromBytes.Image()) << in.size() << " bytes";
+        EXPECT_EQ(fromStream.Width(), fromBytes.Width());
+        EXPECT_EQ(fromStream.Height(), fromBytes.Height());
+        failures += !a.empty();
+    }
+    EXPECT_GT(failures, 20);  // the cut and bad inputs did fail
+}
+
 TEST(TIcon, FuzzerSeedsAreAllRejected) {
     int seeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(IconPath("bad"))) {

@@ -84,6 +84,40 @@ TEST(IconListBlock, ReadingReplacesContentWithOneNotification) {
     }
 }
 
+// A stream that hands out its bytes only by reading them, as a file does.
+class TReadOnlyStream : public TStream {
+public:
+    explicit TReadOnlyStream(const std::vector<std::uint8_t>& Bytes) : FInner(Bytes.data(), Bytes.size()) {}
+    std::int64_t Read(void* Buffer, std::int64_t Count) override { return FInner.Read(Buffer, Count); }
+    std::int64_t Write(const void*, std::int64_t) override { return 0; }
+    std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override { return FInner.Seek(Offset, Origin); }
+    void SetSize(std::int64_t) override {}
+
+private:
+    TReadOnlyMemoryStream FInner;
+};
+
+// An entry's bytes past its icon's end are skipped, not kept, from a memory stream and from any other.
+TEST(IconListBlock, EveryStreamReadsTheSameIconsAndSkipsBytesPastAnIcon) {
+    auto red = SolidIconFile(0xFFFF0000), blue = SolidIconFile(0xFF0000FF);
+    std::vector<std::uint8_t> block;
+    Put32(block, 2);
+    Put32(block, static_cast<std::uint32_t>(red.size() + 3));
+    block.insert(block.end(), red.begin(), red.end());
+    block.insert(block.end(), {9, 9, 9});
+    Put32(block, static_cast<std::uint32_t>(blue.size()));
+    block.insert(block.end(), blue.begin(), blue.end());
+    TZolvaIconList fromMemory, fromOther;
+    Read(fromMemory, block);
+    TReadOnlyStream other(block);
+    fromOther.ReadData(other);
+    for (TZolvaIconList* l : {&fromMemory, &fromOther}) {
+        ASSERT_EQ(l->GetCount(), 2);
+        EXPECT_EQ(l->Get(0)->Image(), red);
+        EXPECT_EQ(l->Get(1)->Image(), blue);
+    }
+}
+
 TEST(IconListBlock, DamagedBlocksNameTheEntryAndKeepWhatWasRead) {
     auto ico = SolidIconFile(0xFFFF0000);
     std::vector<std::uint8_t> good;  // three entries: icon, null, icon

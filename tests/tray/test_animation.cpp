@@ -66,6 +66,15 @@ TEST_F(Animation, AnEmptyListAnimatesNothingAndStartsNoThread) {
     EXPECT_LE(ThreadCount(), ThreadsBefore);  // a thread of an earlier test may still be ending
 }
 
+TEST_F(Animation, FramesThatAreNotAnimatedCostNoThreadAndNoMessage) {
+    Tray.SetIcon(Static.get());
+    Frames(2);
+    PumpUntil([] { return false; }, 300);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, Tray.WindowHandle(), 0, 0, PM_NOREMOVE));
+    EXPECT_LE(ThreadCount(), ThreadsBefore);
+}
+
 TEST_F(Animation, FramesCycleInOrderAndStopReturnsToTheStaticIcon) {
     Tray.SetIcon(Static.get());
     Frames(3);

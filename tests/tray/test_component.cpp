@@ -110,6 +110,44 @@ TEST_F(TrayLifecycle, DesignTimeShowsOnlyOnRequestAndReadsBackTheOutcome) {
     EXPECT_FALSE(runtime.ShowDesign());
 }
 
+BOOL CALLBACK CountWindow(HWND, LPARAM Count) {
+    ++*reinterpret_cast<int*>(Count);
+    return TRUE;
+}
+int ThreadWindows() {
+    int n = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
+// A designer holds thousands of tray components that never show: one in the designing state makes
+// its hidden window only when it first needs it, and one without a window asks nothing of the shell.
+// At run time the window is there from the start, to hear the shell before anything is shown.
+TEST_F(TrayLifecycle, ADesignTimeComponentMakesItsWindowOnlyWhenItShows) {
+    TComponent form(nullptr);
+    form.SetDesigning(true);
+    const int before = ThreadWindows();
+    auto* quiet = new TLumivor(&form);
+    auto* shown = new TLumivor(&form);
+    quiet->SetIcon(Red.get());
+    shown->SetIcon(Red.get());
+    EXPECT_EQ(ThreadWindows(), before);
+    Shell.Clear();
+    delete quiet;
+    EXPECT_EQ(Shell.Ops(), "");
+    shown->SetShowDesign(true);
+    EXPECT_EQ(ThreadWindows(), before + 1);
+    EXPECT_EQ(Shell.Ops(), "DELETE ADD MODIFY");
+    EXPECT_EQ(Shell.Last().Data.hWnd, shown->WindowHandle());
+    Shell.Clear();
+    delete shown;
+    EXPECT_EQ(Shell.Ops(), "DELETE");
+    EXPECT_EQ(ThreadWindows(), before);
+
+    TLumivor runtime(nullptr);
+    EXPECT_EQ(ThreadWindows(), before + 1);
+}
+
 TEST_F(TrayLifecycle, ActiveIconFollowsTheClampedFrameWhileAnimated) {
     TLumivor tray(nullptr);
     EXPECT_EQ(tray.GetActiveIcon(), tray.Icon());

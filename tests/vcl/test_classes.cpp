@@ -104,6 +104,160 @@ TEST(TComponent, FreeNotificationReachesAcrossOwners) {
     EXPECT_EQ(watcher->ClassName(), "TProbe");
 }
 
+// Writes "listener<subject+" (insertion) or "listener<subject-" (removal) for every notification it
+// hears, and frees its victims when it hears of the trigger.
+class TFreer : public TComponent {
+    VCL_CLASS(TFreer)
+public:
+    TFreer(TComponent* AOwner, const std::string& AName, std::vector<std::string>& ALog)
+        : TComponent(AOwner), Log(ALog) { SetName(AName); }
+    std::vector<std::string>& Log;
+    std::string Trigger;
+    std::vector<TComponent*> Victims;
+
+protected:
+    void Notification(TComponent* C, TOperation Op) override {
+        TComponent::Notification(C, Op);
+        Log.push_back(Name() + "<" + C->Name() + (Op == opInsert ? "+" : "-"));
+        if (C->Name() != Trigger) return;
+        auto victims = std::move(Victims);
+        Victims.clear();
+        for (TComponent* v : victims) delete v;
+    }
+};
+const TClassInfo& TFreer::StaticClass() {
+    static const TClassInfo info = TClassBuilder<TFreer>("TFreer", TComponent::StaticClass()).Build();
+    return info;
+}
+
+std::vector<std::string> Heard(const std::vector<std::string>& Log, const std::string& Listener) {
+    std::vector<std::string> heard;
+    for (auto& line : Log)
+        if (line.rfind(Listener + "<", 0) == 0) heard.push_back(line.substr(Listener.size() + 1));
+    return heard;
+}
+
+// A component that frees others while it hears of an insertion, a removal or its owner's end: the
+// freed are not touched again (the sanitizers see it) and each survivor hears each event once.
+TEST(TComponent, ANotifiedComponentMayFreeItsSiblings) {
+    for (const char* event : {"insert", "remove", "destroy"}) {
+        SCOPED_TRACE(event);
+        std::vector<std::string> log;
+        auto* form = new TComponent(nullptr);
+        auto* a = new TFreer(form, "A", log);
+        auto* freer = new TFreer(form, "F", log);
+        new TFreer(form, "B", log);
+        auto* c = new TFreer(form, "C", log);
+        auto* d = new TFreer(form, "D", log);
+        log.clear();
+        freer->Victims = {a, d};  // one already told, one not yet
+        if (std::string(event) == "insert") {
+            freer->Trigger = "";  // the new one has no name yet while it is inserted
+            new TComponent(form);
+            EXPECT_EQ(form->ComponentCount(), 4);
+            EXPECT_EQ(Heard(log, "B"), (std::vector<std::string>{"A-", "D-", "+"}));
+            EXPECT_EQ(Heard(log, "C"), Heard(log, "B"));
+        } else if (std::string(event) == "remove") {
+            freer->Trigger = "C";
+            delete c;
+            EXPECT_EQ(form->ComponentCount(), 2);
+            EXPECT_EQ(Heard(log, "B"), (std::vector<std::string>{"A-", "D-", "C-"}));
+        } else {
+            freer->Trigger = "D";  // the first to go when the owner frees them, from the end
+            freer->Victims = {a, c};  // one before it, and the next to go
+            delete form;
+            form = nullptr;
+            EXPECT_EQ(Heard(log, "B"), (std::vector<std::string>{"A-", "C-", "D-"}));
+        }
+        delete form;
+    }
+}
+
+// A plain component is left out of its siblings' news only while it could do nothing with it: one
+// that owns a component, from before its owner first sorted it or since, passes the news on.
+TEST(TComponent, APlainComponentThatOwnsOthersHearsOfItsSiblings) {
+    std::vector<std::string> log;
+    TComponent form(nullptr);
+    auto* early = new TComponent(&form);
+    new TFreer(early, "Early", log);
+    auto* late = new TComponent(&form);
+    auto* gone = new TFreer(&form, "Gone", log);  // both plain ones are sorted while this is inserted
+    new TFreer(late, "Late", log);
+    delete gone;
+    EXPECT_EQ(Heard(log, "Early"), (std::vector<std::string>{"+", "+", "Gone-"}));  // unnamed while inserted
+    EXPECT_EQ(Heard(log, "Late"), (std::vector<std::string>{"Gone-"}));
+}
+
+// Acts only on what it linked with FreeNotification, and says so.
+class TLinked : public TFreer {
+public:
+    using TFreer::TFreer;
+
+protected:
+    bool ActsOnSiblingNews() const override { return false; }
+};
+
+// Such a component still hears of its siblings once it has a link: the link may be to one of them.
+TEST(TComponent, AComponentThatActsOnlyOnLinksHearsOfSiblingsOnceLinked) {
+    std::vector<std::string> log;
+    TComponent form(nullptr), elsewhere(nullptr);
+    auto* early = new TLinked(&form, "Early", log);
+    early->FreeNotification(new TComponent(&elsewhere));  // linked before its owner first sorts it
+    auto* linked = new TLinked(&form, "Linked", log);
+    new TLinked(&form, "Alone", log);
+    auto* menu = new TFreer(&form, "Menu", log);
+    linked->FreeNotification(menu);  // linked after
+    elsewhere.InsertComponent(menu);  // leaves the form, is not freed
+    EXPECT_EQ(Heard(log, "Early"), (std::vector<std::string>{"+", "+", "+", "Menu-"}));
+    EXPECT_EQ(Heard(log, "Linked"), (std::vector<std::string>{"Menu-"}));
+    EXPECT_TRUE(Heard(log, "Alone").empty());
+}
+
+// An owner that lets its components share names.
+class TLenientOwner : public TComponent {
+public:
+    using TComponent::TComponent;
+
+protected:
+    void ValidateRename(TComponent*, const std::string&, const std::string&) override {}
+};
+
+// FindComponent follows every renaming, removal and move; where names are shared, the first of
+// them in the list is the one found.
+TEST(TComponent, FindComponentFollowsNamesAndOwners) {
+    TComponent form(nullptr), other(nullptr);
+    auto* a = new TComponent(&form);
+    auto* b = new TComponent(&form);
+    a->SetName("Alpha");
+    b->SetName("Beta");
+    a->SetName("Gamma");
+    EXPECT_EQ(form.FindComponent("alpha"), nullptr);
+    EXPECT_EQ(form.FindComponent("GAMMA"), a);
+    EXPECT_THROW(b->SetName("gamma"), EComponentError);
+    EXPECT_EQ(form.FindComponent("Beta"), b);
+    other.InsertComponent(b);
+    EXPECT_EQ(form.FindComponent("Beta"), nullptr);
+    EXPECT_EQ(other.FindComponent("beta"), b);
+    delete a;
+    EXPECT_EQ(form.FindComponent("Gamma"), nullptr);
+    b->SetName("");
+    EXPECT_EQ(other.FindComponent("Beta"), nullptr);
+
+    TLenientOwner lenient(nullptr);
+    auto* first = new TComponent(&lenient);
+    auto* second = new TComponent(&lenient);
+    auto* third = new TComponent(&lenient);
+    third->SetName("Same");
+    second->SetName("same");
+    first->SetName("SAME");
+    EXPECT_EQ(lenient.FindComponent("same"), first);
+    delete first;
+    EXPECT_EQ(lenient.FindComponent("same"), second);
+    second->SetName("Other");
+    EXPECT_EQ(lenient.FindComponent("same"), third);
+    EXPECT_EQ(lenient.FindComponent("other"), second);
+}
+
 TEST(TComponent, DesigningReachesOwnedComponents) {
     TComponent form(nullptr);
     form.SetDesigning(true);

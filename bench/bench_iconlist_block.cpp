@@ -1,0 +1,127 @@
+// Writing and reading the icon list's "Icons" block of 1000 icons, against its floor: one memcpy of
+// every icon into a block and one allocation and memcpy of every icon out of it, the least any
+// reader that hands out separate icons can do. Small (766-byte) and large (58 KB) icons.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "iconlist/ZolvaIconList.h"
+
+namespace {
+
+void Put16(std::vector<std::uint8_t>& v, std::size_t at, std::uint16_t x) {
+    v[at] = std::uint8_t(x);
+    v[at + 1] = std::uint8_t(x >> 8);
+}
+void Put32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
+    for (int i = 0; i < 4; ++i) v[at + i] = std::uint8_t(x >> (8 * i));
+}
+
+// One icon file of a single Side x Side bitmap of Bits per pixel (no palette: 24 or 32 bits).
+std::vector<std::uint8_t> IconFile(int Side, int Bits) {
+    const std::uint32_t row = (Side * Bits + 31) / 32 * 4, mask = (Side + 31) / 32 * 4;
+    const std::uint32_t image = 40 + (row + mask) * Side;
+    std::vector<std::uint8_t> f(6 + 16 + image, 0);
+    Put16(f, 2, 1);
+    Put16(f, 4, 1);
+    f[6] = std::uint8_t(Side);
+    f[7] = std::uint8_t(Side);
+    Put16(f, 10, 1);
+    Put16(f, 12, std::uint16_t(Bits));
+    Put32(f, 14, image);
+    Put32(f, 18, 22);
+    Put32(f, 22, 40);
+    Put32(f, 26, std::uint32_t(Side));
+    Put32(f, 30, std::uint32_t(Side * 2));
+    Put16(f, 34, 1);
+    Put16(f, 36, std::uint16_t(Bits));
+    for (std::size_t i = 62; i < f.size(); ++i) f[i] = std::uint8_t(i * 7);
+    return f;
+}
+
+template <class F> double Seconds(F&& Work) {
+    auto t0 = std::chrono::steady_clock::now();
+    Work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void Measure(const char* What, const std::vector<std::uint8_t>& File, int N) {
+    TIcon icon;
+    TReadOnlyMemoryStream file(File.data(), static_cast<std::int64_t>(File.size()));
+    icon.LoadFromStream(file);
+    TZolvaIconList list, back;
+    for (int i = 0; i < N; ++i) list.Add(&icon);
+
+    // Both write into a block whose memory is already there (a stream emptied, not freed, between
+    // rounds), so neither pays for the system handing out fresh pages.
+    std::int64_t blockSize = 0;
+    TMemoryStream block;
+    auto ours = [&] {
+        block.SetSize(0);
+        list.WriteData(block);
+        blockSize = block.Size();
+        block.SetPosition(0);
+        back.ReadData(block);
+    };
+    // The floor, on the same bytes: into one block, then out into one allocation per icon. As the
+    // list read into frees the icons it held before it reads, the floor frees the last round's.
+    std::vector<void*> copies(static_cast<std::size_t>(N), nullptr);
+    const std::size_t size = File.size();
+    std::vector<std::uint8_t> floorBlock(size * N);
+    auto floor = [&] {
+        std::uint8_t* to = floorBlock.data();
+        for (int i = 0; i < N; ++i) std::memcpy(to + size * i, list.Get(i)->Image().data(), size);
+        for (void*& c : copies) std::free(std::exchange(c, nullptr));
+        for (int i = 0; i < N; ++i) {
+            copies[i] = std::malloc(size);
+            std::memcpy(copies[i], to + size * i, size);
+        }
+    };
+    ours();  // warm: the heap has seen blocks of these sizes
+    floor();
+    std::vector<double> ratios;
+    double best = 1e9, bestFloor = 1e9;
+    for (int round = 0; round < 15; ++round) {
+        double o = Seconds(ours), f = Seconds(floor);
+        ratios.push_back(o / f);
+        best = std::min(best, o);
+        bestFloor = std::min(bestFloor, f);
+    }
+    bool same = back.GetCount() == N && back.Get(N - 1)->Image() == icon.Image();
+    std::printf("icon list block: %d %s icons (%zu bytes, block %lld), write + read = %.2f x floor"
+                " (median of 15; fastest %.3f ms, floor %.3f ms)%s\n",
+                N, What, File.size(), static_cast<long long>(blockSize), Median(ratios), best * 1e3,
+                bestFloor * 1e3,
+                same ? "" : " -- THE ICONS READ BACK DIFFER");
+    for (void* c : copies) std::free(c);
+    if (!same) std::exit(1);
+}
+
+} // namespace
+
+int main() {
+#ifdef __GLIBC__
+    // Freed memory stays in the process: otherwise both sides measure the system's fresh pages.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+#endif
+    TMemoryStream small;
+    small.LoadFromFile(LUMIVOR_TEST_DATA "/icons/icon32_4bpp.ico");
+    Measure("small", small.Bytes(), 1000);
+    Measure("large", IconFile(120, 32), 1000);
+    return 0;
+}
