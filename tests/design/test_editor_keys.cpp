@@ -32,7 +32,7 @@ TDialogPtr StripWith(int Count) {
     d->ResetModified();
     d->Show();
     Application->ProcessMessages();
-    d->pHolder->SetFocus();
+    EXPECT_TRUE(FocusOn(*d->pHolder)) << "the strip has the keyboard";
     return d;
 }
 

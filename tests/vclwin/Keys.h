@@ -4,6 +4,23 @@
 #include <windows.h>
 
 #include "Pump.h"
+#include "vcl/win/Controls.h"
+
+// Gives Control the keyboard as a user's click would. Its window is brought to the front first:
+// keys go nowhere while none of the program's windows is active, and a window shown a moment ago
+// can still lose the activation to the X server's late focus news of an earlier one, so the focus
+// has to stay put for a while before the keys start.
+inline bool FocusOn(TWinControl& Control) {
+    const HWND top = ::GetAncestor(Control.Handle(), GA_ROOT);
+    auto focused = [&] {
+        if (::GetForegroundWindow() != top) ::SetForegroundWindow(top);
+        if (::GetFocus() != Control.Handle()) ::SetFocus(Control.Handle());
+        return ::GetFocus() == Control.Handle();
+    };
+    if (!PumpUntil(focused, 5000)) return false;
+    PumpUntil([] { return false; }, 100);
+    return PumpUntil(focused, 5000);
+}
 
 // A key pressed and released; a letter key ('L') also types its small letter.
 inline void PressKey(WORD Vk) {

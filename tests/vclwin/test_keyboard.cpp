@@ -223,7 +223,7 @@ struct TShiftDown {
 
 TEST(Keyboard, TabAndShiftTabFollowTheTabOrderAcrossPanelsAndSkipWhatTakesNoFocus) {
     auto form = ShowKeyForm();
-    ::SetFocus(form->Handle());
+    ASSERT_TRUE(FocusOn(*form));
     // TabOrder puts Cancel before OK; the hidden and disabled buttons and the button on a disabled
     // panel are passed over; the strip panel is a stop of its own; the order wraps around.
     const std::vector<std::string> forward = {"pStrip", "eName", "bCancel", "bOk", "bApply", "pStrip"};
@@ -276,7 +276,7 @@ TEST(Keyboard, AcceleratorsClickButtonsAndSpeedButtonsAndLabelsFocusTheControlAf
         SCOPED_TRACE(c.What);
         form->Events.clear();
         form->Edit->SetText("");
-        form->Find<TWinControl>(c.Focus)->SetFocus();
+        ASSERT_TRUE(FocusOn(*form->Find<TWinControl>(c.Focus)));
         c.Keys();
         EXPECT_EQ(form->Events, c.Events);
         EXPECT_EQ(FocusName(*form), c.FocusAfter);
@@ -306,7 +306,9 @@ TEST(Keyboard, EnterAndEscOnAModalFormAndTheFocusItStartsWith) {
         TKeyForm* f = form.get();
         PostCall([&, f] {
             first = FocusName(*f);
-            if (c.Focus) f->Find<TWinControl>(c.Focus)->SetFocus();
+            if (c.Focus) {
+                EXPECT_TRUE(FocusOn(*f->Find<TWinControl>(c.Focus)));
+            }
             PressKey(c.Key);
         });
         EXPECT_EQ(form->ShowModal(), c.Result);
@@ -367,7 +369,7 @@ TEST(Keyboard, AModalFormGetsItsFocusBackWhenItIsActivatedAgain) {
     std::string back;
     TKeyForm* f = form.get();
     PostCall([&, f] {
-        f->Find<TWinControl>("bApply")->SetFocus();
+        EXPECT_TRUE(FocusOn(*f->Find<TWinControl>("bApply")));
         TForm other(nullptr);  // a window of its own takes the activation, then goes
         other.Show();
         ::SetActiveWindow(other.Handle());
@@ -391,7 +393,7 @@ TEST(Keyboard, AnEditBoxThatHearsItsKeysKeepsEnterAndEscFromTheForm) {
     };
     TKeyForm* f = form.get();
     PostCall([&, f] {
-        f->Edit->SetFocus();
+        ASSERT_TRUE(FocusOn(*f->Edit));
         PressKey(VK_RETURN);
         PressKey(VK_ESCAPE);
         EXPECT_EQ(f->ModalResult(), mrNone) << "the edit box had them";
@@ -407,7 +409,7 @@ TEST(Keyboard, AnAcceleratorWhoseClickFailsIsReportedAndTheLoopGoesOn) {
     auto form = ShowKeyForm();
     TReportedErrors errors;
     form->Find<TButton>("bApply")->OnClick = [](TObject*) { throw std::runtime_error("apply failed"); };
-    form->Find<TWinControl>("pStrip")->SetFocus();
+    ASSERT_TRUE(FocusOn(*form->Find<TWinControl>("pStrip")));
     PressAltKey('A');
     ASSERT_EQ(errors.Reports.size(), 1u);
     EXPECT_EQ(errors.Reports[0].Message, "apply failed");
@@ -426,7 +428,7 @@ TEST(Keyboard, APanelThatHoldsTheFocusShowsItAndAPressInsideGivesItTheFocus) {
             if (WindowPixel(strip->Handle(), x, 3) != COLORREF(ColorToRGB(strip->Color()))) ++dots;
         return dots;
     };
-    form->Find<TWinControl>("bOk")->SetFocus();
+    ASSERT_TRUE(FocusOn(*form->Find<TWinControl>("bOk")));
     win::SendMessageA(form->Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     EXPECT_EQ(marked(), 0) << "no focus, no frame";
 
