@@ -23,11 +23,11 @@ void Put16(std::vector<std::uint8_t>& v, std::size_t at, std::uint16_t x) {
     v[at + 1] = std::uint8_t(x >> 8);
 }
 void Put32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
-    for (int i = 0; i < 4; ++i) v[at + i] = std::uint8_t(x >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) v[at + i] = std::uint8_t(x >> (8 * i));
 }
 
 // One icon file of a single Side x Side bitmap of Bits per pixel (no palette: 24 or 32 bits).
-std::vector<std::uint8_t> IconFile(int Side, int Bits) {
+std::vector<std::uint8_t> IconFile(std::uint32_t Side, std::uint32_t Bits) {
     const std::uint32_t row = (Side * Bits + 31) / 32 * 4, mask = (Side + 31) / 32 * 4;
     const std::uint32_t image = 40 + (row + mask) * Side;
     std::vector<std::uint8_t> f(6 + 16 + image, 0);
@@ -81,12 +81,13 @@ void Measure(const char* What, const std::vector<std::uint8_t>& File, int N) {
     // list read into frees the icons it held before it reads, the floor frees the last round's.
     std::vector<void*> copies(static_cast<std::size_t>(N), nullptr);
     const std::size_t size = File.size();
-    std::vector<std::uint8_t> floorBlock(size * N);
+    const std::size_t count = static_cast<std::size_t>(N);
+    std::vector<std::uint8_t> floorBlock(size * count);
     auto floor = [&] {
         std::uint8_t* to = floorBlock.data();
-        for (int i = 0; i < N; ++i) std::memcpy(to + size * i, list.Get(i)->Image().data(), size);
+        for (int i = 0; i < N; ++i) std::memcpy(to + size * std::size_t(i), list.Get(i)->Image().data(), size);
         for (void*& c : copies) std::free(std::exchange(c, nullptr));
-        for (int i = 0; i < N; ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             copies[i] = std::malloc(size);
             std::memcpy(copies[i], to + size * i, size);
         }

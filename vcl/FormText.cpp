@@ -308,8 +308,8 @@ int HexDigit(char c) {
     static const auto table = [] {
         std::array<signed char, 256> t{};
         t.fill(-1);
-        for (int i = 0; i < 10; ++i) t['0' + i] = static_cast<signed char>(i);
-        for (int i = 0; i < 6; ++i) t['a' + i] = t['A' + i] = static_cast<signed char>(10 + i);
+        for (std::size_t i = 0; i < 10; ++i) t['0' + i] = static_cast<signed char>(i);
+        for (std::size_t i = 0; i < 6; ++i) t['a' + i] = t['A' + i] = static_cast<signed char>(10 + i);
         return t;
     }();
     return table[static_cast<unsigned char>(c)];

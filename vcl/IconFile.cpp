@@ -21,7 +21,7 @@ template <class... A> [[noreturn]] void Fail(const char* Fmt, const A&... Args) 
 std::uint16_t U16(const std::uint8_t* p) { return LittleEndian<std::uint16_t>(p); }
 std::uint32_t U32(const std::uint8_t* p) { return LittleEndian<std::uint32_t>(p); }
 std::uint32_t U32BE(const std::uint8_t* p) {
-    return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
 }
 unsigned long long ULL(std::uint64_t v) { return static_cast<unsigned long long>(v); }
 
@@ -85,8 +85,8 @@ void ParseBitmap(TIconFileEntry& e, int n, const std::uint8_t* p) {
     // A 32-bit image carries its transparency in its alpha channel; Windows then takes it without
     // the AND mask, and image tools often write it so.
     const bool maskOptional = bits == 32;
-    const std::uint64_t need = headerSize + colors * 4 + RowBytes(width, bits) * iconHeight +
-                               (maskOptional ? 0 : RowBytes(width, 1) * iconHeight);
+    const std::uint64_t need = headerSize + colors * 4 + RowBytes(std::uint64_t(width), bits) * iconHeight +
+                               (maskOptional ? 0 : RowBytes(std::uint64_t(width), 1) * iconHeight);
     if (need > size)
         Fail("entry %d bitmap needs %llu bytes for header, palette and %s but has %u", n, ULL(need),
              maskOptional ? "colour image" : "masks", size);
@@ -155,7 +155,7 @@ TIconFileInfo ReadIconDirectory(std::span<const std::uint8_t> Data) {
              ULL(Data.size()));
     TIconFileInfo info;
     info.Extent = dirEnd;
-    info.Entries.reserve(count);
+    info.Entries.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         TIconFileEntry e = ReadEntry(Data.data() + IconHeaderSize + std::size_t(i) * IconEntrySize);
         CheckPlacement(e, i + 1, dirEnd);

@@ -42,14 +42,15 @@ void LoadBytes(TIcon& Icon, const Bytes& Data) {
 }
 
 void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) b.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
 }
 void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
     b.at(at) = static_cast<std::uint8_t>(v);
     b.at(at + 1) = static_cast<std::uint8_t>(v >> 8);
 }
 std::uint32_t Get32(const Bytes& b, std::size_t at) {
-    return b.at(at) | (b.at(at + 1) << 8) | (b.at(at + 2) << 16) | (std::uint32_t(b.at(at + 3)) << 24);
+    return std::uint32_t(b.at(at)) | (std::uint32_t(b.at(at + 1)) << 8) | (std::uint32_t(b.at(at + 2)) << 16) |
+           (std::uint32_t(b.at(at + 3)) << 24);
 }
 
 // Counts OnChange calls and checks who sent them.
@@ -160,7 +161,7 @@ Bytes WithIhdrByte(std::size_t Index, std::uint8_t Value) {
     const std::size_t chunk = Get32(b, 18) + 8;
     b.at(chunk + 8 + Index) = Value;
     const std::uint32_t crc = PngCrc(b.data() + chunk + 4, 17);
-    for (int i = 0; i < 4; ++i) b.at(chunk + 21 + i) = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    for (std::size_t i = 0; i < 4; ++i) b.at(chunk + 21 + i) = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
     return b;
 }
 
@@ -257,7 +258,7 @@ TEST(TIcon, LoadingHeldBytesAgreesWithLoadingAStreamOfThem) {
         Bytes trailing = file;
         trailing.insert(trailing.end(), {1, 2, 3, 4, 5, 6, 7});
         inputs.push_back(trailing);
-        for (std::size_t n = 0; n < file.size(); n += 1 + file.size() / 23) inputs.emplace_back(file.begin(), file.begin() + n);
+        for (std::size_t n = 0; n < file.size(); n += 1 + file.size() / 23) inputs.emplace_back(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
     }
     for (const auto& entry : std::filesystem::directory_iterator(IconPath("bad")))
         inputs.push_back(FileBytes(entry.path().string()));

@@ -87,7 +87,7 @@ TEST(IconListBlock, ReadingReplacesContentWithOneNotification) {
 // A stream that hands out its bytes only by reading them, as a file does.
 class TReadOnlyStream : public TStream {
 public:
-    explicit TReadOnlyStream(const std::vector<std::uint8_t>& Bytes) : FInner(Bytes.data(), Bytes.size()) {}
+    explicit TReadOnlyStream(const std::vector<std::uint8_t>& Bytes) : FInner(Bytes.data(), static_cast<std::int64_t>(Bytes.size())) {}
     std::int64_t Read(void* Buffer, std::int64_t Count) override { return FInner.Read(Buffer, Count); }
     std::int64_t Write(const void*, std::int64_t) override { return 0; }
     std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override { return FInner.Seek(Offset, Origin); }
@@ -129,7 +129,7 @@ TEST(IconListBlock, DamagedBlocksNameTheEntryAndKeepWhatWasRead) {
     const std::size_t third = good.size();
     good.insert(good.end(), ico.begin(), ico.end());
 
-    auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + n); };
+    auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)); };
     std::vector<std::uint8_t> huge = cut(third);
     std::uint32_t claim = 0x7FFFFFF0;  // far more than is there: must not be allocated
     std::memcpy(huge.data() + third - 4, &claim, 4);

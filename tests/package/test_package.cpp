@@ -167,7 +167,7 @@ TEST(Package, DescriptionPaletteBitmapAndVersion) {
     TLoadedPackage package;
     HMODULE h = package.get();
     TResourceStream description(h, "DESCRIPTION", MAKEINTRESOURCEA(10));
-    std::u16string text(description.Size() / 2, u'\0');
+    std::u16string text(static_cast<std::size_t>(description.Size() / 2), u'\0');
     description.ReadBuffer(text.data(), description.Size());
     EXPECT_EQ(text, std::u16string(u"Zolva Lumivor", 14)) << "UTF-16 with its terminating NUL";
 

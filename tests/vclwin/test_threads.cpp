@@ -33,7 +33,7 @@ private:
 void Nothing(TTestThread&) {}
 
 TEST(TThread, CreatedSuspendedRunsOnlyWhenEverySuspensionIsLifted) {
-    std::unique_ptr<TTestThread> t(New<TTestThread>(true, [](TTestThread& t) { t.SetReturnValue(7); }));
+    std::unique_ptr<TTestThread> t(New<TTestThread>(true, [](TTestThread& self) { self.SetReturnValue(7); }));
     EXPECT_TRUE(t->Suspended());
     t->Suspend();  // counted: two Resume calls are needed now
     t->Resume();
@@ -74,9 +74,9 @@ TEST(TThread, NotSuspendedRunsOnceTheObjectIsWhole) {
 }
 
 TEST(TThread, TerminateEndsABodyThatAsks) {
-    std::unique_ptr<TTestThread> t(New<TTestThread>(false, [](TTestThread& t) {
-        while (!t.Terminated()) ::SleepEx(1, FALSE);
-        t.SetReturnValue(3);
+    std::unique_ptr<TTestThread> t(New<TTestThread>(false, [](TTestThread& self) {
+        while (!self.Terminated()) ::SleepEx(1, FALSE);
+        self.SetReturnValue(3);
     }));
     PumpUntil([&] { return t->Ran.load(); });
     EXPECT_FALSE(t->Finished());
@@ -86,8 +86,8 @@ TEST(TThread, TerminateEndsABodyThatAsks) {
 
     // Freeing a running thread terminates it and waits for it.
     std::atomic<int> freed{0};
-    auto* running = New<TTestThread>(false, [](TTestThread& t) {
-        while (!t.Terminated()) ::SleepEx(1, FALSE);
+    auto* running = New<TTestThread>(false, [](TTestThread& self) {
+        while (!self.Terminated()) ::SleepEx(1, FALSE);
     }, &freed);
     PumpUntil([&] { return running->Ran.load(); });
     delete running;
@@ -100,7 +100,7 @@ TEST(TThread, FreeOnTerminateFreesEveryThreadWhateverItsBodyDid) {
         Nothing,
         [](TTestThread&) { throw EConvertError("body failed"); },
         [](TTestThread&) { throw 5; },
-        [](TTestThread& t) { TThread::Synchronize([] {}); },
+        [](TTestThread&) { TThread::Synchronize([] {}); },
     };
     for (auto& body : bodies) {
         auto* t = new TTestThread(true, body, &freed);
@@ -124,8 +124,8 @@ TEST(TThread, BodyErrorsAreKeptNotThrown) {
 
 TEST(TThread, SuspendingIsTheThreadsOwnBusinessOnceItRuns) {
     std::atomic<bool> resumedOnce{false};
-    std::unique_ptr<TTestThread> t(New<TTestThread>(false, [&](TTestThread& t) {
-        t.Suspend();
+    std::unique_ptr<TTestThread> t(New<TTestThread>(false, [&](TTestThread& self) {
+        self.Suspend();
         resumedOnce = true;
     }));
     ASSERT_TRUE(PumpUntil([&] { return t->Suspended(); }));

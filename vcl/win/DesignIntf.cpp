@@ -80,7 +80,7 @@ std::string TPropertyEditor::GetValue() {
     case TPropKind::Boolean: return FProp->GetOrd(c) ? "True" : "False";
     case TPropKind::Enum: {
         std::int64_t v = FProp->GetOrd(c);
-        return v >= 0 && v < static_cast<std::int64_t>(FProp->Names.size()) ? FProp->Names[v] : IntToStr(v);
+        return v >= 0 && v < static_cast<std::int64_t>(FProp->Names.size()) ? FProp->Names[static_cast<std::size_t>(v)] : IntToStr(v);
     }
     case TPropKind::Set: return SetText(*FProp, FProp->GetOrd(c));
     case TPropKind::String: return FProp->GetStr(c);
