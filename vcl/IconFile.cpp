@@ -179,29 +179,14 @@ namespace {
 // What ParseIconFile checks, in its order (the directory, every image against the bytes there are,
 // then each image), handing each checked entry to Keep; returns the extent.
 template <class F> std::uint64_t WalkIconFile(std::span<const std::uint8_t> Data, F&& Keep) {
-    const int count = ReadIconHeader(Data);
-    const std::uint64_t dirEnd = IconHeaderSize + std::uint64_t(count) * IconEntrySize;
-    if (dirEnd > Data.size())
-        Fail("the directory of %d entries runs past the end (%llu bytes)", count, ULL(Data.size()));
-    auto entry = [&](int i) { return ReadEntry(Data.data() + IconHeaderSize + std::size_t(i) * IconEntrySize); };
-    std::uint64_t extent = dirEnd;
-    for (int i = 0; i < count; ++i) {
-        const TIconFileEntry e = entry(i);
-        CheckPlacement(e, i + 1, dirEnd);
-        extent = std::max<std::uint64_t>(extent, std::uint64_t(e.ImageOffset) + e.BytesInRes);
-    }
-    for (int i = 0; i < count; ++i) {
-        const TIconFileEntry e = entry(i);
-        if (std::uint64_t(e.ImageOffset) + e.BytesInRes > Data.size())
-            Fail("entry %d image at offset %u runs past the end (%llu bytes)", i + 1, e.ImageOffset,
-                 ULL(Data.size()));
-    }
-    for (int i = 0; i < count; ++i) {
-        TIconFileEntry e = entry(i);
-        ParseImage(e, i + 1, Data);
+    const TIconFileInfo info = ReadIconDirectory(Data);
+    CheckIconExtent(info, Data.size());
+    for (std::size_t i = 0; i < info.Entries.size(); ++i) {
+        TIconFileEntry e = info.Entries[i];
+        ParseImage(e, int(i) + 1, Data);
         Keep(e);
     }
-    return extent;
+    return info.Extent;
 }
 } // namespace
 
