@@ -7,7 +7,6 @@
 
 #include "vcl/Classes.h"
 #include "vcl/ImageResource.h"
-#include "vcl/win/DesignIntf.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
 #include "vcl/win/WindowClass.h"
@@ -108,6 +107,41 @@ HMODULE ModuleOfAddress(const void* Address) {
     ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                          static_cast<LPCSTR>(Address), &module);
     return module;
+}
+
+// ---- the unload hook
+
+namespace {
+struct TUnloadSubscribers {
+    std::mutex Lock;
+    std::vector<TModuleUnloadSubscription::THandler> Handlers;  // subscription order
+};
+TUnloadSubscribers& UnloadSubscribers() {
+    static TUnloadSubscribers subscribers;
+    return subscribers;
+}
+
+void TellUnloadSubscribers(HMODULE Module) {
+    TUnloadSubscribers& s = UnloadSubscribers();
+    std::vector<TModuleUnloadSubscription::THandler> handlers;
+    {
+        std::lock_guard g(s.Lock);
+        handlers = s.Handlers;
+    }
+    for (TModuleUnloadSubscription::THandler h : handlers) h(Module);
+}
+} // namespace
+
+TModuleUnloadSubscription::TModuleUnloadSubscription(THandler Handler) : FHandler(Handler) {
+    TUnloadSubscribers& s = UnloadSubscribers();
+    std::lock_guard g(s.Lock);
+    s.Handlers.push_back(FHandler);
+}
+
+TModuleUnloadSubscription::~TModuleUnloadSubscription() {
+    TUnloadSubscribers& s = UnloadSubscribers();
+    std::lock_guard g(s.Lock);
+    if (auto it = std::find(s.Handlers.begin(), s.Handlers.end(), FHandler); it != s.Handlers.end()) s.Handlers.erase(it);
 }
 
 // ---- units
@@ -485,8 +519,8 @@ void ReleaseLoad(TPackageList& List, TLoadedPackage& Package) {
     } catch (...) {
         error = std::current_exception();
     }
-    WithdrawDesignRegistrations(module);
-    ::FreeLibrary(module);
+    TellUnloadSubscribers(module);
+    win::FreeLibrary(module);
     for (auto it = required.rbegin(); it != required.rend(); ++it) {
         try {
             if (TLoadedPackage* r = FindLoaded(List, *it)) ReleaseLoad(List, *r);

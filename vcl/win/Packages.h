@@ -6,8 +6,8 @@
 // "PACKAGEINFO" (its text is described in vcl/PackageInfo.h).
 //
 // LoadPackage maps it, checks that information and runs "Initialize", whose PackageLoad runs the
-// units' initialization; UnloadPackage runs "Finalize" (PackageUnload), withdraws what its classes
-// registered with the designer and unmaps it. A package may require other packages
+// units' initialization; UnloadPackage runs "Finalize" (PackageUnload), tells every unload
+// subscriber (the registries withdraw what of the package they still hold) and unmaps it. A package may require other packages
 // ("requires NAME VERSION" in its information): they are loaded before it and unloaded after it.
 #pragma once
 #include <windows.h>
@@ -46,6 +46,23 @@ HBITMAP LoadBitmapResource(const std::string& Name);
 
 // The module whose image holds Address (code or data); null for none.
 HMODULE ModuleOfAddress(const void* Address);
+
+// ---- the unload hook
+
+// Runs Handler for every package UnloadPackage unloads, after the package's finalization and before
+// its code is unmapped, for this object's lifetime. A registry of the class library subscribes so
+// that it never points into unmapped code; handlers run in subscription order and must not raise.
+class TModuleUnloadSubscription {
+public:
+    using THandler = void (*)(HMODULE Module);
+    explicit TModuleUnloadSubscription(THandler Handler);
+    TModuleUnloadSubscription(const TModuleUnloadSubscription&) = delete;
+    TModuleUnloadSubscription& operator=(const TModuleUnloadSubscription&) = delete;
+    ~TModuleUnloadSubscription();
+
+private:
+    THandler FHandler;
+};
 
 // ---- units
 
