@@ -79,7 +79,7 @@ HINSTANCE LoadResourceModule(const std::string& ModuleFileName) {
     for (const std::string& suffix : suffixes) {
         // Most packages have none: asking whether the file is there costs less than a failed load.
         const std::string name = base + suffix;
-        if (::GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        if (win::GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
         if (HINSTANCE h = ::LoadLibraryExA(name.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) return h;
     }
     return nullptr;
@@ -501,7 +501,7 @@ void ReleaseLoad(TPackageList& List, TLoadedPackage& Package) {
     const HMODULE module = Package.Module;
     if (Package.Loads > 1) {
         --Package.Loads;
-        ::FreeLibrary(module);  // the reference its LoadPackage took
+        win::FreeLibrary(module);  // the reference its LoadPackage took
         return;
     }
     // Freeing one of them afterwards would run the package's code after it is gone.

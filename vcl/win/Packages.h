@@ -18,6 +18,8 @@
 
 #include "vcl/PackageInfo.h"
 #include "vcl/SysUtils.h"
+#include "vcl/win/Handles.h"
+#include "vcl/win/WinApi.h"
 
 // ---- modules
 
@@ -34,8 +36,10 @@ std::vector<TLibModule> RegisteredModules();  // latest first
 
 // The language resource library kept beside ModuleFileName for the user's locale: "X.dll" looks for
 // "X.ENU" (the locale's three-letter language abbreviation), then "X.EN". Mapped as data only; the
-// caller frees it with FreeLibrary. Null when there is none: that is no error.
+// caller owns it (unique_resource_module). Null when there is none: that is no error.
 HINSTANCE LoadResourceModule(const std::string& ModuleFileName);
+inline void FreeResourceModule(HINSTANCE Module) { win::FreeLibrary(Module); }
+using unique_resource_module = win::unique_handle<HINSTANCE, FreeResourceModule>;
 
 // The module that holds resource Name of Type: the registered modules, the latest first, each from
 // its resource module first and then from itself; then the program and the class library. Null
