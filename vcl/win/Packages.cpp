@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 #include "vcl/Classes.h"
@@ -121,14 +122,23 @@ TUnloadSubscribers& UnloadSubscribers() {
     return subscribers;
 }
 
-void TellUnloadSubscribers(HMODULE Module) {
+// Every handler runs even when one raises: the first error is returned, for after the unmapping.
+std::exception_ptr TellUnloadSubscribers(HMODULE Module) {
     TUnloadSubscribers& s = UnloadSubscribers();
     std::vector<TModuleUnloadSubscription::THandler> handlers;
     {
         std::lock_guard g(s.Lock);
         handlers = s.Handlers;
     }
-    for (TModuleUnloadSubscription::THandler h : handlers) h(Module);
+    std::exception_ptr first;
+    for (TModuleUnloadSubscription::THandler h : handlers) {
+        try {
+            h(Module);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    return first;
 }
 } // namespace
 
@@ -519,7 +529,7 @@ void ReleaseLoad(TPackageList& List, TLoadedPackage& Package) {
     } catch (...) {
         error = std::current_exception();
     }
-    TellUnloadSubscribers(module);
+    if (std::exception_ptr withdrawing = TellUnloadSubscribers(module); withdrawing && !error) error = withdrawing;
     win::FreeLibrary(module);
     for (auto it = required.rbegin(); it != required.rend(); ++it) {
         try {

@@ -55,7 +55,8 @@ HMODULE ModuleOfAddress(const void* Address);
 
 // Runs Handler for every package UnloadPackage unloads, after the package's finalization and before
 // its code is unmapped, for this object's lifetime. A registry of the class library subscribes so
-// that it never points into unmapped code; handlers run in subscription order and must not raise.
+// that it never points into unmapped code. Handlers run in subscription order, every one even when
+// one raises; UnloadPackage passes the first error on once the package is unmapped.
 class TModuleUnloadSubscription {
 public:
     using THandler = void (*)(HMODULE Module);
