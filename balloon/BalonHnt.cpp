@@ -5,19 +5,17 @@
 #include <mutex>
 #include <vector>
 
+#include "balloon/BalloonGeometry.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/Forms.h"
 #include "vcl/win/Packages.h"
 #include "vcl/win/WinApi.h"
 
+using namespace balloon_geometry;
+
 namespace {
 
 constexpr const char* BitmapNames[] = {"BALOONHINT_INFO", "BALOONHINT_WARNING", "BALOONHINT_ERROR"};
-
-// The rows below (or above) the body that the tail takes.
-constexpr int TailHeight = 15;
-// The leftmost column for the right edge of the tail's tip: the tip's pixel clear of the rounded corner.
-constexpr int MinTipX = 7;
 
 // The balloon threads alive now, each with a handle of its own to wait on after it has freed itself.
 struct TLiveBalloons {
@@ -109,7 +107,7 @@ TRect TBalloonHintWindow::CalcHintRect(int MaxWidth, const std::string& HintText
     TakeData(AData);
     TCanvas* canvas = Canvas();
     canvas->Font()->Assign(Font());
-    RECT r{0, 0, MaxWidth - 20, 0};
+    RECT r{0, 0, MaxWidth - WrapMargin, 0};
     // Measured up to the first NUL, as the window's text will be drawn; an empty text is measured too
     // (a length of 0 would leave the rectangle as it was, the full wrap width).
     const std::string text = BreakLongWords(canvas, HintText, r.right);
@@ -117,11 +115,11 @@ TRect TBalloonHintWindow::CalcHintRect(int MaxWidth, const std::string& HintText
                    DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK | DrawTextBiDiModeFlagsReadingOnly());
     const TFontStyles style = canvas->Font()->Style();
     canvas->Font()->SetStyle(style + fsBold);
-    const int titleWidth = canvas->TextWidth(FTitle) + 22;
+    const int titleWidth = TitleLeft + canvas->TextWidth(FTitle) + TitleRightMargin - TextPadding;
     canvas->Font()->SetStyle(style);
     if (titleWidth > r.right) r.right = titleWidth;
-    r.right += 26;
-    r.bottom += 34 + canvas->TextHeight("X") + 20;
+    r.right += TextPadding;
+    r.bottom += VerticalPadding + canvas->TextHeight("X");
     return ToTRect(r);
 }
 
@@ -129,21 +127,21 @@ void TBalloonHintWindow::ActivateHint(const TRect& Rect, const std::string& Hint
     ActivateHintData(Rect, HintText, nullptr);
 }
 
-// The body, a rectangle with corners rounded by an 11 x 11 ellipse, and beside it the tail, 17 pixels
-// wide where it joins the body's last (or first) row and narrowing over 16 rows to its tip on the
-// window's edge. The tail slants away from the body's nearer corner: left of its tip usually, right
+// The body, a rectangle with rounded corners, and beside it the tail, TailBaseWidth pixels wide where
+// it joins the body's last (or first) row and narrowing to its tip on the window's edge. The tail slants away from the body's nearer corner: left of its tip usually, right
 // of it when the tip is too close to the left edge for the slant to fit.
 balloon_hrgn TBalloonHintWindow::NewOutline(int W, int H) const {
-    const int tip = std::clamp(FTail.TipX < 0 ? W - 15 : FTail.TipX, MinTipX, std::max(MinTipX, W - 6));
-    const bool slantsLeft = tip - 17 >= MinTipX - 1;  // its far end as clear of the left corner as a tip
+    const int tip = std::clamp(FTail.TipX < 0 ? W - TipInsetRight : FTail.TipX, MinTipX,
+                               std::max(MinTipX, W - MinTipInsetRight));
+    const bool slantsLeft = tip - TailBaseWidth >= MinTipX - 1;  // its far end as clear of the left corner as a tip
     // Rows of the tail from its base (on the body) to its tip, on the bottom edge or the top one.
     const int base = FTail.OnTop ? TailHeight + 1 : H - TailHeight - 1, end = FTail.OnTop ? 0 : H;
     const POINT tail[4] = {slantsLeft ? POINT{tip, base} : POINT{tip - 1, base},
                            slantsLeft ? POINT{tip, end} : POINT{tip - 1, end},
                            slantsLeft ? POINT{tip - 1, end} : POINT{tip, end},
-                           slantsLeft ? POINT{tip - 17, base} : POINT{tip + 16, base}};
+                           slantsLeft ? POINT{tip - TailBaseWidth, base} : POINT{tip + TailBaseWidth - 1, base}};
     const int bodyTop = BodyTop();
-    balloon_hrgn body(win::CreateRoundRectRgn(0, bodyTop, W, bodyTop + H - TailHeight, 11, 11));
+    balloon_hrgn body(win::CreateRoundRectRgn(0, bodyTop, W, bodyTop + H - TailHeight, CornerDiameter, CornerDiameter));
     balloon_hrgn tailRegion(win::CreatePolygonRgn(tail, 4, ALTERNATE));
     balloon_hrgn outline(win::CreateRectRgn(0, 0, W, H));
     win::CombineRgn(outline.get(), body.get(), tailRegion.get(), RGN_OR);
@@ -172,19 +170,19 @@ void TBalloonHintWindow::Paint() {
         win::FrameRgn(canvas->Handle(), FFrameRegion.get(), canvas->Brush()->Handle(), 1, 1);
         canvas->Brush()->SetColor(saved);
     }
-    canvas->Draw(10, top + 10, Image(FFlags)->Picture()->Graphic());
+    canvas->Draw(IconLeft, top + IconTop, Image(FFlags)->Picture()->Graphic());
     RECT text = ToRECT(ClientRect());
-    text.left += 12;
-    text.top += top + 2 + textHeight + 20;
+    text.left += TextLeft;
+    text.top += top + textHeight + TextBelowTitleRow;
     canvas->Font()->SetColor(clInfoText);
     canvas->Brush()->SetColor(clInfoBk);
     // Long words are cut as CalcHintRect cut them: at the width it made room for.
-    const std::string body = BreakLongWords(canvas, GetText(), Width() - 26);
+    const std::string body = BreakLongWords(canvas, GetText(), Width() - TextPadding);
     win::DrawTextA(canvas->Handle(), body.c_str(), -1, &text,
                    DT_NOPREFIX | DT_WORDBREAK | DrawTextBiDiModeFlagsReadingOnly());
     const TFontStyles style = canvas->Font()->Style();
     canvas->Font()->SetStyle(style + fsBold);
-    canvas->TextOut(32, top + 18 - canvas->TextHeight(FTitle) / 2, FTitle);
+    canvas->TextOut(TitleLeft, top + TitleCentreRow - canvas->TextHeight(FTitle) / 2, FTitle);
     canvas->Font()->SetStyle(style);
 }
 
@@ -196,17 +194,17 @@ TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work) {
     TBalloonPlacement p{};
     // Sideways: where the usual tail puts it, moved into the work area; a balloon wider than the work
     // area starts at its left edge.
-    const int left = std::max<int>(Work.left, std::min<int>(X - (w - 15), Work.right - w));
+    const int left = std::max<int>(Work.left, std::min<int>(X - (w - TipInsetRight), Work.right - w));
     p.Tail.TipX = X - left;
-    // Above the point, the tip's last row on Y + 3; or below it, the tip's first row there.
-    const int aboveTop = Y + 4 - h, belowTop = Y + 3;
+    // Above the point, the tip's last row on the tip's row; or below it, the tip's first row there.
+    const int aboveTop = Y + TipBelowPoint - h, belowTop = Y + TipBelowPoint - 1;
     const bool fitsAbove = aboveTop >= Work.top && aboveTop + bodyHeight <= Work.bottom;
     const bool fitsBelow = belowTop + TailHeight >= Work.top && belowTop + h <= Work.bottom;
     int top = aboveTop;
     if (!fitsAbove) {
         // Without room on either side the balloon takes the side with more and keeps its body inside
         // the work area, its tail pointing that way.
-        const bool below = fitsBelow || Work.bottom - (belowTop + TailHeight) > (Y + 4 - TailHeight) - Work.top;
+        const bool below = fitsBelow || Work.bottom - (belowTop + TailHeight) > (Y + TipBelowPoint - TailHeight) - Work.top;
         p.Tail.OnTop = below;
         const int bodyTop = below ? belowTop + TailHeight : aboveTop;
         const int clamped = std::max<int>(Work.top, std::min<int>(bodyTop, Work.bottom - bodyHeight));
@@ -306,10 +304,10 @@ void TBalloonHint::CreateWin() {
     data.Title = Title;
     data.Flags = Flags;
     const RECT work = WorkArea();
-    // The text wraps at the screen's width less 20, and at most so narrow that the body (26 pixels
-    // wider than its text) still fits the work area; a longer title than that is cut at the edge.
+    // The text wraps at the screen's width less WrapMargin, and at most so narrow that the body still
+    // fits the work area; a longer title than that is cut at the edge.
     const int workWidth = work.right - work.left;
-    const TRect size = FWindow->CalcHintRect(std::min(Screen->Width(), workWidth - 6), Text, &data);
+    const TRect size = FWindow->CalcHintRect(std::min(Screen->Width(), workWidth - WidestBeyondAllowed), Text, &data);
     const SIZE s{std::min(size.Width(), workWidth), size.Height()};
     const TBalloonPlacement place = PlaceBalloon(s, X, Y, work);
     data.Tail = place.Tail;

@@ -16,8 +16,8 @@
 #include "vcl/win/WinApi.h"
 
 // Where the tail sits: on the bottom edge below the body (the usual place) or on the top edge above
-// it, with the right edge of its tip at column TipX of the window. A TipX below 0 puts the tip 15
-// pixels in from the window's right edge.
+// it, with the right edge of its tip at column TipX of the window. A TipX below 0 puts the tip
+// TipInsetRight pixels in from the window's right edge (the sizes are in balloon/BalloonGeometry.h).
 struct TBalloonTail {
     int TipX = -1;
     bool OnTop = false;
@@ -36,7 +36,7 @@ struct TBalloonHintData {
 inline void DeleteBalloonRegion(HRGN Region) { win::DeleteObject(Region); }
 using balloon_hrgn = win::unique_handle<HRGN, DeleteBalloonRegion>;
 
-// Where a balloon of Size goes so that its tail's tip reaches (X, Y + 4) (the right edge of the tip's
+// Where a balloon of Size goes so that its tail's tip reaches (X, Y + TipBelowPoint) (the right edge of the tip's
 // last pixel, as a thread's X and Y say) while its body stays inside Work: above the point with the
 // tail on the bottom edge when there is room, else below it with the tail on the top edge, moved
 // sideways as far as the work area needs.
@@ -50,9 +50,10 @@ TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work);
 // fit, one to a line. Measured with Canvas's font.
 std::string BreakLongWords(TCanvas* Canvas, const std::string& Text, int Width);
 
-// A borderless pop-up clipped to a rounded body with a tail at its lower right, 15 pixels in from
-// the right edge (or where the data's Tail puts it); the icon at (10, 10), the bold title beside it
-// centred on row 18, the wrapped text below (all 15 rows lower when the tail is on the top edge).
+// A borderless pop-up clipped to a rounded body with a tail at its lower right, TipInsetRight pixels
+// in from the right edge (or where the data's Tail puts it); the icon at its top left, the bold title
+// beside it, the wrapped text below (all TailHeight rows lower when the tail is on the top edge).
+// Every size is a constant of balloon/BalloonGeometry.h.
 class TBalloonHintWindow : public THintWindow {
     VCL_CLASS(TBalloonHintWindow)
 public:
@@ -105,7 +106,7 @@ public:
     std::int32_t Duration = 10000;
     TBalloonHintFlags Flags = bhfInfo;
     std::int32_t X = 0;  // the column the tail's tip reaches
-    std::int32_t Y = 0;  // 4 rows above the tail's tip
+    std::int32_t Y = 0;  // TipBelowPoint rows above the tail's tip
 
 protected:
     void Execute() override;

@@ -12,6 +12,7 @@
 
 namespace {
 TLibModule Module;  // this package, as the class library knows it
+unique_resource_module ResourceModule;  // its language resource module while one is mapped
 
 // Registers the module again with its resources taken from ResInstance.
 void SetResourceInstance(HINSTANCE ResInstance) {
@@ -24,14 +25,14 @@ void AttachResourceModule() {
     char fileName[261] = "";
     DWORD length = win::GetModuleFileNameA(Module.Instance, fileName, sizeof fileName);
     if (length == 0 || length >= sizeof fileName) return;  // a cut-off name would find another file's resources
-    if (HINSTANCE resources = LoadResourceModule(fileName)) SetResourceInstance(resources);
+    ResourceModule.reset(LoadResourceModule(fileName));
+    if (ResourceModule) SetResourceInstance(ResourceModule.get());
 }
 
 void ReleaseResourceModule() {
-    HINSTANCE resources = Module.ResInstance;
-    if (resources == Module.Instance) return;
+    if (!ResourceModule) return;
     SetResourceInstance(Module.Instance);
-    win::FreeLibrary(resources);
+    ResourceModule.reset();
 }
 } // namespace
 
@@ -43,6 +44,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID) {
             RegisterModule(&Module);
         } else if (Reason == DLL_PROCESS_DETACH) {
             UnregisterModule(&Module);
+            // Unmapped without "Finalize" (the process is ending): no library is freed under the
+            // loader lock.
+            (void)ResourceModule.release();
         }
     } catch (...) {
         // The entry point never refuses the load; without the record only resource lookups miss it.

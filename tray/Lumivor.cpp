@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "balloon/BalloonGeometry.h"
 #include "balloon/BalonHnt.h"
 #include "utils/ZolvaUtils.h"
 #include "vcl/win/Application.h"
@@ -610,7 +611,7 @@ void TLumivor::ShowDrawnBalloon(const std::string& Text, const std::string& Titl
     balloon->Text = Text;
     balloon->Flags = Flags;
     balloon->Duration = std::clamp(Timeout, 10, 60) * 1000;
-    balloon->X = target.x + 10;
+    balloon->X = target.x + balloon_geometry::TipIntoIcon;
     balloon->Y = target.y;
     balloon->Show();
 }

@@ -97,6 +97,15 @@ std::vector<const TClassInfo*> RegisteredClasses() {
     return out;
 }
 
+void WithdrawClasses(const std::function<bool(const TClassInfo&)>& Doomed) {
+    Registry& r = TheRegistry();
+    std::lock_guard g(r.Lock);
+    for (auto it = r.Classes.begin(); it != r.Classes.end();) {
+        std::erase_if(it->second, [&](const TClassInfo* c) { return Doomed(*c); });
+        it = it->second.empty() ? r.Classes.erase(it) : std::next(it);
+    }
+}
+
 TClassRegistration::TClassRegistration(std::vector<const TClassInfo*> Classes) : FClasses(std::move(Classes)) {
     for (const TClassInfo* c : FClasses) Add(*c, false);
 }

@@ -83,6 +83,9 @@ void RegisterClass(const TClassInfo& Info);
 const TClassInfo* FindClass(const std::string& ClassName);  // null when not registered
 const TClassInfo& GetClass(const std::string& ClassName);   // raises EClassNotFound
 std::vector<const TClassInfo*> RegisteredClasses();         // every live registration
+// Withdraws every live registration of a class for which Doomed answers true (the classes of a
+// module being unloaded, whatever registered them).
+void WithdrawClasses(const std::function<bool(const TClassInfo&)>& Doomed);
 
 // Registers classes for its own lifetime and withdraws them when destroyed.
 class TClassRegistration {

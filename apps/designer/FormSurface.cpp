@@ -9,7 +9,7 @@ namespace {
 void SelectionFrame(HDC DC, const TRect& R) {
     for (int out : {2, 3}) {
         RECT frame{R.Left - out, R.Top - out, R.Right + out, R.Bottom + out};
-        ::FrameRect(DC, &frame, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+        win::FrameRect(DC, &frame, ::GetSysColorBrush(COLOR_HIGHLIGHT));
     }
 }
 } // namespace
@@ -59,8 +59,12 @@ private:
     TComponent* FComponent;
 };
 
+TFormSurface::TFormSurface(TFormDesigner& Designer) : FDesigner(Designer) {}
+
+TFormSurface::~TFormSurface() = default;
+
 void TFormSurface::Attach() {
-    FTiles.clear();  // the old form's tiles went with it
+    FTiles.clear();  // off the form that went, which is still alive
     TDesignRoot* root = FDesigner.Root();
     root->OnSurfaceClick = [this](int X, int Y) { ClickAt(X, Y); };
     root->OnSurfaceKey = [this](WORD K) { Key(K); };
@@ -93,17 +97,15 @@ void TFormSurface::Refresh() {
     const std::vector<TComponent*> shown = FDesigner.DesignComponents();
     TDesignRoot* root = FDesigner.Root();
     // A tile whose component went is dropped; the others keep their windows.
-    std::erase_if(FTiles, [&](TComponentTile* t) {
-        if (std::find(shown.begin(), shown.end(), t->Component()) != shown.end()) return false;
-        delete t;
-        return true;
+    std::erase_if(FTiles, [&](const std::unique_ptr<TComponentTile>& t) {
+        return std::find(shown.begin(), shown.end(), t->Component()) == shown.end();
     });
     const TTileLayout layout = Layout();
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (i >= FTiles.size() || FTiles[i]->Component() != shown[i]) {
-            auto* tile = new TComponentTile(*this, shown[i]);
+            auto tile = std::make_unique<TComponentTile>(*this, shown[i]);
             tile->SetParent(root);
-            FTiles.insert(FTiles.begin() + static_cast<std::ptrdiff_t>(i), tile);
+            FTiles.insert(FTiles.begin() + static_cast<std::ptrdiff_t>(i), std::move(tile));
         }
         const TRect r = layout.Tile(static_cast<int>(i));
         FTiles[i]->SetBounds(r.Left, r.Top, r.Width(), r.Height());

@@ -17,7 +17,10 @@ class TComponentTile;
 
 class TFormSurface {
 public:
-    explicit TFormSurface(TFormDesigner& Designer) : FDesigner(Designer) {}
+    explicit TFormSurface(TFormDesigner& Designer);
+    TFormSurface(const TFormSurface&) = delete;
+    TFormSurface& operator=(const TFormSurface&) = delete;
+    ~TFormSurface();
     // Hooks the form now under design (after every New and Open) and shows it.
     void Attach();
     // Tiles again for the components there are now, and their names and frames.
@@ -47,7 +50,9 @@ private:
     TBitmap* Image(const TClassInfo& Class);
 
     TFormDesigner& FDesigner;
-    std::vector<TComponentTile*> FTiles;  // child windows of the form: they go with it
+    // Child windows of the form under design, freed before it goes: the designer keeps a form it
+    // replaced until the next replacement, so Attach frees them while their parent is alive.
+    std::vector<std::unique_ptr<TComponentTile>> FTiles;
     std::map<const TClassInfo*, std::unique_ptr<TBitmap>> FImages;  // null: none, drawn as letters
     TRect FMarked;  // where the control's frame was painted last, to be painted over
 };

@@ -14,11 +14,9 @@ void TInspectorRows::Inspect(TComponent* Component) {
     FRows.push_back({{NameRow, Component->Name(), {}}, nullptr, ""});
     for (const TPropInfo* prop : Component->ClassType().AllProps()) {
         TEntry e;
-        e.Editor = CreatePropertyEditor(&FDesigner, {Component}, *prop);
-        const TPropertyEditorClass* registered = FindPropertyEditor(Component->ClassType(), *prop);
-        e.EditorName = registered                          ? registered->Name
-                       : prop->Kind == TPropKind::Class ? TClassProperty::EditorClass().Name
-                                                          : TPropertyEditor::EditorClass().Name;
+        const TPropertyEditorClass& editor = GetEditorClass(Component->ClassType(), *prop);
+        e.Editor = editor.Create(&FDesigner, {Component}, *prop);
+        e.EditorName = editor.Name;
         e.Row.Name = prop->Name;
         e.Row.Attributes = e.Editor->GetAttributes();
         FRows.push_back(std::move(e));

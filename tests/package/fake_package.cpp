@@ -4,6 +4,8 @@
 // "fin Second", "detach", each followed by ';'.
 //   FAKE_FAILING_UNIT  a third unit fails its initialization after the first two have started
 //   FAKE_NO_FINALIZE   the package exports "Initialize" but no "Finalize"
+//   FAKE_KEEPS_CLASS   the first unit registers its class for good (RegisterClass) and never
+//                      withdraws it
 #include "vcl/win/Packages.h"
 
 #include <memory>
@@ -30,7 +32,11 @@ public:
 std::unique_ptr<TClassRegistration> Classes;
 void FakeInitialization() {
     Trace("init FakeUnit");
+#ifdef FAKE_KEEPS_CLASS
+    RegisterClass(TFakeComponent::StaticClass());
+#else
     Classes = std::make_unique<TClassRegistration>(std::vector{&TFakeComponent::StaticClass()});
+#endif
 }
 void FakeFinalization() {
     Trace("fin FakeUnit");

@@ -362,6 +362,15 @@ TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
     EXPECT_EQ(FindClass("TFakeComponent"), nullptr);
     EXPECT_FALSE(IsMapped(FixturePath("fake")));
     EXPECT_THROW(UnloadPackage(fake), EPackageError);
+
+    // A package that registers its class for good and never withdraws it still loses it on unload:
+    // the registry must not keep a class whose code is gone.
+    HMODULE keeps = LoadPackage(FixturePath("keepsclass"));
+    EXPECT_NE(FindClass("TFakeComponent"), nullptr);
+    UnloadPackage(keeps);
+    TakeFixtureLog();
+    EXPECT_EQ(FindClass("TFakeComponent"), nullptr);
+    EXPECT_EQ(ClassNames(), classesBefore);
 }
 
 // The information is read from the file's own bytes before anything maps it: a file cut short

@@ -12,7 +12,7 @@ constexpr UINT WM_VCL_SYNCHRONIZE = WM_USER + 0x100;
 
 std::string ModuleTitle() {
     char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    win::GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string name = path;
     if (auto slash = name.find_last_of("\\/"); slash != std::string::npos) name.erase(0, slash + 1);
     if (auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
@@ -47,6 +47,16 @@ TGlobals& Globals() {
     static TGlobals globals;
     return globals;
 }
+
+// The windows of the lower layers hand what their callables raise to the application's handler.
+struct TWindowErrorsToApplication {
+    TWindowErrorsToApplication() {
+        win::SetWindowExceptionHandler([]() noexcept {
+            if (TApplication* app = GetApplication()) app->HandleException(nullptr);
+        });
+    }
+    ~TWindowErrorsToApplication() { win::SetWindowExceptionHandler(nullptr); }
+} WindowErrorsToApplication;
 } // namespace
 
 TApplication* GetApplication() { return Globals().App.get(); }
@@ -63,10 +73,10 @@ TApplication::TApplication(TComponent* AOwner)
     if (!FSyncEvent) throw EOutOfResources("Cannot create the synchronization event");
     // A zero-sized captioned popup in the middle of the screen: invisible itself, but while it is
     // shown it is the application's taskbar button, with the title as its text.
-    int x = ::GetSystemMetrics(SM_CXSCREEN) / 2, y = ::GetSystemMetrics(SM_CYSCREEN) / 2;
-    FHandle = win::ApplicationWindowClass().Create(
+    int x = win::GetSystemMetrics(SM_CXSCREEN) / 2, y = win::GetSystemMetrics(SM_CYSCREEN) / 2;
+    FHandle.reset(win::ApplicationWindowClass().Create(
         0, FTitle.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
-        nullptr, [this](TMessage& m) { WndProc(m); });
+        nullptr, [this](TMessage& m) { WndProc(m); }));
 }
 
 TApplication::~TApplication() {
@@ -74,12 +84,12 @@ TApplication::~TApplication() {
     CloseSynchronize();
     // The forms' windows are owned by the application's window: they go first, while it exists.
     DestroyComponents();
-    win::TWindowClass::Destroy(FHandle);
+    FHandle.reset();
 }
 
 void TApplication::SetTitle(const std::string& Value) {
     FTitle = Value;
-    ::SetWindowTextA(FHandle, FTitle.c_str());
+    win::SetWindowTextA(FHandle.get(), FTitle.c_str());
 }
 
 void TApplication::SetMainForm(TCustomForm* Value) {
@@ -151,15 +161,15 @@ void TApplication::HandleMessage() {
 }
 
 void TApplication::Minimize() {
-    if (::IsIconic(FHandle)) return;
-    ::ShowOwnedPopups(FHandle, FALSE);  // the forms go with the button
-    ::ShowWindow(FHandle, SW_MINIMIZE);
+    if (::IsIconic(FHandle.get())) return;
+    ::ShowOwnedPopups(FHandle.get(), FALSE);  // the forms go with the button
+    win::ShowWindow(FHandle.get(), SW_MINIMIZE);
 }
 
 void TApplication::Restore() {
-    if (!::IsIconic(FHandle)) return;
-    ::ShowWindow(FHandle, SW_RESTORE);
-    ::ShowOwnedPopups(FHandle, TRUE);
+    if (!::IsIconic(FHandle.get())) return;
+    win::ShowWindow(FHandle.get(), SW_RESTORE);
+    ::ShowOwnedPopups(FHandle.get(), TRUE);
 }
 
 void TApplication::HandleException(TObject* Sender) noexcept {
@@ -185,7 +195,7 @@ void TApplication::ShowException(const std::exception& E) {
     std::string text = E.what();
     if (!text.empty() && text.back() > '.') text += '.';
     HWND owner = ::GetActiveWindow();
-    win::MessageBoxA(owner ? owner : FHandle, text.c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP);
+    win::MessageBoxA(owner ? owner : FHandle.get(), text.c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void TApplication::WndProc(TMessage& Message) {
@@ -204,13 +214,13 @@ void TApplication::WndProc(TMessage& Message) {
         }
         break;
     case WM_SETFOCUS:  // the button was clicked: the main form takes the focus
-        if (FMainForm && FMainForm->Visible() && ::IsWindowEnabled(FMainForm->Handle())) {
+        if (FMainForm && FMainForm->Visible() && win::IsWindowEnabled(FMainForm->Handle())) {
             ::SetFocus(FMainForm->Handle());
             return;
         }
         break;
     }
-    Message.Result = ::DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
+    Message.Result = win::DefWindowProcA(FHandle.get(), Message.Msg, Message.WParam, Message.LParam);
 }
 
 // ---- Synchronize
@@ -223,7 +233,7 @@ void TApplication::Synchronize(TSyncRequest& Request) {
         ::SetEvent(FSyncEvent.get());
     }
     std::unique_lock lock(FSyncLock);
-    if (!::PostMessageA(FHandle, WM_VCL_SYNCHRONIZE, 0, 0)) {
+    if (!win::PostMessageA(FHandle.get(), WM_VCL_SYNCHRONIZE, 0, 0)) {
         // The GUI thread may still have taken it, woken by an earlier post or by WaitFor.
         for (auto it = FSyncQueue.begin(); it != FSyncQueue.end(); ++it)
             if (*it == &Request) {

@@ -14,6 +14,7 @@
 #include "vcl/Classes.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/MessageWindow.h"
+#include "vcl/win/WindowClass.h"
 
 class TCustomForm;
 
@@ -27,7 +28,7 @@ public:
 
     // The application's own top-level window, hidden until the main form is first shown; while it
     // is visible it is the taskbar button, and the forms it owns have none of their own.
-    HWND Handle() const { return FHandle; }
+    HWND Handle() const { return FHandle.get(); }
     DWORD MainThreadID() const { return FMainThreadID; }
 
     const std::string& Title() const { return FTitle; }
@@ -82,7 +83,7 @@ private:
     void WndProc(TMessage& Message);
     void CloseSynchronize();
 
-    HWND FHandle = nullptr;
+    win::unique_class_hwnd FHandle;
     DWORD FMainThreadID = 0;
     std::string FTitle;
     TCustomForm* FMainForm = nullptr;

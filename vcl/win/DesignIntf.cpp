@@ -61,82 +61,14 @@ std::string SetText(const TPropInfo& Prop, std::int64_t Bits) {
 }
 } // namespace
 
-TPropertyAttributes TPropertyEditor::GetAttributes() {
-    TPropertyAttributes a{paMultiSelect, paRevertable};
-    switch (FProp->Kind) {
-    case TPropKind::Boolean:
-    case TPropKind::Enum:
-    case TPropKind::Component: return a + paValueList + paSortList;
-    case TPropKind::Set:
-    case TPropKind::Method: return a + paReadOnly;
-    default: return a;
-    }
-}
+TPropertyAttributes TPropertyEditor::GetAttributes() { return {paMultiSelect, paRevertable}; }
 
-std::string TPropertyEditor::GetValue() {
-    const TPersistent& c = *GetComponent();
-    switch (FProp->Kind) {
-    case TPropKind::Integer: return IntegerText(*FProp, FProp->GetOrd(c));
-    case TPropKind::Boolean: return FProp->GetOrd(c) ? "True" : "False";
-    case TPropKind::Enum: {
-        std::int64_t v = FProp->GetOrd(c);
-        return v >= 0 && v < static_cast<std::int64_t>(FProp->Names.size()) ? FProp->Names[static_cast<std::size_t>(v)] : IntToStr(v);
-    }
-    case TPropKind::Set: return SetText(*FProp, FProp->GetOrd(c));
-    case TPropKind::String: return FProp->GetStr(c);
-    case TPropKind::Component: {
-        auto* ref = dynamic_cast<TComponent*>(FProp->GetObj(c));
-        return ref ? ref->Name() : "";
-    }
-    case TPropKind::Class: {
-        TPersistent* o = FProp->GetObj(c);
-        return o ? "(" + o->ClassName() + ")" : "";
-    }
-    case TPropKind::Method: return FProp->GetMethod(c);
-    }
-    return "";
-}
+std::string TPropertyEditor::GetValue() { return ""; }
 
-std::vector<std::string> TPropertyEditor::GetValues() {
-    switch (FProp->Kind) {
-    case TPropKind::Boolean: return {"False", "True"};
-    case TPropKind::Enum: return FProp->Names;
-    case TPropKind::Component: {
-        std::vector<std::string> names;
-        auto* first = dynamic_cast<TComponent*>(GetComponent());
-        if (TComponent* root = first ? first->Owner() : nullptr)
-            for (int i = 0; i < root->ComponentCount(); ++i) {
-                TComponent* c = root->Components(i);
-                if (c->InheritsFrom(*FProp->PropClass) && !c->Name().empty()) names.push_back(c->Name());
-            }
-        return names;
-    }
-    default: return {};
-    }
-}
+std::vector<std::string> TPropertyEditor::GetValues() { return {}; }
 
-void TPropertyEditor::SetValue(const std::string& Value) {
-    switch (FProp->Kind) {
-    case TPropKind::Integer: return SetOrdValue(ParseInteger(*FProp, Value));
-    case TPropKind::Boolean:
-        if (SameText(Value, "True")) return SetOrdValue(1);
-        if (SameText(Value, "False")) return SetOrdValue(0);
-        InvalidValue(Value);
-    case TPropKind::Enum:
-        for (std::size_t i = 0; i < FProp->Names.size(); ++i)
-            if (SameText(FProp->Names[i], Value)) return SetOrdValue(static_cast<std::int64_t>(i));
-        InvalidValue(Value);
-    case TPropKind::String: return SetStrValue(Value);
-    case TPropKind::Component: {
-        if (Value.empty()) return SetObjValue(nullptr);
-        auto* first = dynamic_cast<TComponent*>(GetComponent());
-        TComponent* root = first ? first->Owner() : nullptr;
-        TComponent* ref = root ? root->FindComponent(Value) : nullptr;
-        if (!ref || !ref->InheritsFrom(*FProp->PropClass)) InvalidValue(Value);
-        return SetObjValue(ref);
-    }
-    default: throw EPropertyError(Format("Property %s cannot be set from text", FProp->Name));
-    }
+void TPropertyEditor::SetValue(const std::string&) {
+    throw EPropertyError(Format("Property %s cannot be set from text", FProp->Name));
 }
 
 void TPropertyEditor::Edit() {}
@@ -203,13 +135,109 @@ void TPropertyEditor::Modified() {
     if (FDesigner) FDesigner->Modified();
 }
 
-// ---- TClassProperty
+// ---- the editors of the property kinds
+
+namespace {
+// What a list of values to choose from adds to the base attributes.
+TPropertyAttributes ValueListAttributes() { return TPropertyAttributes{paMultiSelect, paRevertable, paValueList, paSortList}; }
+TPropertyAttributes ReadOnlyAttributes() { return TPropertyAttributes{paMultiSelect, paRevertable, paReadOnly}; }
+
+// The owner of the first component, among whose components a reference is found.
+TComponent* ReferenceRoot(TPersistent* First) {
+    auto* first = dynamic_cast<TComponent*>(First);
+    return first ? first->Owner() : nullptr;
+}
+} // namespace
+
+std::string TIntegerProperty::GetValue() { return IntegerText(GetPropInfo(), GetOrdValue()); }
+
+void TIntegerProperty::SetValue(const std::string& Value) { SetOrdValue(ParseInteger(GetPropInfo(), Value)); }
+
+TPropertyAttributes TBoolProperty::GetAttributes() { return ValueListAttributes(); }
+
+std::string TBoolProperty::GetValue() { return GetOrdValue() ? "True" : "False"; }
+
+void TBoolProperty::SetValue(const std::string& Value) {
+    if (SameText(Value, "True")) return SetOrdValue(1);
+    if (SameText(Value, "False")) return SetOrdValue(0);
+    InvalidValue(Value);
+}
+
+std::vector<std::string> TBoolProperty::GetValues() { return {"False", "True"}; }
+
+TPropertyAttributes TEnumProperty::GetAttributes() { return ValueListAttributes(); }
+
+std::string TEnumProperty::GetValue() {
+    const std::vector<std::string>& names = GetPropInfo().Names;
+    const std::int64_t v = GetOrdValue();
+    return v >= 0 && v < static_cast<std::int64_t>(names.size()) ? names[static_cast<std::size_t>(v)] : IntToStr(v);
+}
+
+void TEnumProperty::SetValue(const std::string& Value) {
+    const std::vector<std::string>& names = GetPropInfo().Names;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (SameText(names[i], Value)) return SetOrdValue(static_cast<std::int64_t>(i));
+    InvalidValue(Value);
+}
+
+std::vector<std::string> TEnumProperty::GetValues() { return GetPropInfo().Names; }
+
+TPropertyAttributes TSetProperty::GetAttributes() { return ReadOnlyAttributes(); }
+
+std::string TSetProperty::GetValue() { return SetText(GetPropInfo(), GetOrdValue()); }
+
+std::string TStringProperty::GetValue() { return GetPropInfo().GetStr(*GetComponent()); }
+
+void TStringProperty::SetValue(const std::string& Value) { SetStrValue(Value); }
+
+TPropertyAttributes TComponentProperty::GetAttributes() { return ValueListAttributes(); }
+
+std::string TComponentProperty::GetValue() {
+    auto* ref = dynamic_cast<TComponent*>(GetObjValue());
+    return ref ? ref->Name() : "";
+}
+
+void TComponentProperty::SetValue(const std::string& Value) {
+    if (Value.empty()) return SetObjValue(nullptr);
+    TComponent* root = ReferenceRoot(GetComponent());
+    TComponent* ref = root ? root->FindComponent(Value) : nullptr;
+    if (!ref || !ref->InheritsFrom(*GetPropInfo().PropClass)) InvalidValue(Value);
+    SetObjValue(ref);
+}
+
+std::vector<std::string> TComponentProperty::GetValues() {
+    std::vector<std::string> names;
+    if (TComponent* root = ReferenceRoot(GetComponent()))
+        for (int i = 0; i < root->ComponentCount(); ++i) {
+            TComponent* c = root->Components(i);
+            if (c->InheritsFrom(*GetPropInfo().PropClass) && !c->Name().empty()) names.push_back(c->Name());
+        }
+    return names;
+}
+
+TPropertyAttributes TMethodProperty::GetAttributes() { return ReadOnlyAttributes(); }
+
+std::string TMethodProperty::GetValue() { return GetPropInfo().GetMethod(*GetComponent()); }
 
 TPropertyAttributes TClassProperty::GetAttributes() { return {paMultiSelect, paSubProperties, paReadOnly}; }
 
 std::string TClassProperty::GetValue() {
     TPersistent* o = GetObjValue();
     return "(" + (o ? o->ClassName() : GetPropInfo().PropClass->Name) + ")";
+}
+
+const TPropertyEditorClass& DefaultEditorClass(TPropKind Kind) {
+    switch (Kind) {
+    case TPropKind::Integer: return TIntegerProperty::EditorClass();
+    case TPropKind::Boolean: return TBoolProperty::EditorClass();
+    case TPropKind::String: return TStringProperty::EditorClass();
+    case TPropKind::Enum: return TEnumProperty::EditorClass();
+    case TPropKind::Set: return TSetProperty::EditorClass();
+    case TPropKind::Class: return TClassProperty::EditorClass();
+    case TPropKind::Component: return TComponentProperty::EditorClass();
+    case TPropKind::Method: return TMethodProperty::EditorClass();
+    }
+    return TPropertyEditor::EditorClass();
 }
 
 // ---- registry
@@ -309,12 +337,15 @@ const TPropertyEditorClass* FindPropertyEditor(const TClassInfo& ComponentClass,
     return best;
 }
 
+const TPropertyEditorClass& GetEditorClass(const TClassInfo& ComponentClass, const TPropInfo& Prop) {
+    const TPropertyEditorClass* registered = FindPropertyEditor(ComponentClass, Prop);
+    return registered ? *registered : DefaultEditorClass(Prop.Kind);
+}
+
 std::unique_ptr<TPropertyEditor> CreatePropertyEditor(IDesigner* Designer, std::vector<TPersistent*> Components,
                                                       const TPropInfo& Prop) {
     if (Components.empty()) throw EPropertyError("A property editor needs a component");
-    const TPropertyEditorClass* editor = FindPropertyEditor(Components.front()->ClassType(), Prop);
-    if (!editor) editor = Prop.Kind == TPropKind::Class ? &TClassProperty::EditorClass() : &TPropertyEditor::EditorClass();
-    return editor->Create(Designer, std::move(Components), Prop);
+    return GetEditorClass(Components.front()->ClassType(), Prop).Create(Designer, std::move(Components), Prop);
 }
 
 void WithdrawDesignRegistrations(HMODULE Module) {
@@ -323,3 +354,8 @@ void WithdrawDesignRegistrations(HMODULE Module) {
     std::erase_if(r.Palette, [&](const TPaletteEntry& e) { return e.Module == Module; });
     std::erase_if(r.Editors, [&](const TPropertyEditorRegistration& e) { return References(e, Module); });
 }
+
+namespace {
+// The loader tells this registry of every package it unloads.
+const TModuleUnloadSubscription DesignRegistryUnload(WithdrawDesignRegistrations);
+} // namespace

@@ -2,8 +2,8 @@
 // that packages fill from their Register routines and a design-time host reads.
 //
 // Every registration remembers the module that holds the registered class (found from the
-// class's address), and UnloadPackage withdraws a module's registrations before unmapping it, so
-// the registry never points into unmapped code.
+// class's address), and the registry subscribes to the package loader's unload hook, which
+// withdraws a module's registrations before its code is unmapped.
 #pragma once
 #include <windows.h>
 
@@ -63,9 +63,8 @@ public:                                                                         
     }
 
 // Edits one published property of the selected components (all of one class for this property).
-// The base class edits the plain kinds as text: numbers, Booleans, enumerations, sets (read only),
-// strings, component references (by name, among the components of the first one's owner) and
-// events (the handler's method name, read only).
+// The base class knows no kind: it shows nothing and takes no text. The editors below serve the
+// kinds by default (DefaultEditorClass); a registered editor derives from one of them.
 class TPropertyEditor {
 public:
     TPropertyEditor(IDesigner* Designer, std::vector<TPersistent*> Components, const TPropInfo& Prop);
@@ -111,6 +110,60 @@ private:
     const TPropInfo* FProp;
 };
 
+// A number, or one of the names the property gives values (clBtnFace), within its type's range.
+class TIntegerProperty : public TPropertyEditor {
+    VCL_PROPERTY_EDITOR(TIntegerProperty, TPropertyEditor)
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+};
+
+// False or True, chosen from a list.
+class TBoolProperty : public TPropertyEditor {
+    VCL_PROPERTY_EDITOR(TBoolProperty, TPropertyEditor)
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+    std::vector<std::string> GetValues() override;
+};
+
+// One of the enumeration's member names, chosen from a list.
+class TEnumProperty : public TPropertyEditor {
+    VCL_PROPERTY_EDITOR(TEnumProperty, TPropertyEditor)
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+    std::vector<std::string> GetValues() override;
+};
+
+// The members held, "[a,b]"; read only.
+class TSetProperty : public TPropertyEditor {
+    VCL_PROPERTY_EDITOR(TSetProperty, TPropertyEditor)
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+};
+
+class TStringProperty : public TPropertyEditor {
+    VCL_PROPERTY_EDITOR(TStringProperty, TPropertyEditor)
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+};
+
+// A reference to a component by its name, among the components of the first one's owner.
+class TComponentProperty : public TPropertyEditor {
+    VCL_PROPERTY_EDITOR(TComponentProperty, TPropertyEditor)
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+    std::vector<std::string> GetValues() override;
+};
+
+// An event: the handler's method name; read only.
+class TMethodProperty : public TPropertyEditor {
+    VCL_PROPERTY_EDITOR(TMethodProperty, TPropertyEditor)
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+};
+
 // The editor of class-typed (sub-object) properties: shows "(TClassName)" and the sub-object's own
 // properties below it. Editors with a dialog derive from it.
 class TClassProperty : public TPropertyEditor {
@@ -118,6 +171,10 @@ class TClassProperty : public TPropertyEditor {
     TPropertyAttributes GetAttributes() override;
     std::string GetValue() override;
 };
+
+// The editor class that serves a property of Kind when no registration fits: the one place that
+// ties a property kind to its editor.
+const TPropertyEditorClass& DefaultEditorClass(TPropKind Kind);
 
 // ---- registration (what a package's Register calls)
 
@@ -155,11 +212,13 @@ std::vector<TPropertyEditorRegistration> PropertyEditorRegistrations();
 // one whose component class is nearest to ComponentClass (any class counts as farthest), then the
 // one whose property type is nearest to the property's; of equally specific ones the later wins.
 const TPropertyEditorClass* FindPropertyEditor(const TClassInfo& ComponentClass, const TPropInfo& Prop);
-// The editor for Prop of the Components (all of one class): the registered one, otherwise
-// TClassProperty for class-typed properties and TPropertyEditor for the rest.
+// The editor class that serves Prop of ComponentClass: the registered one (FindPropertyEditor),
+// otherwise the default for the property's kind. The inspector and CreatePropertyEditor both ask it.
+const TPropertyEditorClass& GetEditorClass(const TClassInfo& ComponentClass, const TPropInfo& Prop);
+// An editor of GetEditorClass's class for Prop of the Components (all of one class).
 std::unique_ptr<TPropertyEditor> CreatePropertyEditor(IDesigner* Designer, std::vector<TPersistent*> Components,
                                                       const TPropInfo& Prop);
 
 // Withdraws every palette and editor registration of classes that live in Module; the package
-// loader calls it before it unmaps a package.
+// loader's unload hook calls it before it unmaps a package.
 void WithdrawDesignRegistrations(HMODULE Module);

@@ -9,15 +9,12 @@
 #include "vcl/Classes.h"
 #include "vcl/win/Controls.h"
 #include "vcl/win/MessageWindow.h"
+#include "vcl/win/ModalResult.h"
 #include "vcl/win/WinApi.h"
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using enum TCloseAction;
 using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
-
-using TModalResult = int;
-inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
-                              mrYes = 6, mrNo = 7;
 
 enum class TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using enum TFormBorderStyle;

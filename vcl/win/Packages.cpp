@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 #include "vcl/Classes.h"
 #include "vcl/ImageResource.h"
-#include "vcl/win/DesignIntf.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
 #include "vcl/win/WindowClass.h"
@@ -80,7 +80,7 @@ HINSTANCE LoadResourceModule(const std::string& ModuleFileName) {
     for (const std::string& suffix : suffixes) {
         // Most packages have none: asking whether the file is there costs less than a failed load.
         const std::string name = base + suffix;
-        if (::GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        if (win::GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
         if (HINSTANCE h = ::LoadLibraryExA(name.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) return h;
     }
     return nullptr;
@@ -108,6 +108,50 @@ HMODULE ModuleOfAddress(const void* Address) {
     ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                          static_cast<LPCSTR>(Address), &module);
     return module;
+}
+
+// ---- the unload hook
+
+namespace {
+struct TUnloadSubscribers {
+    std::mutex Lock;
+    std::vector<TModuleUnloadSubscription::THandler> Handlers;  // subscription order
+};
+TUnloadSubscribers& UnloadSubscribers() {
+    static TUnloadSubscribers subscribers;
+    return subscribers;
+}
+
+// Every handler runs even when one raises: the first error is returned, for after the unmapping.
+std::exception_ptr TellUnloadSubscribers(HMODULE Module) {
+    TUnloadSubscribers& s = UnloadSubscribers();
+    std::vector<TModuleUnloadSubscription::THandler> handlers;
+    {
+        std::lock_guard g(s.Lock);
+        handlers = s.Handlers;
+    }
+    std::exception_ptr first;
+    for (TModuleUnloadSubscription::THandler h : handlers) {
+        try {
+            h(Module);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    return first;
+}
+} // namespace
+
+TModuleUnloadSubscription::TModuleUnloadSubscription(THandler Handler) : FHandler(Handler) {
+    TUnloadSubscribers& s = UnloadSubscribers();
+    std::lock_guard g(s.Lock);
+    s.Handlers.push_back(FHandler);
+}
+
+TModuleUnloadSubscription::~TModuleUnloadSubscription() {
+    TUnloadSubscribers& s = UnloadSubscribers();
+    std::lock_guard g(s.Lock);
+    if (auto it = std::find(s.Handlers.begin(), s.Handlers.end(), FHandler); it != s.Handlers.end()) s.Handlers.erase(it);
 }
 
 // ---- units
@@ -467,7 +511,7 @@ void ReleaseLoad(TPackageList& List, TLoadedPackage& Package) {
     const HMODULE module = Package.Module;
     if (Package.Loads > 1) {
         --Package.Loads;
-        ::FreeLibrary(module);  // the reference its LoadPackage took
+        win::FreeLibrary(module);  // the reference its LoadPackage took
         return;
     }
     // Freeing one of them afterwards would run the package's code after it is gone.
@@ -485,8 +529,8 @@ void ReleaseLoad(TPackageList& List, TLoadedPackage& Package) {
     } catch (...) {
         error = std::current_exception();
     }
-    WithdrawDesignRegistrations(module);
-    ::FreeLibrary(module);
+    if (std::exception_ptr withdrawing = TellUnloadSubscribers(module); withdrawing && !error) error = withdrawing;
+    win::FreeLibrary(module);
     for (auto it = required.rbegin(); it != required.rend(); ++it) {
         try {
             if (TLoadedPackage* r = FindLoaded(List, *it)) ReleaseLoad(List, *r);

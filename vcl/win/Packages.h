@@ -6,8 +6,8 @@
 // "PACKAGEINFO" (its text is described in vcl/PackageInfo.h).
 //
 // LoadPackage maps it, checks that information and runs "Initialize", whose PackageLoad runs the
-// units' initialization; UnloadPackage runs "Finalize" (PackageUnload), withdraws what its classes
-// registered with the designer and unmaps it. A package may require other packages
+// units' initialization; UnloadPackage runs "Finalize" (PackageUnload), tells every unload
+// subscriber (the registries withdraw what of the package they still hold) and unmaps it. A package may require other packages
 // ("requires NAME VERSION" in its information): they are loaded before it and unloaded after it.
 #pragma once
 #include <windows.h>
@@ -18,6 +18,8 @@
 
 #include "vcl/PackageInfo.h"
 #include "vcl/SysUtils.h"
+#include "vcl/win/Handles.h"
+#include "vcl/win/WinApi.h"
 
 // ---- modules
 
@@ -34,8 +36,10 @@ std::vector<TLibModule> RegisteredModules();  // latest first
 
 // The language resource library kept beside ModuleFileName for the user's locale: "X.dll" looks for
 // "X.ENU" (the locale's three-letter language abbreviation), then "X.EN". Mapped as data only; the
-// caller frees it with FreeLibrary. Null when there is none: that is no error.
+// caller owns it (unique_resource_module). Null when there is none: that is no error.
 HINSTANCE LoadResourceModule(const std::string& ModuleFileName);
+inline void FreeResourceModule(HINSTANCE Module) { win::FreeLibrary(Module); }
+using unique_resource_module = win::unique_handle<HINSTANCE, FreeResourceModule>;
 
 // The module that holds resource Name of Type: the registered modules, the latest first, each from
 // its resource module first and then from itself; then the program and the class library. Null
@@ -46,6 +50,24 @@ HBITMAP LoadBitmapResource(const std::string& Name);
 
 // The module whose image holds Address (code or data); null for none.
 HMODULE ModuleOfAddress(const void* Address);
+
+// ---- the unload hook
+
+// Runs Handler for every package UnloadPackage unloads, after the package's finalization and before
+// its code is unmapped, for this object's lifetime. A registry of the class library subscribes so
+// that it never points into unmapped code. Handlers run in subscription order, every one even when
+// one raises; UnloadPackage passes the first error on once the package is unmapped.
+class TModuleUnloadSubscription {
+public:
+    using THandler = void (*)(HMODULE Module);
+    explicit TModuleUnloadSubscription(THandler Handler);
+    TModuleUnloadSubscription(const TModuleUnloadSubscription&) = delete;
+    TModuleUnloadSubscription& operator=(const TModuleUnloadSubscription&) = delete;
+    ~TModuleUnloadSubscription();
+
+private:
+    THandler FHandler;
+};
 
 // ---- units
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vcl/win/Forms.h"
 #include "vcl/win/WinApi.h"
 
 namespace {

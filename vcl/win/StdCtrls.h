@@ -1,7 +1,7 @@
 // Standard controls: the label (drawn), the push button and the scroll bar (system windows).
 #pragma once
 #include "vcl/win/Controls.h"
-#include "vcl/win/Forms.h"
+#include "vcl/win/ModalResult.h"
 
 // Text drawn on its parent. AutoSize fits the bounds to the text (keeping the width when words
 // wrap); ShowAccelChar false shows '&' as it is; Transparent leaves the background undrawn.

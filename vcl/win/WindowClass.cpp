@@ -1,7 +1,8 @@
 #include "vcl/win/WindowClass.h"
 
+#include <atomic>
+
 #include "vcl/SysUtils.h"
-#include "vcl/win/Application.h"
 #include "vcl/win/WinApi.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -9,6 +10,12 @@ extern "C" IMAGE_DOS_HEADER __ImageBase;
 namespace win {
 
 HINSTANCE LibraryInstance() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
+
+namespace {
+std::atomic<TWindowExceptionHandler> ExceptionHandler{nullptr};
+} // namespace
+
+void SetWindowExceptionHandler(TWindowExceptionHandler Handler) { ExceptionHandler = Handler; }
 
 namespace {
 // What GWLP_USERDATA points at. Method is a shared pointer so that unbinding (or freeing the window)
@@ -26,7 +33,7 @@ void Dispatch(const std::shared_ptr<TWndMethod>& Method, TMessage& Message) {
         (*Method)(Message);
     } catch (...) {
         // Nothing may unwind through user32.
-        GetApplication()->HandleException(nullptr);
+        if (TWindowExceptionHandler handler = ExceptionHandler) handler();
     }
 }
 } // namespace
@@ -45,7 +52,7 @@ LRESULT CALLBACK BoundWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) 
     } else if (binding) {
         result = binding->Class->DefaultProc(Wnd, Msg, WParam, LParam);
     } else {
-        result = ::DefWindowProcA(Wnd, Msg, WParam, LParam);
+        result = win::DefWindowProcA(Wnd, Msg, WParam, LParam);
     }
     if (Msg == WM_NCDESTROY && binding) {
         ::SetWindowLongPtrA(Wnd, GWLP_USERDATA, 0);
@@ -166,17 +173,17 @@ TWindowClass& ApplicationWindowClass() {
 }
 TWindowClass& FormWindowClass() {
     static TWindowClass cls("TForm", CS_DBLCLKS, ::LoadIconA(nullptr, IDI_APPLICATION),
-                            ::LoadCursorA(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+                            win::LoadCursorA(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     return cls;
 }
 
 TWindowClass& ControlWindowClass() {
     // No background brush: a control fills its own background with its colour.
-    static TWindowClass cls("TWinControl", CS_DBLCLKS, nullptr, ::LoadCursorA(nullptr, IDC_ARROW), nullptr);
+    static TWindowClass cls("TWinControl", CS_DBLCLKS, nullptr, win::LoadCursorA(nullptr, IDC_ARROW), nullptr);
     return cls;
 }
 TWindowClass& HintWindowClass() {
-    static TWindowClass cls("THintWindow", CS_SAVEBITS, nullptr, ::LoadCursorA(nullptr, IDC_ARROW), nullptr);
+    static TWindowClass cls("THintWindow", CS_SAVEBITS, nullptr, win::LoadCursorA(nullptr, IDC_ARROW), nullptr);
     return cls;
 }
 

@@ -11,6 +11,12 @@
 
 namespace win {
 
+// What a window procedure does with an exception its bound callable raised, called inside the
+// handler (nothing may unwind through user32). The application sets it from above; without one the
+// exception is dropped.
+using TWindowExceptionHandler = void (*)() noexcept;
+void SetWindowExceptionHandler(TWindowExceptionHandler Handler);
+
 // The module the class library lives in: its window classes are registered for it.
 HINSTANCE LibraryInstance();
 

@@ -1,0 +1,52 @@
+// The drawn balloon's shape and layout in pixels: its window (outline and painting), its size
+// calculation, its placement beside a point and the tray component that names the point all read
+// these, so the tail and the body are changed here and nowhere else.
+#pragma once
+
+namespace balloon_geometry {
+
+// ---- the outline
+
+// The body is a rectangle with corners rounded by an ellipse this wide and high.
+constexpr int CornerDiameter = 11;
+// The rows the tail adds below the body (or above it when the tail is on the top edge).
+constexpr int TailHeight = 15;
+// The tail's width where it joins the body; it narrows to a one-pixel tip on the window's edge.
+constexpr int TailBaseWidth = 17;
+// The usual tip: the right edge of its pixel this far in from the window's right edge.
+constexpr int TipInsetRight = 15;
+// How far the tip may go: its pixel clear of the rounded corners on either side.
+constexpr int MinTipX = 7;
+constexpr int MinTipInsetRight = 6;
+
+// ---- what is painted on the body (rows counted from the body's top)
+
+constexpr int IconLeft = 10, IconTop = 10;
+constexpr int TitleLeft = 32;
+constexpr int TitleRightMargin = 16;
+constexpr int TitleCentreRow = 18;
+constexpr int TextLeft = 12;
+constexpr int TextRightMargin = 14;
+// The text starts this far below a row of the font's height, which the title takes.
+constexpr int TextBelowTitleRow = 22;
+constexpr int TextBottomMargin = 17;
+
+// ---- size
+
+// The window is this much wider than its wrapped text.
+constexpr int TextPadding = TextLeft + TextRightMargin;
+// And this much higher than its text and one title row.
+constexpr int VerticalPadding = TextBelowTitleRow + TextBottomMargin + TailHeight;
+// The text wraps this much inside the width the caller allows (THintWindow's MaxWidth).
+constexpr int WrapMargin = 20;
+// So the widest window for a given width allowed is this much wider than it.
+constexpr int WidestBeyondAllowed = TextPadding - WrapMargin;
+
+// ---- placement
+
+// The tip's last row lies this many rows below the point the balloon is shown at.
+constexpr int TipBelowPoint = 4;
+// The tray icon's square is 20 pixels wide: the tip points at its middle column.
+constexpr int TipIntoIcon = 10;
+
+} // namespace balloon_geometry
