@@ -11,6 +11,8 @@ TShellRecorder::TShellRecorder()
     : FGuard(win::Calls().Shell_NotifyIconA, [this](DWORD Op, PNOTIFYICONDATAA Data) -> BOOL {
           TShellCall call{Op, {}};
           std::memcpy(&call.Data, Data, sizeof call.Data);
+          if (call.Data.cbSize >= NotifyDataSizeVista)
+              call.BalloonIcon = reinterpret_cast<const TNotifyIconDataVista*>(Data)->hBalloonIcon;
           Calls.push_back(call);
           return Answer;
       }) {}
@@ -19,7 +21,7 @@ std::string TShellRecorder::Ops() const {
     std::string out;
     for (const TShellCall& c : Calls) {
         if (!out.empty()) out += ' ';
-        out += c.Op == NIM_ADD ? "ADD" : c.Op == NIM_MODIFY ? "MODIFY" : c.Op == NIM_DELETE ? "DELETE" : "?";
+        out += c.Op == NIM_ADD ? "ADD" : c.Op == NIM_MODIFY ? "MODIFY" : c.Op == NIM_DELETE ? "DELETE" : c.Op == TrayOpSetVersion ? "SETVERSION" : "?";
     }
     return out;
 }

@@ -13,6 +13,7 @@
 struct TShellCall {
     DWORD Op;
     TNotifyIconData Data;
+    HICON BalloonIcon = nullptr;  // the larger record's last field, when cbSize holds it
 };
 
 // Records every Shell_NotifyIconA call with the bytes the shell would read, and answers Answer.
