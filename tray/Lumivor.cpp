@@ -740,7 +740,8 @@ BOOL TLumivor::NotifyBalloonIcon() {
 
 void TLumivor::ShowNativeBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
                                  std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon) {
-    const bool userIcon = Flags == bhfUser && BalloonIcon;
+    // Without a text there is no balloon, and no icon of its own to send.
+    const bool userIcon = Flags == bhfUser && BalloonIcon && !Text.empty();
     // A new balloon of the icon takes the place of the one on screen.
     if (!Text.empty() && FNativeBalloon != TNativeBalloon::None) CloseNativeBalloon(bcrReplaced);
     // The text rides along in one call only, so later fills of the record show no balloon again.
