@@ -57,15 +57,16 @@ struct TNotifyIconDataVista {
     GUID guidItem;
     HICON hBalloonIcon;
 };
-static_assert(sizeof(TNotifyIconDataVista) == 508);
-static_assert(offsetof(TNotifyIconDataVista, hBalloonIcon) == 504);
+static_assert(offsetof(TNotifyIconDataVista, guidItem) == sizeof(TNotifyIconData));
+static_assert(sizeof(void*) != 4 || sizeof(TNotifyIconDataVista) == 508);
+static_assert(sizeof(void*) != 4 || offsetof(TNotifyIconDataVista, hBalloonIcon) == 504);
 
 // The message through which the shell reports mouse activity over the icon (in the WM_APP range).
 inline constexpr UINT WM_TRAYNOTIFY = 45156;
 // Record sizes: the first six fields and a 64-byte tip for old shells, the whole record for newer.
 inline constexpr std::uint32_t NotifyDataSizeOld = 88;
 inline constexpr std::uint32_t NotifyDataSizeV5 = 488;
-inline constexpr std::uint32_t NotifyDataSizeVista = 508;
+inline constexpr std::uint32_t NotifyDataSizeVista = sizeof(TNotifyIconDataVista);  // 508 on 32-bit
 
 // What the shell's callback carries in lParam besides mouse messages (the NIN_ values), and the
 // request for version-4 callbacks, in the Windows API's numbers.

@@ -6,17 +6,6 @@
 
 namespace {
 
-const char* ReasonName(TBalloonCloseReason r) {
-    switch (r) {
-    case bcrTimedOut: return "timedout";
-    case bcrClosedByUser: return "user";
-    case bcrReplaced: return "replaced";
-    case bcrHidden: return "hidden";
-    case bcrIconRemoved: return "iconremoved";
-    }
-    return "?";
-}
-
 // A component on an old shell (its balloons are drawn) and the balloon events it raised.
 struct TDrawnTray {
     TOldShellLibrary Library;

@@ -62,6 +62,17 @@ bool PumpUntil(const std::function<bool()>& Done, DWORD TimeoutMs) {
 
 std::unique_ptr<TIcon> ColourIcon(std::uint32_t Argb) { return testing_icons::SolidIcon(Argb); }
 
+const char* ReasonName(TBalloonCloseReason r) {
+    switch (r) {
+    case bcrTimedOut: return "timedout";
+    case bcrClosedByUser: return "user";
+    case bcrReplaced: return "replaced";
+    case bcrHidden: return "hidden";
+    case bcrIconRemoved: return "iconremoved";
+    }
+    return "?";
+}
+
 LRESULT SendTrayMessage(TLumivor& Tray, UINT MouseMessage) {
     return SendMessageA(Tray.WindowHandle(), WM_TRAYNOTIFY, 0, MouseMessage);
 }

@@ -63,5 +63,8 @@ int ThreadCount();
 // A loaded icon of one colour (0xAARRGGBB).
 std::unique_ptr<TIcon> ColourIcon(std::uint32_t Argb);
 
+// A balloon's close reason as a short word for expectations ("timedout", "user", "hidden", ...).
+const char* ReasonName(TBalloonCloseReason Reason);
+
 // Sends the shell's callback for one mouse message to the component's window.
 LRESULT SendTrayMessage(TLumivor& Tray, UINT MouseMessage);

@@ -7,17 +7,6 @@
 
 namespace {
 
-const char* ReasonName(TBalloonCloseReason r) {
-    switch (r) {
-    case bcrTimedOut: return "timedout";
-    case bcrClosedByUser: return "user";
-    case bcrReplaced: return "replaced";
-    case bcrHidden: return "hidden";
-    case bcrIconRemoved: return "iconremoved";
-    }
-    return "?";
-}
-
 // A component with its icon in a recorded tray, on a shell that draws balloons, and its events.
 struct TBalloonTray {
     TShellRecorder Shell;
