@@ -2,9 +2,9 @@
 # Balloon events, HideBalloon and the version-4 callbacks, in the demo on Wine's desktop.
 # The shell's path: Wine's tray takes NIM_SETVERSION and then sends a selection after a left release
 # and a context-menu message after a right one; it shows a balloon with an icon of its own and ends it
-# on HideBalloon. Wine 8 sends no balloon news (NIN_BALLOON*), so on this path the events are the unit
-# tests'. Its tray takes no keyboard either: the keyboard's selection and context menu come from a
-# stand-in (probe.exe --key-notify sends the version-4 callback as a shell does).
+# on HideBalloon. Wine 8 sends no balloon news (NIN_BALLOON*): the stand-in sends it (probe.exe --notify,
+# as a shell sends its callback), and the demo lists the events. Its tray takes no keyboard either: the
+# keyboard's selection and context menu come from the same stand-in.
 # The drawn path (--drawn): shown, clicked (a real click on it closes it: click, then close by the
 # user), hidden by HideBalloon, timed out; the balloon with its own icon shows that icon.
 #   test_balloon_events.sh BINDIR   (BINDIR holds demo.exe, probe.exe and wininfo.exe)
@@ -74,11 +74,11 @@ e2e_log "right click: the menu popped up (see $shot)"
 # The keyboard, from the stand-in: a selection is a click without a button's flag, at the point it
 # gives; the menu key's context menu opens there, and the keyboard chooses its first item.
 m=$(e2e_log_mark "$LOG")
-wine "$E2E_BIN/probe.exe" --key-notify "$TRAYWND" 0x401 700 560 >>"$E2E_ART/wine.out" 2>&1 ||
+wine "$E2E_BIN/probe.exe" --notify "$TRAYWND" 0x401 700 560 >>"$E2E_ART/wine.out" 2>&1 ||
   e2e_fail "the stand-in could not send the keyboard selection"
 e2e_wait_log "$LOG" '^OnClick mbLeft \[\] 700,560$' 5 "$m" >/dev/null
 m=$(e2e_log_mark "$LOG")
-wine "$E2E_BIN/probe.exe" --key-notify "$TRAYWND" 0x7B 500 300 >>"$E2E_ART/wine.out" 2>&1 ||
+wine "$E2E_BIN/probe.exe" --notify "$TRAYWND" 0x7B 500 300 >>"$E2E_ART/wine.out" 2>&1 ||
   e2e_fail "the stand-in could not send the context menu"
 menu=$(e2e_wait_window '#32768')
 read -r ml mt _ _ <<<"$(e2e_rect "$menu")"
@@ -96,10 +96,33 @@ press "&Own icon balloon" "$LOG"
 balloon=$(e2e_wait_window tooltips_class32 0x40 15)
 shot=$(e2e_screenshot 04-native-own-icon-balloon)
 e2e_log "the shell's balloon with an icon of its own: $(e2e_rect "$balloon") (see $shot)"
+[ -z "$(e2e_log_lines "$LOG" 0 '^OnBalloon')" ] || e2e_fail "balloon events without the shell's news: $(e2e_log_lines "$LOG" 0 '^OnBalloon')"
+# The news Wine does not send comes from the stand-in: shown, then HideBalloon ends it.
+m=$(e2e_log_mark "$LOG")
+notify() { wine "$E2E_BIN/probe.exe" --notify "$TRAYWND" "$1" 0 0 >>"$E2E_ART/wine.out" 2>&1 || e2e_fail "the stand-in could not send $1"; }
+notify 0x402 # NIN_BALLOONSHOW
+e2e_wait_log "$LOG" '^OnBalloonShow$' 5 "$m" >/dev/null
 press "Hi&de balloon" "$LOG"
 e2e_wait_no_window tooltips_class32 0x40 5
-[ -z "$(e2e_log_lines "$LOG" 0 '^OnBalloon')" ] || e2e_fail "balloon events without the shell's news: $(e2e_log_lines "$LOG" 0 '^OnBalloon')"
+e2e_wait_log "$LOG" '^OnBalloonClose hidden$' 5 "$m" >/dev/null
+notify 0x403 # the shell's hide that follows is not a second close
 e2e_log "HideBalloon ended the shell's balloon"
+# A click on the balloon, and one left to time out, as the stand-in reports them.
+for news in "0x405 OnBalloonClick; OnBalloonClose closed by the user" "0x404 OnBalloonClose timed out"; do
+  read -r code want <<<"$news"
+  m=$(e2e_log_mark "$LOG")
+  press "&Info balloon" "$LOG"
+  notify 0x402
+  e2e_wait_log "$LOG" '^OnBalloonShow$' 5 "$m" >/dev/null
+  notify "$code"
+  e2e_wait_log "$LOG" "^${want##*; }\$" 5 "$m" >/dev/null
+  sleep 0.3
+  got=$(events_since "$LOG" "$m")
+  [ "$got" = "OnBalloonShow; $want" ] || e2e_fail "the shell's balloon news $code gave: $got"
+  e2e_log "the shell's balloon, news $code: $got"
+done
+shot=$(e2e_screenshot 04b-native-balloon-events)
+[ "$(e2e_log_lines "$LOG" 0 '^OnBalloonClose' | wc -l)" -eq 3 ] || e2e_fail "not three closes: $(e2e_log_lines "$LOG" 0 '^OnBalloonClose')"
 
 # --- the drawn path
 wineserver -k 2>/dev/null
