@@ -315,15 +315,20 @@ void TLumivor::Activate() {
     if (FIconAdded) ResumeHeldAnimation();
 }
 
-// The shell's version-4 callbacks, for an icon in the tray of a shell that knows the long record.
 // The record's time field is the version for this one call.
+BOOL TLumivor::NotifyVersion(UINT Version) {
+    const std::uint32_t timeout = FNotifyData.uTimeout;
+    FNotifyData.uTimeout = Version;
+    const BOOL agreed = Notify(TrayOpSetVersion);
+    FNotifyData.uTimeout = timeout;
+    return agreed;
+}
+
+// The shell's version-4 callbacks, for an icon in the tray of a shell that knows the long record.
 void TLumivor::RequestVersion4() {
     FShellVersion4 = false;
     if (!FNotifyVersion4 || !FIconAdded || FNotifyData.cbSize < NotifyDataSizeV5) return;
-    const std::uint32_t timeout = FNotifyData.uTimeout;
-    FNotifyData.uTimeout = TrayVersion4;
-    FShellVersion4 = Notify(TrayOpSetVersion) != FALSE;
-    FNotifyData.uTimeout = timeout;
+    FShellVersion4 = NotifyVersion(TrayVersion4) != FALSE;
 }
 
 void TLumivor::SetNotifyVersion4(bool Value) {
@@ -333,10 +338,7 @@ void TLumivor::SetNotifyVersion4(bool Value) {
         RequestVersion4();
     } else if (FShellVersion4) {
         FShellVersion4 = false;
-        const std::uint32_t timeout = FNotifyData.uTimeout;
-        FNotifyData.uTimeout = 0;  // back to the callbacks of old
-        Notify(TrayOpSetVersion);
-        FNotifyData.uTimeout = timeout;
+        NotifyVersion(0);  // back to the callbacks of old
     }
 }
 

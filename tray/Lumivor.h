@@ -218,6 +218,7 @@ private:
     bool DispatchVersion4(UINT Event, POINT At);
     void DispatchBalloonNotify(UINT Event);
     void RequestVersion4();
+    BOOL NotifyVersion(UINT Version);
     void CloseNativeBalloon(TBalloonCloseReason Reason);
     void HideNativeBalloon();
     BOOL NotifyBalloonIcon();
