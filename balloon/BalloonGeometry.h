@@ -22,6 +22,7 @@ constexpr int MinTipInsetRight = 6;
 // ---- what is painted on the body (rows counted from the body's top)
 
 constexpr int IconLeft = 10, IconTop = 10;
+constexpr int IconSide = 16;  // the kind bitmaps' size, and a user icon's
 constexpr int TitleLeft = 32;
 constexpr int TitleRightMargin = 16;
 constexpr int TitleCentreRow = 18;

@@ -87,6 +87,16 @@ void TBalloonHintWindow::CreateParams(TCreateParams& Params) {
 
 void TBalloonHintWindow::WndProc(TMessage& Message) {
     if (Message.Msg == WM_NCPAINT) return;  // nothing outside the client area is drawn
+    if (Message.Msg == WM_MOUSEACTIVATE) {  // a click leaves the focus where the user had it
+        Message.Result = MA_NOACTIVATE;
+        return;
+    }
+    if (Message.Msg == WM_LBUTTONDOWN && OnClick) {
+        // Hidden at once, so the balloon goes with the click; its thread frees the window later.
+        win::ShowWindow(Handle(), SW_HIDE);
+        OnClick();
+        return;
+    }
     THintWindow::WndProc(Message);
 }
 
@@ -170,7 +180,12 @@ void TBalloonHintWindow::Paint() {
         win::FrameRgn(canvas->Handle(), FFrameRegion.get(), canvas->Brush()->Handle(), 1, 1);
         canvas->Brush()->SetColor(saved);
     }
-    canvas->Draw(IconLeft, top + IconTop, Image(FFlags)->Picture()->Graphic());
+    if (FFlags == bhfUser) {
+        if (FUserIcon && !FUserIcon->Empty())
+            win::DrawIconEx(canvas->Handle(), IconLeft, top + IconTop, FUserIcon->Handle(), IconSide, IconSide, 0, nullptr, DI_NORMAL);
+    } else if (FFlags != bhfNone) {
+        canvas->Draw(IconLeft, top + IconTop, Image(FFlags)->Picture()->Graphic());
+    }
     RECT text = ToRECT(ClientRect());
     text.left += TextLeft;
     text.top += top + textHeight + TextBelowTitleRow;
@@ -252,8 +267,18 @@ std::string BreakLongWords(TCanvas* Canvas, const std::string& Text, int Width) 
 
 // ---- TBalloonHint
 
-TBalloonHint::TBalloonHint() : TThread(true), FClose(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-    if (!FClose) throw EOutOfResources("Cannot create the balloon's event");
+TBalloonHintControl::TBalloonHintControl() : FEvent(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    if (!FEvent) throw EOutOfResources("Cannot create the balloon's event");
+}
+
+bool TBalloonHintControl::Close(TBalloonCloseReason Reason) {
+    if (FClosing.exchange(true)) return false;
+    FReason = Reason;
+    ::SetEvent(FEvent.get());
+    return true;
+}
+
+TBalloonHint::TBalloonHint() : TThread(true), FControl(std::make_shared<TBalloonHintControl>()) {
     SetFreeOnTerminate(true);
     HANDLE copy = nullptr;
     if (!::DuplicateHandle(::GetCurrentProcess(), Handle(), ::GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0))
@@ -280,7 +305,7 @@ void TBalloonHint::Execute() {
     } catch (...) {
         // Nobody runs synchronized calls any more. A window that exists is the GUI thread's to free:
         // CloseBalloonHints does that there, then lets this thread end.
-        if (FCreateRan) win::WaitForSingleObject(FClose.get(), INFINITE);
+        if (FCreateRan) win::WaitForSingleObject(FControl->Event(), INFINITE);
     }
 }
 
@@ -292,7 +317,7 @@ void TBalloonHint::Wait() {
         const auto elapsed = static_cast<std::int32_t>(win::GetTickCount() - start);
         if (!(Duration > elapsed)) return;
         const auto remaining = static_cast<DWORD>(std::int64_t(Duration) - elapsed);
-        if (win::WaitForSingleObject(FClose.get(), remaining) == WAIT_OBJECT_0) return;
+        if (win::WaitForSingleObject(FControl->Event(), remaining) == WAIT_OBJECT_0) return;
     }
 }
 
@@ -311,11 +336,21 @@ void TBalloonHint::CreateWin() {
     const SIZE s{std::min(size.Width(), workWidth), size.Height()};
     const TBalloonPlacement place = PlaceBalloon(s, X, Y, work);
     data.Tail = place.Tail;
+    FWindow->SetUserIcon(UserIcon.get());
+    FWindow->OnClick = [this] {
+        if (FControl->Close(bcrClosedByUser) && Events.OnClick) Events.OnClick();
+    };
     FWindow->ActivateHintData(ToTRect(place.Window), Text, &data);
     FWindow->Refresh();
+    if (Events.OnShow) Events.OnShow();
 }
 
-void TBalloonHint::DestroyWin() { FWindow.reset(); }
+void TBalloonHint::DestroyWin() {
+    const bool shown = FWindow != nullptr;
+    FWindow.reset();
+    if (shown && !FClosed && Events.OnClose)
+        Events.OnClose(FControl->Closing() ? FControl->Reason() : bcrTimedOut);
+}
 
 void CloseBalloonHints() {
     std::vector<std::shared_ptr<win::unique_kernel_handle>> threads;
@@ -327,7 +362,7 @@ void CloseBalloonHints() {
         for (auto& [balloon, handle] : Live().Threads) {
             balloon->FClosed = true;
             balloon->FWindow.reset();
-            ::SetEvent(balloon->FClose.get());
+            ::SetEvent(balloon->FControl->Event());
             while (balloon->Suspended()) balloon->Resume();  // one never shown ends at once
             threads.push_back(handle);
         }

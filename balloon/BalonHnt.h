@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,6 +70,10 @@ public:
     // The outline the frame is painted along; null before the first ActivateHintData.
     HRGN FrameRegion() const { return FFrameRegion.get(); }
     TImage* Image(TBalloonHintFlags Kind) const;
+    // The icon drawn for bhfUser (the caller's; it outlives the window); none draws no icon.
+    void SetUserIcon(TIcon* Icon) { FUserIcon = Icon; }
+    // Called on the GUI thread when the balloon is clicked; the window hides itself first.
+    std::function<void()> OnClick;
     const TBalloonTail& Tail() const { return FTail; }
     // How far the body, and everything painted on it, lies below the window's top.
     int BodyTop() const;
@@ -90,6 +95,32 @@ private:
     std::string FTitle;
     TBalloonHintFlags FFlags = bhfInfo;
     TBalloonTail FTail;
+    TIcon* FUserIcon = nullptr;
+};
+
+// How a balloon is ended before its time, from any thread: the first reason given is the one its
+// close reports. Shared by the balloon thread and whoever may end it, so it outlives either.
+class TBalloonHintControl {
+public:
+    TBalloonHintControl();
+    // True when this call ended the balloon (no earlier close had).
+    bool Close(TBalloonCloseReason Reason);
+    bool Closing() const { return FClosing; }
+    TBalloonCloseReason Reason() const { return FReason; }
+    HANDLE Event() const { return FEvent.get(); }
+
+private:
+    win::unique_kernel_handle FEvent;
+    std::atomic<bool> FClosing{false};
+    std::atomic<TBalloonCloseReason> FReason{bcrTimedOut};
+};
+
+// What a balloon tells whoever asked for it, on the GUI thread: it is on screen, it was clicked (the
+// close follows), it went away and why. Not called for balloons closed because the program ends.
+struct TBalloonHintEvents {
+    std::function<void()> OnShow;
+    std::function<void()> OnClick;
+    std::function<void(TBalloonCloseReason)> OnClose;
 };
 
 // Shows one balloon: creates its window on the GUI thread, waits Duration milliseconds, frees the
@@ -107,6 +138,10 @@ public:
     TBalloonHintFlags Flags = bhfInfo;
     std::int32_t X = 0;  // the column the tail's tip reaches
     std::int32_t Y = 0;  // TipBelowPoint rows above the tail's tip
+    std::unique_ptr<TIcon> UserIcon;  // drawn for bhfUser
+    TBalloonHintEvents Events;
+    // Ends the balloon early; safe to keep and use after the thread has gone.
+    std::shared_ptr<TBalloonHintControl> Control() const { return FControl; }
 
 protected:
     void Execute() override;
@@ -121,7 +156,7 @@ private:
     std::unique_ptr<TBalloonHintWindow> FWindow;
     bool FClosed = false;
     bool FCreateRan = false;  // written on the GUI thread, read by the worker after Synchronize returns
-    win::unique_kernel_handle FClose;  // set when the balloon must go before its time
+    std::shared_ptr<TBalloonHintControl> FControl;  // its event is set when the balloon must go before its time
 };
 
 // Closes every balloon still showing and waits until their threads have ended. Runs on the GUI thread

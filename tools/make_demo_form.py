@@ -35,8 +35,8 @@ def main():
     # same bytes. The writer also stores sizes that come from the machine: the outer size that the
     # client size gives with the frame of Wine's default theme, and the size an auto-sized label
     # takes in Wine's MS Sans Serif.
-    w("  Left = 200\r\n  Top = 150\r\n  Width = 368\r\n  Height = 255\r\n")
-    w("  ClientWidth = 360\r\n  ClientHeight = 228\r\n")
+    w("  Left = 200\r\n  Top = 150\r\n  Width = 368\r\n  Height = 287\r\n")
+    w("  ClientWidth = 360\r\n  ClientHeight = 260\r\n")
     w("  Caption = 'Lumivor demo'\r\n")
     w("  Font.Height = -11\r\n  Font.Name = 'MS Sans Serif'\r\n  ParentFont = False\r\n")
     w("  object Tray1: TLumivor\r\n")
@@ -45,7 +45,8 @@ def main():
     w(binary("Icons.Icons", icon_list_block(FRAMES), 4))
     w("    Interval = 400\r\n")
     w("    PopupMenu = PopupMenu1\r\n")
-    for event in ("OnClick", "OnDblClick", "OnMouseDown", "OnMouseUp"):
+    for event in ("OnClick", "OnDblClick", "OnMouseDown", "OnMouseUp", "OnBalloonShow", "OnBalloonClick",
+                  "OnBalloonClose"):
         w(f"    {event} = Tray1{event[2:]}\r\n")
     w("  end\r\n")
     w("  object PopupMenu1: TPopupMenu\r\n")
@@ -66,13 +67,14 @@ def main():
     w("    AutoSize = False\r\n    Caption = 'State'\r\n  end\r\n")
     buttons = [("bStartAnimation", "&Start animation", 12, 36), ("bStopAnimation", "S&top animation", 128, 36),
                ("bHideApplication", "&Hide application", 244, 36), ("bInfoBalloon", "&Info balloon", 12, 68),
-               ("bWarningBalloon", "&Warning balloon", 128, 68), ("bErrorBalloon", "&Error balloon", 244, 68)]
+               ("bWarningBalloon", "&Warning balloon", 128, 68), ("bErrorBalloon", "&Error balloon", 244, 68),
+               ("bOwnIconBalloon", "&Own icon balloon", 12, 100), ("bHideBalloon", "Hi&de balloon", 128, 100)]
     for name, caption, left, top in buttons:
         w(f"  object {name}: TButton\r\n    Left = {left}\r\n    Top = {top}\r\n    Width = 104\r\n")
         w(f"    Height = 25\r\n    TabStop = True\r\n    Caption = '{caption}'\r\n    OnClick = {name}Click\r\n  end\r\n")
-    w("  object lEventsTitle: TLabel\r\n    Left = 12\r\n    Top = 104\r\n    Width = 114\r\n    Height = 13\r\n")
+    w("  object lEventsTitle: TLabel\r\n    Left = 12\r\n    Top = 136\r\n    Width = 114\r\n    Height = 13\r\n")
     w("    Caption = 'Events, newest last:'\r\n  end\r\n")
-    w("  object lEvents: TLabel\r\n    Left = 12\r\n    Top = 120\r\n    Width = 336\r\n    Height = 100\r\n")
+    w("  object lEvents: TLabel\r\n    Left = 12\r\n    Top = 152\r\n    Width = 336\r\n    Height = 100\r\n")
     w("    AutoSize = False\r\n    ShowAccelChar = False\r\n  end\r\n")
     w("end\r\n")
     with open(os.path.join(ROOT, "apps", "demo", "MainForm.txt"), "w", newline="") as f:

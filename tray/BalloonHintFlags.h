@@ -3,5 +3,11 @@
 #pragma once
 #include <cstdint>
 
-enum class TBalloonHintFlags : std::uint8_t { bhfInfo, bhfWarning, bhfError };
+// bhfNone shows no icon, bhfUser the icon the request brings (none when it brings none).
+enum class TBalloonHintFlags : std::uint8_t { bhfInfo, bhfWarning, bhfError, bhfNone, bhfUser };
 using enum TBalloonHintFlags;
+
+// Why a balloon went away: its time ran out, the user closed it (a click on it, or its close
+// button), another balloon of the icon took its place, the program hid it, or the icon left the tray.
+enum class TBalloonCloseReason : std::uint8_t { bcrTimedOut, bcrClosedByUser, bcrReplaced, bcrHidden, bcrIconRemoved };
+using enum TBalloonCloseReason;

@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include <windowsx.h>
+
 #include "balloon/BalloonGeometry.h"
 #include "balloon/BalonHnt.h"
 #include "utils/ZolvaUtils.h"
@@ -37,7 +39,32 @@ UINT TaskbarCreatedMessage() {
     return message;
 }
 
+// What the shell says of the icon's balloon (NIN_BALLOONSHOW to NIN_BALLOONUSERCLICK).
+bool IsBalloonNews(UINT Event) { return Event >= TrayNotifyBalloonShow && Event <= TrayNotifyBalloonClick; }
+
 } // namespace
+
+// What the component's drawn balloons reach it through. Used on the GUI thread only; the component
+// lets go of it when it is destroyed, and the balloons left on screen raise nothing after that.
+struct TDrawnBalloonLink {
+    TLumivor* Owner;
+    std::vector<std::weak_ptr<TBalloonHintControl>> Balloons;
+    void Forget(const std::shared_ptr<TBalloonHintControl>& Control) {
+        std::erase_if(Balloons, [&](const std::weak_ptr<TBalloonHintControl>& b) {
+            const auto held = b.lock();
+            return !held || held == Control;
+        });
+    }
+    // An error in a handler goes to the application, as one in the window procedure does.
+    template <class F> void Raise(F&& Call) {
+        if (!Owner) return;
+        try {
+            Call(*Owner);
+        } catch (...) {
+            Application->HandleException(Owner);
+        }
+    }
+};
 
 // What an animation thread knows of its component. The component clears FTrayIcon under the lock
 // when it stops the animation or is destroyed, so a thread never reaches a component that is gone.
@@ -156,11 +183,16 @@ const TClassInfo& TLumivor::StaticClass() {
                                    [](C& c, TPopupMenu* v) { c.SetPopupMenu(v); })
             .Boolean("ShowDesign", [](const C& c) { return c.FShowDesign; }, [](C& c, bool v) { c.SetShowDesign(v); })
             .Stored([](const C&) { return false; })
+            .Boolean("NotifyVersion4", [](const C& c) { return c.FNotifyVersion4; },
+                     [](C& c, bool v) { c.SetNotifyVersion4(v); }, false)
             .Event<TMouseEvent>("OnClick", [](C& c) -> TMouseEvent& { return c.OnClick; })
             .Event<TNotifyEvent>("OnDblClick", [](C& c) -> TNotifyEvent& { return c.OnDblClick; })
             .Event<TMouseMoveEvent>("OnMouseMove", [](C& c) -> TMouseMoveEvent& { return c.OnMouseMove; })
             .Event<TMouseEvent>("OnMouseDown", [](C& c) -> TMouseEvent& { return c.OnMouseDown; })
             .Event<TMouseEvent>("OnMouseUp", [](C& c) -> TMouseEvent& { return c.OnMouseUp; })
+            .Event<TNotifyEvent>("OnBalloonShow", [](C& c) -> TNotifyEvent& { return c.OnBalloonShow; })
+            .Event<TNotifyEvent>("OnBalloonClick", [](C& c) -> TNotifyEvent& { return c.OnBalloonClick; })
+            .Event<TBalloonCloseEvent>("OnBalloonClose", [](C& c) -> TBalloonCloseEvent& { return c.OnBalloonClose; })
             .Build();
     return info;
 }
@@ -187,6 +219,7 @@ HWND TLumivor::WindowHandle() {
 TLumivor::~TLumivor() {
     *FAlive = false;
     Destroying();
+    if (FDrawnBalloons) FDrawnBalloons->Owner = nullptr;  // balloons on screen keep their time, silently
     // The animation thread must not reach the component once destruction has begun.
     StopTimerThread();
     FIcons.reset();
@@ -257,7 +290,8 @@ BOOL TLumivor::Notify(DWORD Operation) {
 void TLumivor::UpdateNotifyData() {
     FNotifyData.cbSize = IsFileVersionNewer(ShellLibrary, 5, 0, 0, 0) ? NotifyDataSizeV5 : NotifyDataSizeOld;
     FNotifyData.hWnd = WindowHandle();
-    FNotifyData.uFlags = FBalloonText.empty() ? (NIF_MESSAGE | NIF_ICON | NIF_TIP) : (NIF_MESSAGE | NIF_ICON | NIF_INFO);
+    FNotifyData.uFlags = FBalloonText.empty() && !FHidingBalloon ? (NIF_MESSAGE | NIF_ICON | NIF_TIP)
+                                                                 : (NIF_MESSAGE | NIF_ICON | NIF_INFO);
     TIcon* icon = GetActiveIcon();
     FNotifyData.hIcon = icon ? icon->Handle() : reinterpret_cast<HICON>(static_cast<INT_PTR>(-1));
     StrPLCopy(FNotifyData.szTip, GetShortHint(FHint), sizeof FNotifyData.szTip - 1);
@@ -278,7 +312,35 @@ void TLumivor::Activate() {
     UpdateNotifyData();
     FIconAdded = Notify(NIM_ADD) != FALSE;
     if (FIconAdded && GetShortHint(FHint).empty()) Notify(NIM_MODIFY);
+    if (FIconAdded) RequestVersion4();
     if (FIconAdded) ResumeHeldAnimation();
+}
+
+// The record's time field is the version for this one call.
+BOOL TLumivor::NotifyVersion(UINT Version) {
+    const std::uint32_t timeout = FNotifyData.uTimeout;
+    FNotifyData.uTimeout = Version;
+    const BOOL agreed = Notify(TrayOpSetVersion);
+    FNotifyData.uTimeout = timeout;
+    return agreed;
+}
+
+// The shell's version-4 callbacks, for an icon in the tray of a shell that knows the long record.
+void TLumivor::RequestVersion4() {
+    FShellVersion4 = false;
+    if (!FNotifyVersion4 || !FIconAdded || FNotifyData.cbSize < NotifyDataSizeV5) return;
+    FShellVersion4 = NotifyVersion(TrayVersion4) != FALSE;
+}
+
+void TLumivor::SetNotifyVersion4(bool Value) {
+    if (Value == FNotifyVersion4) return;
+    FNotifyVersion4 = Value;
+    if (Value) {
+        RequestVersion4();
+    } else if (FShellVersion4) {
+        FShellVersion4 = false;
+        NotifyVersion(0);  // back to the callbacks of old
+    }
 }
 
 void TLumivor::Deactivate() {
@@ -287,6 +349,9 @@ void TLumivor::Deactivate() {
     if (FWindowHandle) Notify(NIM_DELETE);
     FIconAdded = false;
     FButtonsDown = {};
+    FShellVersion4 = false;  // an icon added anew starts with the callbacks of old
+    // The shell's balloon went with the icon.
+    if (FNativeBalloon != TNativeBalloon::None) CloseNativeBalloon(bcrIconRemoved);
 }
 
 void TLumivor::ChangeIcon() {
@@ -374,8 +439,9 @@ void TLumivor::Timer() {
 
 void TLumivor::WndProc(TMessage& Message) {
     try {
-        if (Message.Msg == WM_TRAYNOTIFY && FEnabled) {
-            DispatchMouse(Message.LParam);
+        if (Message.Msg == WM_TRAYNOTIFY && !ComponentState().Contains(csDestroying) &&
+            (FEnabled || FShellVersion4 || IsBalloonNews(static_cast<UINT>(Message.LParam)))) {
+            DispatchTrayNotify(Message.WParam, Message.LParam);
         } else if (Message.Msg == CM_ANIMATIONSTEP) {
             AnimationStep(Message.WParam);
         } else if (Message.Msg == TaskbarCreatedMessage() && Message.Msg != 0) {
@@ -386,6 +452,68 @@ void TLumivor::WndProc(TMessage& Message) {
     } catch (...) {
         Application->HandleException(this);
     }
+}
+
+// The callback: mouse messages while enabled, the balloon's news always. With version-4 callbacks
+// the event is the low word, the icon's id the high word and the point the shell's, in wParam.
+void TLumivor::DispatchTrayNotify(WPARAM WParam, LPARAM LParam) {
+    const bool version4 = FShellVersion4;
+    if (version4 && HIWORD(LParam) != FNotifyData.uID) return;
+    const UINT event = version4 ? LOWORD(LParam) : static_cast<UINT>(LParam);
+    if (IsBalloonNews(event)) {
+        DispatchBalloonNotify(event);
+        return;
+    }
+    if (!FEnabled) return;
+    if (version4 && DispatchVersion4(event, POINT{GET_X_LPARAM(WParam), GET_Y_LPARAM(WParam)})) return;
+    DispatchMouse(event);
+}
+
+// Selections and the context menu, which version-4 callbacks report after the button's release: the
+// release itself then gives no click. True when the event was one of these.
+bool TLumivor::DispatchVersion4(UINT Event, POINT At) {
+    switch (Event) {
+    case TrayNotifySelect: DoClick(mbLeft, CurrentShiftState() + ssLeft, At.x, At.y); return true;
+    case TrayNotifyKeySelect: DoClick(mbLeft, CurrentShiftState(), At.x, At.y); return true;
+    case WM_CONTEXTMENU: DoClick(mbRight, CurrentShiftState() + ssRight, At.x, At.y); return true;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
+        const TMouseButton button = Event == WM_LBUTTONUP ? mbLeft : mbRight;
+        POINT p{};
+        win::GetCursorPos(&p);
+        const TShiftState shift = CurrentShiftState() + (button == mbLeft ? ssLeft : ssRight);
+        FButtonsDown.Exclude(button);
+        MouseUp(button, shift, p.x, p.y);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// The shell's news of its balloon. Only a balloon the shell said it shows can close, and once: a
+// close the component caused itself (a hide, a new balloon, the icon's removal) was reported then.
+void TLumivor::DispatchBalloonNotify(UINT Event) {
+    if (Event == TrayNotifyBalloonShow) {
+        if (FNativeBalloon != TNativeBalloon::Requested) return;
+        FNativeBalloon = TNativeBalloon::Shown;
+        OnBalloonShow(this);
+        return;
+    }
+    if (FNativeBalloon != TNativeBalloon::Shown) return;
+    FNativeBalloon = TNativeBalloon::None;
+    if (Event == TrayNotifyBalloonClick) {
+        const std::shared_ptr<bool> alive = FAlive;
+        OnBalloonClick(this);
+        if (*alive) OnBalloonClose(this, bcrClosedByUser);
+    } else {
+        OnBalloonClose(this, Event == TrayNotifyBalloonTimeout ? bcrTimedOut : bcrHidden);
+    }
+}
+
+void TLumivor::CloseNativeBalloon(TBalloonCloseReason Reason) {
+    const bool shown = FNativeBalloon == TNativeBalloon::Shown;
+    FNativeBalloon = TNativeBalloon::None;
+    if (shown && !ComponentState().Contains(csDestroying)) OnBalloonClose(this, Reason);
 }
 
 void TLumivor::DispatchMouse(LPARAM Message) {
@@ -551,12 +679,74 @@ POINT DefaultBalloonTarget(HWND Taskbar) {
 
 void TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
                            std::int32_t Timeout) {
-    if (IsFileVersionNewer(ShellLibrary, 5, 0, 0, 0)) ShowNativeBalloon(Text, Title, Flags, Timeout);
-    else ShowDrawnBalloon(Text, Title, Flags, Timeout);
+    ShowBalloon(Text, Title, Flags, Timeout, {}, nullptr);
+}
+
+void TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                           std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon) {
+    if (BalloonIcon && BalloonIcon->Empty()) BalloonIcon = nullptr;
+    if (IsFileVersionNewer(ShellLibrary, 5, 0, 0, 0)) ShowNativeBalloon(Text, Title, Flags, Timeout, Options, BalloonIcon);
+    else ShowDrawnBalloon(Text, Title, Flags, Timeout, BalloonIcon);
+}
+
+void TLumivor::HideBalloon() {
+    if (FDrawnBalloons)
+        for (const auto& balloon : std::vector(FDrawnBalloons->Balloons))
+            if (const auto control = balloon.lock()) control->Close(bcrHidden);
+    if (FNativeBalloon != TNativeBalloon::None) HideNativeBalloon();
+}
+
+// The balloon flag with an empty text ends the shell's balloon now.
+void TLumivor::HideNativeBalloon() {
+    struct TEndHide {
+        bool& Hiding;
+        ~TEndHide() { Hiding = false; }
+    } endHide{FHidingBalloon};
+    FHidingBalloon = true;
+    FBalloonText.clear();
+    UpdateNotifyData();
+    Notify(NIM_MODIFY);
+    CloseNativeBalloon(bcrHidden);
+}
+
+namespace {
+
+std::uint32_t NativeBalloonFlags(TBalloonHintFlags Flags, TBalloonOptions Options, bool HasIcon) {
+    std::uint32_t flags = 0;  // NIIF_NONE
+    switch (Flags) {
+    case bhfInfo:
+    case bhfWarning:
+    case bhfError: flags = static_cast<std::uint32_t>(Flags) + 1; break;  // NIIF_INFO, NIIF_WARNING, NIIF_ERROR
+    case bhfUser: flags = HasIcon ? BalloonIconUser : 0; break;
+    case bhfNone: break;
+    }
+    if (Options.Contains(boLargeIcon)) flags |= BalloonLargeIcon;
+    if (Options.Contains(boNoSound)) flags |= BalloonNoSound;
+    if (Options.Contains(boRespectQuietTime)) flags |= BalloonRespectQuietTime;
+    return flags;
+}
+
+} // namespace
+
+// A balloon with an icon of its own needs the larger record, whose last field carries the icon. A
+// shell that knows only the smaller one refuses it; the balloon then goes without the icon.
+BOOL TLumivor::NotifyBalloonIcon() {
+    TNotifyIconDataVista record{};
+    record.V5 = FNotifyData;
+    record.V5.cbSize = NotifyDataSizeVista;
+    record.hBalloonIcon = FBalloonIcon->Handle();
+    if (win::Shell_NotifyIconA(NIM_MODIFY, reinterpret_cast<PNOTIFYICONDATAA>(&record))) return TRUE;
+    if (!FIconAdded) return FALSE;
+    FNotifyData.dwInfoFlags &= ~std::uint32_t{0xF};  // the icon kind: none
+    return Notify(NIM_MODIFY);
 }
 
 void TLumivor::ShowNativeBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
-                                 std::int32_t Timeout) {
+                                 std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon) {
+    // Without a text there is no balloon, and no icon of its own to send.
+    const bool userIcon = Flags == bhfUser && BalloonIcon && !Text.empty();
+    // A new balloon of the icon takes the place of the one on screen.
+    if (!Text.empty() && FNativeBalloon != TNativeBalloon::None) CloseNativeBalloon(bcrReplaced);
     // The text rides along in one call only, so later fills of the record show no balloon again.
     struct TClearText {
         std::string& Text;
@@ -564,13 +754,22 @@ void TLumivor::ShowNativeBalloon(const std::string& Text, const std::string& Tit
     } clear{FBalloonText};
     FBalloonText = Text;
     FBalloonTitle = Title;
-    FBalloonFlags = static_cast<std::uint32_t>(Flags) + 1;  // NIIF_INFO, NIIF_WARNING, NIIF_ERROR
+    FBalloonFlags = NativeBalloonFlags(Flags, Options, userIcon);
     // In milliseconds, held at what the record's field can carry: no seconds count wraps into a short
     // or a negative time (the shell limits the time it shows a balloon in any case).
     FBalloonTimeout = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(std::int64_t(Timeout) * 1000, 0, std::numeric_limits<std::int32_t>::max()));
     UpdateNotifyData();
-    Notify(NIM_MODIFY);
+    BOOL sent = FALSE;
+    if (userIcon && FNotifyData.cbSize >= NotifyDataSizeV5) {
+        // Kept until the next balloon: the shell may draw it some time from now.
+        FBalloonIcon = std::make_unique<TIcon>();
+        FBalloonIcon->Assign(BalloonIcon);
+        sent = NotifyBalloonIcon();
+    } else {
+        sent = Notify(NIM_MODIFY);
+    }
+    if (sent && !Text.empty()) FNativeBalloon = TNativeBalloon::Requested;
 }
 
 // The icon's first pixel on the screen, column by column from the notification window's left and
@@ -602,7 +801,7 @@ POINT TLumivor::LocateIcon(HWND NotifyWindow) {
 }
 
 void TLumivor::ShowDrawnBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
-                                std::int32_t Timeout) {
+                                std::int32_t Timeout, const TIcon* BalloonIcon) {
     HWND taskbar = win::FindWindowA("Shell_TrayWnd", nullptr);
     HWND notifyWindow = FindTrayNotifyWindow(taskbar);
     const POINT target = notifyWindow ? LocateIcon(notifyWindow) : DefaultBalloonTarget(taskbar);
@@ -613,5 +812,24 @@ void TLumivor::ShowDrawnBalloon(const std::string& Text, const std::string& Titl
     balloon->Duration = std::clamp(Timeout, 10, 60) * 1000;
     balloon->X = target.x + balloon_geometry::TipIntoIcon;
     balloon->Y = target.y;
+    if (Flags == bhfUser && BalloonIcon) {
+        balloon->UserIcon = std::make_unique<TIcon>();
+        balloon->UserIcon->Assign(BalloonIcon);
+    }
+    ConnectDrawnBalloon(*balloon);
     balloon->Show();
+}
+
+// The balloon's news reaches the component's events while both live.
+void TLumivor::ConnectDrawnBalloon(TBalloonHint& Balloon) {
+    if (!FDrawnBalloons) FDrawnBalloons = std::make_shared<TDrawnBalloonLink>(TDrawnBalloonLink{this, {}});
+    const auto link = FDrawnBalloons;
+    const auto control = Balloon.Control();
+    link->Balloons.push_back(control);
+    Balloon.Events.OnShow = [link] { link->Raise([](TLumivor& t) { t.OnBalloonShow(&t); }); };
+    Balloon.Events.OnClick = [link] { link->Raise([](TLumivor& t) { t.OnBalloonClick(&t); }); };
+    Balloon.Events.OnClose = [link, control](TBalloonCloseReason Reason) {
+        link->Forget(control);
+        link->Raise([Reason](TLumivor& t) { t.OnBalloonClose(&t, Reason); });
+    };
 }

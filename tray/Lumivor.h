@@ -50,11 +50,47 @@ static_assert(offsetof(TNotifyIconData, uTimeout) == 416);
 static_assert(offsetof(TNotifyIconData, szInfoTitle) == 420);
 static_assert(offsetof(TNotifyIconData, dwInfoFlags) == 484);
 
+// The larger record of later shells: the same fields, then an icon's GUID and the balloon's own icon.
+// Sent only for a balloon that brings an icon of its own; the component's record stays the one above.
+struct TNotifyIconDataVista {
+    TNotifyIconData V5;
+    GUID guidItem;
+    HICON hBalloonIcon;
+};
+static_assert(offsetof(TNotifyIconDataVista, guidItem) == sizeof(TNotifyIconData));
+static_assert(sizeof(void*) != 4 || sizeof(TNotifyIconDataVista) == 508);
+static_assert(sizeof(void*) != 4 || offsetof(TNotifyIconDataVista, hBalloonIcon) == 504);
+
 // The message through which the shell reports mouse activity over the icon (in the WM_APP range).
 inline constexpr UINT WM_TRAYNOTIFY = 45156;
 // Record sizes: the first six fields and a 64-byte tip for old shells, the whole record for newer.
 inline constexpr std::uint32_t NotifyDataSizeOld = 88;
 inline constexpr std::uint32_t NotifyDataSizeV5 = 488;
+inline constexpr std::uint32_t NotifyDataSizeVista = sizeof(TNotifyIconDataVista);  // 508 on 32-bit
+
+// What the shell's callback carries in lParam besides mouse messages (the NIN_ values), and the
+// request for version-4 callbacks, in the Windows API's numbers.
+inline constexpr UINT TrayNotifySelect = WM_USER;            // NIN_SELECT
+inline constexpr UINT TrayNotifyKeySelect = WM_USER + 1;     // NIN_KEYSELECT
+inline constexpr UINT TrayNotifyBalloonShow = WM_USER + 2;   // NIN_BALLOONSHOW
+inline constexpr UINT TrayNotifyBalloonHide = WM_USER + 3;   // NIN_BALLOONHIDE
+inline constexpr UINT TrayNotifyBalloonTimeout = WM_USER + 4;  // NIN_BALLOONTIMEOUT
+inline constexpr UINT TrayNotifyBalloonClick = WM_USER + 5;  // NIN_BALLOONUSERCLICK
+inline constexpr DWORD TrayOpSetVersion = 4;                 // NIM_SETVERSION
+inline constexpr UINT TrayVersion4 = 4;                      // NOTIFYICON_VERSION_4
+// Balloon flags beside the icon kind (dwInfoFlags).
+inline constexpr std::uint32_t BalloonIconUser = 4;          // NIIF_USER
+inline constexpr std::uint32_t BalloonNoSound = 0x10;        // NIIF_NOSOUND
+inline constexpr std::uint32_t BalloonLargeIcon = 0x20;      // NIIF_LARGE_ICON
+inline constexpr std::uint32_t BalloonRespectQuietTime = 0x80;  // NIIF_RESPECT_QUIET_TIME
+
+// What a balloon may ask beyond its icon kind. A shell draws it large, silently, or not at all while
+// the user is in quiet time; the drawn balloon is silent anyway and ignores the other two.
+enum class TBalloonOption : std::uint8_t { boLargeIcon, boNoSound, boRespectQuietTime };
+using enum TBalloonOption;
+using TBalloonOptions = TSet<TBalloonOption, std::uint8_t>;
+
+using TBalloonCloseEvent = TEvent<void(TObject* Sender, TBalloonCloseReason Reason)>;
 
 // Buttons pressed over the icon whose release has not been seen; bit n is TMouseButton n.
 using TMouseButtons = TSet<TMouseButton, std::uint8_t>;
@@ -72,6 +108,8 @@ void BringToForeground(HWND Wnd);
 
 class TTimerThread;
 struct TAnimationLink;
+struct TDrawnBalloonLink;
+class TBalloonHint;
 
 class TLumivor : public TComponent {
     VCL_CLASS(TLumivor)
@@ -89,6 +127,11 @@ public:
     // a window of the component's own, placed by finding the icon on the taskbar.
     void ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
                      std::int32_t Timeout);
+    // The same with options, and for bhfUser the icon to show (copied; null or empty shows none).
+    void ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                     std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon = nullptr);
+    // Ends the component's balloon now, the shell's or the drawn ones; OnBalloonClose says bcrHidden.
+    void HideBalloon();
 
     // Published properties.
     bool Active() const { return FActive; }
@@ -111,12 +154,20 @@ public:
     void SetPopupMenu(TPopupMenu* Value);
     bool ShowDesign() const { return FShowDesign; }
     void SetShowDesign(bool Value);
+    // Asks the shell for its version-4 callbacks once the icon is in the tray: clicks then come as
+    // selections (the keyboard's too) and the context menu opens where the shell says.
+    bool NotifyVersion4() const { return FNotifyVersion4; }
+    void SetNotifyVersion4(bool Value);
 
     TMouseEvent OnClick;
     TNotifyEvent OnDblClick;
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
+    // A balloon of the component came on screen, was clicked (a close follows), or went away.
+    TNotifyEvent OnBalloonShow;
+    TNotifyEvent OnBalloonClick;
+    TBalloonCloseEvent OnBalloonClose;
 
     // What a test or a derived class may look at.
     // The hidden window that receives the shell's messages. A component made in the designing
@@ -125,6 +176,8 @@ public:
     bool IconAdded() const { return FIconAdded; }
     const TNotifyIconData& NotifyData() const { return FNotifyData; }
     int FrameIndex() const { return FFrameIndex; }
+    // True while the shell has agreed to send the version-4 callbacks.
+    bool ShellVersion4() const { return FShellVersion4; }
     TIcon* GetActiveIcon() const;
 
     // Fills FNotifyData from the component's state; a derived class may extend the fill.
@@ -161,6 +214,14 @@ protected:
 private:
     friend class TTimerThread;
     void DispatchMouse(LPARAM Message);
+    void DispatchTrayNotify(WPARAM WParam, LPARAM LParam);
+    bool DispatchVersion4(UINT Event, POINT At);
+    void DispatchBalloonNotify(UINT Event);
+    void RequestVersion4();
+    BOOL NotifyVersion(UINT Version);
+    void CloseNativeBalloon(TBalloonCloseReason Reason);
+    void HideNativeBalloon();
+    BOOL NotifyBalloonIcon();
     void StartTimerThread();
     void StopTimerThread();
     void ResumeHeldAnimation();
@@ -169,10 +230,11 @@ private:
     void AnimationStep(WPARAM Generation);
     BOOL Notify(DWORD Operation);
     void ShowNativeBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
-                           std::int32_t Timeout);
+                           std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon);
     void ShowDrawnBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
-                          std::int32_t Timeout);
+                          std::int32_t Timeout, const TIcon* BalloonIcon);
     POINT LocateIcon(HWND NotifyWindow);
+    void ConnectDrawnBalloon(TBalloonHint& Balloon);
 
     win::unique_allocated_hwnd FWindowHandle;
     bool FActive = true;
@@ -206,4 +268,19 @@ private:
     std::shared_ptr<TAnimationLink> FAnimationLink;
     WPARAM FAnimationGeneration = 0;
     bool FHideOnTaskbar = false;
+
+    // Version-4 callbacks: asked for, and agreed to by the shell.
+    bool FNotifyVersion4 = false;
+    bool FShellVersion4 = false;
+    // The shell's balloon: none, asked for (the shell has not said it shows it), or on screen. Closes
+    // are reported for a balloon on screen only, each once.
+    enum class TNativeBalloon : std::uint8_t { None, Requested, Shown };
+    TNativeBalloon FNativeBalloon = TNativeBalloon::None;
+    // The fill for a hide carries the balloon flag with an empty text.
+    bool FHidingBalloon = false;
+    // The balloon's own icon, kept while the shell may still draw it.
+    std::unique_ptr<TIcon> FBalloonIcon;
+    // The drawn balloons on screen; each raises the balloon events through the link until it goes
+    // or the component does.
+    std::shared_ptr<TDrawnBalloonLink> FDrawnBalloons;
 };

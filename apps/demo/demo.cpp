@@ -3,7 +3,8 @@
 // state and the events it received. With --log FILE it writes a line per event; with --form FILE
 // it reads its main form from that form file (text or binary) instead of the resource; with --balloon it
 // shows a balloon tip beside the icon at start, and with --drawn too its balloons are the
-// component's own drawn ones, as on a shell that cannot draw balloons.
+// component's own drawn ones, as on a shell that cannot draw balloons; with --version4 the component
+// asks the shell for its version-4 callbacks (selections, the context menu at the shell's point).
 #include <windows.h>
 
 #include <cstring>
@@ -91,6 +92,8 @@ public:
     TButton* bInfoBalloon = nullptr;
     TButton* bWarningBalloon = nullptr;
     TButton* bErrorBalloon = nullptr;
+    TButton* bOwnIconBalloon = nullptr;
+    TButton* bHideBalloon = nullptr;
     TLabel* lEventsTitle = nullptr;
     TLabel* lEvents = nullptr;
 
@@ -121,6 +124,12 @@ public:
     void Tray1MouseDown(TObject*, TMouseButton B, TShiftState S, int X, int Y) { MouseEvent("OnMouseDown", B, S, X, Y); }
     void Tray1MouseUp(TObject*, TMouseButton B, TShiftState S, int X, int Y) { MouseEvent("OnMouseUp", B, S, X, Y); }
     void Tray1DblClick(TObject*) { Note("OnDblClick"); }
+    void Tray1BalloonShow(TObject*) { Note("OnBalloonShow"); }
+    void Tray1BalloonClick(TObject*) { Note("OnBalloonClick"); }
+    void Tray1BalloonClose(TObject*, TBalloonCloseReason Reason) {
+        static const char* names[] = {"timed out", "closed by the user", "replaced", "hidden", "icon removed"};
+        Note(std::string("OnBalloonClose ") + names[static_cast<int>(Reason)]);
+    }
 
     void Show1Click(TObject*) { Note("menu Show"); ShowApplication(); }
     void StartAnimation1Click(TObject*) { Note("menu Start animation"); Animate(true); }
@@ -144,6 +153,17 @@ public:
     void bErrorBalloonClick(TObject*) {
         Note("button Error balloon");
         Tray1->ShowBalloon("Something went wrong.", "Error", bhfError, BalloonSeconds);
+    }
+    // The first animation frame (red) as the balloon's icon, so that it differs from the tray's.
+    void bOwnIconBalloonClick(TObject*) {
+        Note("button Own icon balloon");
+        TZolvaIconList* frames = Tray1->Icons();
+        const TIcon* icon = frames && frames->GetCount() > 0 ? frames->Get(0) : Tray1->Icon();
+        Tray1->ShowBalloon("A balloon with an icon of its own.", "Own icon", bhfUser, BalloonSeconds, {}, icon);
+    }
+    void bHideBalloonClick(TObject*) {
+        Note("button Hide balloon");
+        Tray1->HideBalloon();
     }
 
 private:
@@ -181,12 +201,17 @@ const TClassInfo& TMainForm::StaticClass() {
             .Field<TButton, &C::bInfoBalloon>("bInfoBalloon")
             .Field<TButton, &C::bWarningBalloon>("bWarningBalloon")
             .Field<TButton, &C::bErrorBalloon>("bErrorBalloon")
+            .Field<TButton, &C::bOwnIconBalloon>("bOwnIconBalloon")
+            .Field<TButton, &C::bHideBalloon>("bHideBalloon")
             .Field<TLabel, &C::lEventsTitle>("lEventsTitle")
             .Field<TLabel, &C::lEvents>("lEvents")
             .Handler<TMouseEvent, &C::Tray1Click>("Tray1Click")
             .Handler<TMouseEvent, &C::Tray1MouseDown>("Tray1MouseDown")
             .Handler<TMouseEvent, &C::Tray1MouseUp>("Tray1MouseUp")
             .Handler<TNotifyEvent, &C::Tray1DblClick>("Tray1DblClick")
+            .Handler<TNotifyEvent, &C::Tray1BalloonShow>("Tray1BalloonShow")
+            .Handler<TNotifyEvent, &C::Tray1BalloonClick>("Tray1BalloonClick")
+            .Handler<TBalloonCloseEvent, &C::Tray1BalloonClose>("Tray1BalloonClose")
             .Handler<TNotifyEvent, &C::Show1Click>("Show1Click")
             .Handler<TNotifyEvent, &C::StartAnimation1Click>("StartAnimation1Click")
             .Handler<TNotifyEvent, &C::StopAnimation1Click>("StopAnimation1Click")
@@ -199,6 +224,8 @@ const TClassInfo& TMainForm::StaticClass() {
             .Handler<TNotifyEvent, &C::bInfoBalloonClick>("bInfoBalloonClick")
             .Handler<TNotifyEvent, &C::bWarningBalloonClick>("bWarningBalloonClick")
             .Handler<TNotifyEvent, &C::bErrorBalloonClick>("bErrorBalloonClick")
+            .Handler<TNotifyEvent, &C::bOwnIconBalloonClick>("bOwnIconBalloonClick")
+            .Handler<TNotifyEvent, &C::bHideBalloonClick>("bHideBalloonClick")
             .Build();
     return info;
 }
@@ -208,13 +235,14 @@ constexpr const char* BalloonText = "The tray icon has something to say";
 
 int main(int argc, char** argv) {
     std::string formFile;
-    bool balloon = false, drawn = false;
+    bool balloon = false, drawn = false, version4 = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--log" && i + 1 < argc) Log.Open(argv[++i]);
         else if (arg == "--form" && i + 1 < argc) formFile = argv[++i];
         else if (arg == "--balloon") balloon = true;
         else if (arg == "--drawn") drawn = true;
+        else if (arg == "--version4") version4 = true;
     }
     // An old shell library (one without a version the component can read) has no balloons of its own.
     std::optional<win::TScopedCall<DWORD(LPCSTR, LPDWORD)>> oldShell;
@@ -228,6 +256,10 @@ int main(int argc, char** argv) {
         else ReadFormFile(formFile, form);
         // A form file from elsewhere may hold no menu or tray icon.
         if (form->PopupMenu1) form->PopupMenu1->OnPopup = [](TObject*) { SetTimer(nullptr, 0, 20, LogMenuItems); };
+        if (form->Tray1 && version4) {
+            form->Tray1->SetNotifyVersion4(true);
+            Log.Line(form->Tray1->ShellVersion4() ? "version 4" : "version 4 refused");
+        }
         if (form->Tray1)
             Log.Line(Format("tray window %08X", unsigned(reinterpret_cast<UINT_PTR>(form->Tray1->WindowHandle()))));
         Log.Line("started");

@@ -236,11 +236,15 @@ TEST_F(Designer, InspectorShowsPublishedPropertiesInDeclaredOrder) {
         {"Interval", "400"},
         {"PopupMenu", "PopupMenu1"},
         {"ShowDesign", "False"},
+        {"NotifyVersion4", "False"},
         {"OnClick", "Tray1Click"},
         {"OnDblClick", "Tray1DblClick"},
         {"OnMouseMove", ""},
         {"OnMouseDown", "Tray1MouseDown"},
         {"OnMouseUp", "Tray1MouseUp"},
+        {"OnBalloonShow", "Tray1BalloonShow"},
+        {"OnBalloonClick", "Tray1BalloonClick"},
+        {"OnBalloonClose", "Tray1BalloonClose"},
     };
     EXPECT_EQ(Texts(rows), want);
     EXPECT_FALSE(rows.Row(rows.IndexOf("Hint")).ReadOnly());

@@ -6,6 +6,10 @@
 //   probe.exe --delete-icon HWND     removes icon 0 of another program's window (hex handle), as a
 //                                    restarting shell loses every icon
 //   probe.exe --taskbar-created      tells every top-level window that the taskbar was recreated
+//   probe.exe --notify HWND EVENT X Y   sends icon 0's version-4 callback (45156) for EVENT at the
+//                                    screen point X Y to another program's window, as a shell does
+//                                    for what Wine's tray never sends: the keyboard's selection and
+//                                    context menu, and the news of a balloon
 //
 // Log lines (LF-terminated, for the Unix side): "<tick> <event> <args>", e.g. "1234 WM_LBUTTONUP 790 590".
 #include <windows.h>
@@ -194,6 +198,12 @@ int main(int argc, char** argv) {
         Nid.cbSize = NOTIFYICONDATAA_V2_SIZE;
         Nid.hWnd = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoul(argv[2], nullptr, 16)));
         return Shell_NotifyIconA(NIM_DELETE, &Nid) ? 0 : 1;
+    }
+    if (argc == 6 && std::strcmp(argv[1], "--notify") == 0) {
+        const auto wnd = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoul(argv[2], nullptr, 16)));
+        const auto event = static_cast<WORD>(std::strtoul(argv[3], nullptr, 0));
+        const int x = std::atoi(argv[4]), y = std::atoi(argv[5]);
+        return SendNotifyMessageA(wnd, kCallbackMessage, MAKEWPARAM(x, y), MAKELPARAM(event, 0)) ? 0 : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "--taskbar-created") == 0)
         return PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0) ? 0 : 1;

@@ -11,6 +11,8 @@ TShellRecorder::TShellRecorder()
     : FGuard(win::Calls().Shell_NotifyIconA, [this](DWORD Op, PNOTIFYICONDATAA Data) -> BOOL {
           TShellCall call{Op, {}};
           std::memcpy(&call.Data, Data, sizeof call.Data);
+          if (call.Data.cbSize >= NotifyDataSizeVista)
+              call.BalloonIcon = reinterpret_cast<const TNotifyIconDataVista*>(Data)->hBalloonIcon;
           Calls.push_back(call);
           return Answer;
       }) {}
@@ -19,7 +21,7 @@ std::string TShellRecorder::Ops() const {
     std::string out;
     for (const TShellCall& c : Calls) {
         if (!out.empty()) out += ' ';
-        out += c.Op == NIM_ADD ? "ADD" : c.Op == NIM_MODIFY ? "MODIFY" : c.Op == NIM_DELETE ? "DELETE" : "?";
+        out += c.Op == NIM_ADD ? "ADD" : c.Op == NIM_MODIFY ? "MODIFY" : c.Op == NIM_DELETE ? "DELETE" : c.Op == TrayOpSetVersion ? "SETVERSION" : "?";
     }
     return out;
 }
@@ -59,6 +61,17 @@ bool PumpUntil(const std::function<bool()>& Done, DWORD TimeoutMs) {
 }
 
 std::unique_ptr<TIcon> ColourIcon(std::uint32_t Argb) { return testing_icons::SolidIcon(Argb); }
+
+const char* ReasonName(TBalloonCloseReason r) {
+    switch (r) {
+    case bcrTimedOut: return "timedout";
+    case bcrClosedByUser: return "user";
+    case bcrReplaced: return "replaced";
+    case bcrHidden: return "hidden";
+    case bcrIconRemoved: return "iconremoved";
+    }
+    return "?";
+}
 
 LRESULT SendTrayMessage(TLumivor& Tray, UINT MouseMessage) {
     return SendMessageA(Tray.WindowHandle(), WM_TRAYNOTIFY, 0, MouseMessage);

@@ -13,6 +13,7 @@
 struct TShellCall {
     DWORD Op;
     TNotifyIconData Data;
+    HICON BalloonIcon = nullptr;  // the larger record's last field, when cbSize holds it
 };
 
 // Records every Shell_NotifyIconA call with the bytes the shell would read, and answers Answer.
@@ -61,6 +62,9 @@ int ThreadCount();
 
 // A loaded icon of one colour (0xAARRGGBB).
 std::unique_ptr<TIcon> ColourIcon(std::uint32_t Argb);
+
+// A balloon's close reason as a short word for expectations ("timedout", "user", "hidden", ...).
+const char* ReasonName(TBalloonCloseReason Reason);
 
 // Sends the shell's callback for one mouse message to the component's window.
 LRESULT SendTrayMessage(TLumivor& Tray, UINT MouseMessage);

@@ -157,3 +157,63 @@ TEST_F(TrayFromForm, HideOnTaskbarKeepsTheMainFormHiddenOnlyWhenRead) {
 }
 
 } // namespace
+
+namespace {
+
+// A form whose tray icon's balloon events go to its methods.
+class TBalloonForm : public TComponent {
+    VCL_CLASS(TBalloonForm)
+public:
+    using TComponent::TComponent;
+    TLumivor* Tray1 = nullptr;
+    std::string Heard;
+    void BalloonShown(TObject*) { Heard += "shown "; }
+    void BalloonClicked(TObject*) { Heard += "clicked "; }
+    void BalloonClosed(TObject*, TBalloonCloseReason Reason) { Heard += "closed " + std::to_string(int(Reason)); }
+};
+const TClassInfo& TBalloonForm::StaticClass() {
+    using C = TBalloonForm;
+    static const TClassInfo info = TClassBuilder<C>("TBalloonForm", TComponent::StaticClass())
+        .Creatable()
+        .Field<TLumivor, &C::Tray1>("Tray1")
+        .Handler<TNotifyEvent, &C::BalloonShown>("BalloonShown")
+        .Handler<TNotifyEvent, &C::BalloonClicked>("BalloonClicked")
+        .Handler<TBalloonCloseEvent, &C::BalloonClosed>("BalloonClosed")
+        .Build();
+    return info;
+}
+
+TEST(TrayFormBalloon, BalloonEventsAndTheVersion4SwitchAreReadAndWrittenBack) {
+    TLinkedUnits units{LumivorUnitTable()};
+    RegisterClass(TBalloonForm::StaticClass());
+    TShellRecorder shell;
+    const std::string text = "object BalloonForm: TBalloonForm\r\n"
+                             "  object Tray1: TLumivor\r\n"
+                             "    NotifyVersion4 = True\r\n"
+                             "    OnBalloonShow = BalloonShown\r\n"
+                             "    OnBalloonClick = BalloonClicked\r\n"
+                             "    OnBalloonClose = BalloonClosed\r\n"
+                             "  end\r\n"
+                             "end\r\n";
+    TMemoryStream in, binary;
+    in.Write(text.data(), static_cast<int>(text.size()));
+    in.SetPosition(0);
+    ObjectTextToBinary(in, binary);
+    binary.SetPosition(0);
+    TBalloonForm form(nullptr);
+    ReadComponentFromStream(binary, &form);
+    ASSERT_TRUE(form.Tray1);
+    EXPECT_TRUE(form.Tray1->NotifyVersion4());
+    form.Tray1->OnBalloonShow(form.Tray1);
+    form.Tray1->OnBalloonClick(form.Tray1);
+    form.Tray1->OnBalloonClose(form.Tray1, bcrReplaced);
+    EXPECT_EQ(form.Heard, "shown clicked closed 2");
+
+    TMemoryStream written, back;
+    WriteComponentToStream(written, &form);
+    written.SetPosition(0);
+    ObjectBinaryToText(written, back);
+    EXPECT_EQ(std::string(back.Bytes().begin(), back.Bytes().end()), text);
+}
+
+} // namespace
