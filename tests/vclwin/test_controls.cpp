@@ -7,6 +7,7 @@
 #include "tests/support/IconBytes.h"
 #include "vcl/Writer.h"
 #include "vcl/win/Controls.h"
+#include "vcl/win/HintWindow.h"
 #include "vcl/win/Buttons.h"
 #include "vcl/win/ExtCtrls.h"
 #include "vcl/win/StdCtrls.h"
