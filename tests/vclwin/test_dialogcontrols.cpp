@@ -369,8 +369,8 @@ TEST(DialogControls, ScrollBarMovesByItsStepsAndReportsEveryChange) {
     scroll(SB_LINELEFT);
     scroll(SB_LEFT);
     {
-        win::TScopedCall track(win::Calls().GetScrollInfo, [](HWND w, int bar, LPSCROLLINFO si) {
-            BOOL ok = win::RealCalls().GetScrollInfo(w, bar, si);
+        win::TScopedCall track(win::Calls().GetScrollInfo, [](HWND w, int which, LPSCROLLINFO si) {
+            BOOL ok = win::RealCalls().GetScrollInfo(w, which, si);
             if (si->fMask & SIF_TRACKPOS) si->nTrackPos = 7;  // where the user holds the thumb
             return ok;
         });

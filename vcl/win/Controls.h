@@ -14,6 +14,7 @@
 #include "vcl/win/DCOwners.h"
 #include "vcl/win/Graphics.h"
 #include "vcl/win/MessageWindow.h"
+#include "vcl/win/ScopeExit.h"
 #include "vcl/win/WindowClass.h"
 
 // Posted to a form that Release (or caFree) frees once the messages before it have run.
@@ -44,15 +45,13 @@ inline constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND, CN_NOTIFY = CN_BASE + W
 inline bool IsMouseMessage(UINT Msg) { return Msg >= WM_MOUSEFIRST && Msg <= WM_MBUTTONDBLCLK; }
 
 // Sets a flag for the length of a scope, on every way out.
-class TFlagScope {
+struct TClearFlag {
+    bool* Flag;
+    void operator()() const { *Flag = false; }
+};
+class TFlagScope : public TScopeExit<TClearFlag> {
 public:
-    explicit TFlagScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-    ~TFlagScope() { FFlag = false; }
-
-private:
-    bool& FFlag;
+    explicit TFlagScope(bool& Flag) : TScopeExit(TClearFlag{&Flag}) { Flag = true; }
 };
 
 // What CreateParams fills before the window is made.
