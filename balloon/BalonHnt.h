@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tray/BalloonHintFlags.h"
-#include "vcl/win/Controls.h"
+#include "vcl/win/HintWindow.h"
 #include "vcl/win/ExtCtrls.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/Threads.h"

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Controls.h"
 #include "tests/support/IconBytes.h"
 #include "vcl/Writer.h"
 #include "vcl/win/Controls.h"
+#include "vcl/win/HintWindow.h"
 #include "vcl/win/Buttons.h"
 #include "vcl/win/ExtCtrls.h"
 #include "vcl/win/StdCtrls.h"
 #include "vcl/win/Forms.h"
+#include "vcl/win/WinApi.h"
 
 namespace {
 
@@ -203,6 +207,107 @@ TEST(TCanvas, GivesTheDCBackAsItFoundIt) {
         EXPECT_EQ(::GetTextColor(dc), text0);
         EXPECT_EQ(::GetBkColor(dc), bk0);
         EXPECT_EQ(::GetBkMode(dc), mode0);
+    }
+}
+
+// A control's canvas gives every DC it fetches back to the window it came from (its own, or its
+// parent's for a drawn control): when it is freed, and when the control goes.
+TEST(TControlCanvas, GivesEveryWindowDCBackToItsWindow) {
+    std::vector<std::pair<HWND, HDC>> fetched, released;
+    win::TScopedCall get(win::Calls().GetDC, [&](HWND Wnd) {
+        HDC dc = win::RealCalls().GetDC(Wnd);
+        fetched.emplace_back(Wnd, dc);
+        return dc;
+    });
+    win::TScopedCall release(win::Calls().ReleaseDC, [&](HWND Wnd, HDC DC) {
+        released.emplace_back(Wnd, DC);
+        return win::RealCalls().ReleaseDC(Wnd, DC);
+    });
+    std::unique_ptr<TForm> form(New<TForm>(nullptr));
+    auto* box = new TTestBox(form.get());
+    box->SetBounds(0, 0, 60, 40);
+    box->SetParent(form.get());
+    auto* shape = new TTestShape(form.get());
+    shape->SetBounds(5, 5, 10, 10);
+    shape->SetParent(box);
+    form->Show();
+    const HWND boxWnd = box->Handle();
+    struct TCase {
+        const char* Name;
+        TControl* Control;
+        TCanvas* Canvas;
+        bool DeleteControl;  // or free the canvas's DC by hand
+    } cases[] = {
+        {"box, freed", box, box->Canvas(), false},
+        {"shape, freed", shape, shape->Canvas(), false},
+        {"shape, deleted", shape, shape->Canvas(), true},
+        {"box, deleted", box, box->Canvas(), true},
+    };
+    for (const TCase& c : cases) {
+        fetched.clear();
+        released.clear();
+        HDC dc = c.Canvas->Handle();
+        ASSERT_EQ(fetched.size(), 1u) << c.Name;
+        EXPECT_EQ(fetched[0], std::make_pair(boxWnd, dc)) << c.Name;
+        if (c.DeleteControl) delete c.Control;
+        else c.Canvas->FreeHandle();
+        EXPECT_EQ(std::count(released.begin(), released.end(), fetched[0]), 1) << c.Name;
+    }
+}
+
+// A paint that fails still ends: every BeginPaint has its EndPaint, and no canvas keeps the
+// paint DC once the paint is over.
+TEST(TWinControl, FailedPaintEndsAndNoCanvasKeepsThePaintDC) {
+    struct TFailingBox : TTestBox {
+        using TTestBox::TTestBox;
+        bool Fail = false;
+        void Paint() override {
+            if (Fail) throw EInvalidOperation("box paint failed");
+        }
+    };
+    struct TFailingShape : TTestShape {
+        using TTestShape::TTestShape;
+        bool Fail = false;
+        void Paint() override {
+            if (Fail) throw EInvalidOperation("shape paint failed");
+            TTestShape::Paint();
+        }
+    };
+    std::vector<HWND> begun, ended;
+    win::TScopedCall begin(win::Calls().BeginPaint, [&](HWND Wnd, LPPAINTSTRUCT PS) {
+        begun.push_back(Wnd);
+        return win::RealCalls().BeginPaint(Wnd, PS);
+    });
+    win::TScopedCall end(win::Calls().EndPaint, [&](HWND Wnd, const PAINTSTRUCT* PS) {
+        ended.push_back(Wnd);
+        return win::RealCalls().EndPaint(Wnd, PS);
+    });
+    std::vector<std::string> reports;
+    win::TScopedCall box(win::Calls().MessageBoxA, [&](HWND, LPCSTR Text, LPCSTR, UINT) {
+        reports.emplace_back(Text);
+        return IDOK;
+    });
+    std::unique_ptr<TForm> form(New<TForm>(nullptr));
+    auto* failingBox = new TFailingBox(form.get());
+    failingBox->SetBounds(0, 0, 60, 40);
+    failingBox->SetParent(form.get());
+    auto* shape = new TFailingShape(form.get());
+    shape->SetBounds(5, 5, 10, 10);
+    shape->SetParent(failingBox);
+    form->Show();
+    Application->ProcessMessages();
+    for (bool* fail : {&failingBox->Fail, &shape->Fail}) {
+        *fail = true;
+        begun.clear();
+        ended.clear();
+        reports.clear();
+        ::RedrawWindow(failingBox->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        *fail = false;
+        EXPECT_EQ(reports.size(), 1u) << "the failure is reported";
+        EXPECT_EQ(std::count(begun.begin(), begun.end(), failingBox->Handle()), 1);
+        EXPECT_EQ(ended, begun);
+        EXPECT_FALSE(failingBox->Canvas()->HandleAllocated());
+        EXPECT_FALSE(shape->Canvas()->HandleAllocated());
     }
 }
 

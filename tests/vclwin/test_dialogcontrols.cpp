@@ -479,6 +479,8 @@ TEST(DialogControls, RestingMouseShowsTheShortHint) {
     POINT cursor{};
     ::GetCursorPos(&cursor);
     EXPECT_GT(r.top, cursor.y) << "below the cursor";
+    ::SendMessageA(ShownHint("Home"), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    EXPECT_NE(ShownHint("Home"), nullptr) << "a hint window has no hint of its own to replace it";
     restOn(form->Find<TLabel>("lCount"));
     EXPECT_TRUE(PumpUntil([] { return ShownHint("Home") == nullptr; }, 3000)) << "gone when the mouse leaves";
     PumpUntil([] { return false; }, 800);

@@ -1,5 +1,6 @@
 #include "vcl/win/ComCtrls.h"
 
+#include "vcl/win/DCOwners.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -110,15 +111,14 @@ void TToolBar::WndProc(TMessage& Message) {
         return;
     }
     case WM_NCPAINT: {
-        HDC dc = ::GetWindowDC(Message.Wnd);
+        win::unique_hdc_window dc = win::unique_hdc_window::Whole(Message.Wnd);
         RECT r{0, 0, Width(), Height()};
         UINT sides = (FEdgeBorders.Contains(ebLeft) ? BF_LEFT : 0) | (FEdgeBorders.Contains(ebTop) ? BF_TOP : 0) |
                      (FEdgeBorders.Contains(ebRight) ? BF_RIGHT : 0) |
                      (FEdgeBorders.Contains(ebBottom) ? BF_BOTTOM : 0);
         UINT kind = (FEdgeOuter == esRaised ? BDR_RAISEDOUTER : FEdgeOuter == esLowered ? BDR_SUNKENOUTER : 0) |
                     (FEdgeInner == esRaised ? BDR_RAISEDINNER : FEdgeInner == esLowered ? BDR_SUNKENINNER : 0);
-        if (kind && sides) win::DrawEdge(dc, &r, kind, sides);
-        ::ReleaseDC(Message.Wnd, dc);
+        if (kind && sides) win::DrawEdge(dc.get(), &r, kind, sides);
         Message.Result = 0;
         return;
     }

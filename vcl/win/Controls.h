@@ -1,6 +1,6 @@
 // Controls: TControl (bounds, text, colour, font, mouse, drag and drop), TWinControl (a real child
 // or pop-up window, made on first use of Handle), TGraphicControl (drawn by its parent), TCustomControl
-// (a window with a canvas and Paint) and THintWindow.
+// (a window with a canvas and Paint). THintWindow is in HintWindow.h.
 #pragma once
 #include <windows.h>
 
@@ -11,8 +11,10 @@
 #include "vcl/Classes.h"
 #include "vcl/Controls.h"
 #include "vcl/Types.h"
+#include "vcl/win/DCOwners.h"
 #include "vcl/win/Graphics.h"
 #include "vcl/win/MessageWindow.h"
+#include "vcl/win/ScopeExit.h"
 #include "vcl/win/WindowClass.h"
 
 // Posted to a form that Release (or caFree) frees once the messages before it have run.
@@ -39,16 +41,17 @@ inline constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND, CN_NOTIFY = CN_BASE + W
                       CN_CTLCOLORSTATIC = CN_BASE + WM_CTLCOLORSTATIC, CN_CTLCOLORBTN = CN_BASE + WM_CTLCOLORBTN,
                       CN_CTLCOLORSCROLLBAR = CN_BASE + WM_CTLCOLORSCROLLBAR;
 
-// Sets a flag for the length of a scope, on every way out.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-    ~TFlagScope() { FFlag = false; }
+// The client-area mouse messages, which a control hears in its own coordinates.
+inline bool IsMouseMessage(UINT Msg) { return Msg >= WM_MOUSEFIRST && Msg <= WM_MBUTTONDBLCLK; }
 
-private:
-    bool& FFlag;
+// Sets a flag for the length of a scope, on every way out.
+struct TClearFlag {
+    bool* Flag;
+    void operator()() const { *Flag = false; }
+};
+class TFlagScope : public TScopeExit<TClearFlag> {
+public:
+    explicit TFlagScope(bool& Flag) : TScopeExit(TClearFlag{&Flag}) { Flag = true; }
 };
 
 // What CreateParams fills before the window is made.
@@ -82,22 +85,34 @@ using TKeyEvent = TEvent<void(TObject* Sender, WORD& Key)>;
 // '&'), in either case.
 bool IsAccel(char Key, const std::string& Caption);
 
-// The canvas of a control: the DC of its window (or its parent's, offset to the control) when it
-// draws outside painting, the paint DC while it paints.
+// The canvas of a control. Outside painting it fetches a DC of its own: its window's, or its
+// parent's with the origin moved onto the control, or a memory DC for measuring before any window
+// exists. While the control paints, a TBorrowedDC lends it the paint DC, which it never frees.
 class TControlCanvas : public TCanvas {
 public:
     explicit TControlCanvas(TControl& Control) : FControl(Control) {}
     ~TControlCanvas() override;
     void FreeHandle() override;  // gives a DC it fetched itself back to its window
 
+    // Draws on DC, which the caller owns, until the end of the scope.
+    class TBorrowedDC {
+    public:
+        TBorrowedDC(TControlCanvas& Canvas, HDC DC);
+        TBorrowedDC(const TBorrowedDC&) = delete;
+        TBorrowedDC& operator=(const TBorrowedDC&) = delete;
+        ~TBorrowedDC() { FCanvas.SetHandle(nullptr); }
+
+    private:
+        TControlCanvas& FCanvas;
+    };
+
 protected:
     void CreateHandle() override;
 
 private:
     TControl& FControl;
-    HWND FWindow = nullptr;  // the window FDC came from; null for a memory DC
-    HDC FDC = nullptr;
-    win::unique_hdc FMemoryDC;  // for measuring before any window exists
+    win::unique_hdc_window FWindowDC;  // the control's window's DC, or its parent's
+    win::unique_hdc FMemoryDC;         // for measuring before any window exists
 };
 
 class TControl : public TComponent {
@@ -330,6 +345,8 @@ protected:
     void BoundsChanged() override;
     // A key pressed in the control, before the window's own handling; Key 0 stops it there.
     virtual void KeyDown(WORD& Key) { OnKeyDown(this, Key); }
+    // Whether the mouse over this window counts for mouse-over and hints.
+    virtual bool TracksPointer() const { return true; }
 
 private:
     friend class TControl;
@@ -338,6 +355,21 @@ private:
     bool RouteMouseToChild(TMessage& Message);
     void FocusOnPress();
     void MainWndProc(TMessage& Message);
+    // The handlers WndProc dispatches to; those returning bool say whether they answered the
+    // message themselves (true) or leave it to DefaultHandler.
+    void WMWindowPosChanged();
+    void WMSize();
+    bool WMEraseBkgnd(TMessage& Message);
+    bool WMPaint();
+    bool WMNCHitTest(TMessage& Message);
+    bool WMSetFocus(TMessage& Message);
+    bool WMSetCursor(TMessage& Message);
+    bool ReflectToChild(TMessage& Message, HWND Child);
+    bool WMKeyDown(TMessage& Message);
+    void WMCancelMode(TMessage& Message);
+    void WMCaptureChanged(TMessage& Message);
+    void WMNCDestroy(TMessage& Message);
+    bool WMMouse(TMessage& Message);
 
     mutable win::unique_class_hwnd FHandle;
     mutable bool FCreating = false;
@@ -374,25 +406,6 @@ public:
 protected:
     virtual void Paint() {}
     void PaintWindow(HDC DC) override;
-};
-
-// A hidden pop-up with a canvas that shows a hint: CalcHintRect sizes it, ActivateHint places
-// and shows it with the text, Paint draws it on its Color.
-class THintWindow : public TCustomControl {
-    VCL_CLASS(THintWindow)
-public:
-    explicit THintWindow(TComponent* AOwner);
-    // The window rectangle at (0, 0) that HintText needs when wrapped at MaxWidth. AData is the
-    // caller's, for a derived window; the base ignores it.
-    virtual TRect CalcHintRect(int MaxWidth, const std::string& HintText, void* AData);
-    // Sets the text, takes Rect as the bounds and shows the window there without activating it.
-    virtual void ActivateHint(const TRect& Rect, const std::string& HintText);
-    virtual void ActivateHintData(const TRect& Rect, const std::string& HintText, void* AData);
-    void ReleaseHandle() { DestroyHandle(); }
-
-protected:
-    void CreateParams(TCreateParams& Params) override;
-    void Paint() override;
 };
 
 // Published properties that several kinds of control share, each with the default its kind uses.

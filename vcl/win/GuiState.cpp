@@ -1,0 +1,7 @@
+#include "vcl/win/GuiState.h"
+
+namespace {
+TGuiState State;
+} // namespace
+
+TGuiState& GuiState() { return State; }
