@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "vcl/SysUtils.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/ExtCtrls.h"
+#include "vcl/win/StdCtrls.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -185,6 +187,39 @@ int main() {
         return 1;
     }
     strip.Paint();
+    if (getenv("PROBE")) {
+        win::TScopedCall inv(win::Calls().InvalidateRect, [&](HWND w, const RECT* r, BOOL e) {
+            char cls[64]; ::GetClassNameA(w, cls, 64);
+            TControl* c = nullptr;
+            if (0) std::printf("Invalidate %p %s %s\n", (void*)w, cls, r ? Format("%d,%d,%d,%d", (int)r->left, (int)r->top, (int)r->right, (int)r->bottom).c_str() : "all");
+            return win::RealCalls().InvalidateRect(w, r, e);
+        });
+        win::TScopedCall bp(win::Calls().BeginPaint, [&](HWND w, LPPAINTSTRUCT ps) {
+            HDC dc = win::RealCalls().BeginPaint(w, ps);
+            if (0) std::printf("Paint %p %d,%d,%d,%d\n", (void*)w, (int)ps->rcPaint.left, (int)ps->rcPaint.top, (int)ps->rcPaint.right, (int)ps->rcPaint.bottom);
+            return dc;
+        });
+        std::printf("dialog %p holder %p slot0 %p helpers %p\n", (void*)strip.Dialog().Handle(), (void*)strip.Dialog().pHolder->Handle(), (void*)strip.Slot(0)->Handle(), (void*)strip.Dialog().pHelpers->Handle());
+        for (int i = 0; i < 9; ++i) { std::printf("--- step %d\n", i); auto t0 = std::chrono::steady_clock::now(); WORD k = VK_RIGHT; strip.Dialog().StripKeyDown(strip.Dialog().pHolder, k); auto t1 = std::chrono::steady_clock::now(); strip.Paint(); auto t2 = std::chrono::steady_clock::now();
+          std::printf("update %.3f ms paint %.3f ms\n", std::chrono::duration<double>(t1-t0).count()*1000, std::chrono::duration<double>(t2-t1).count()*1000); }
+        auto& d = strip.Dialog();
+        auto ms = [](auto f) { auto t0 = std::chrono::steady_clock::now(); f(); return std::chrono::duration<double>(std::chrono::steady_clock::now()-t0).count()*1000; };
+        for (int i = 0; i < 5; ++i) {
+          HWND sb = d.sbIcons->Handle();
+          SCROLLINFO si{}; si.cbSize = sizeof si; si.fMask = SIF_RANGE | SIF_POS; si.nMin = 0; si.nMax = 200; si.nPos = 50 + i;
+          std::printf("raw redraw %.3f\n", ms([&]{ ::SetScrollInfo(sb, SB_CTL, &si, TRUE); }));
+          si.nPos = 70 + i;
+          std::printf("raw noredraw %.3f\n", ms([&]{ ::SetScrollInfo(sb, SB_CTL, &si, FALSE); }));
+          std::printf("invalidate+update %.3f\n", ms([&]{ ::InvalidateRect(sb, nullptr, TRUE); ::UpdateWindow(sb); }));
+          si.fMask = SIF_POS; si.nPos = 90 + i;
+          std::printf("raw pos only redraw %.3f\n", ms([&]{ ::SetScrollInfo(sb, SB_CTL, &si, TRUE); }));
+          std::printf("scroll %.3f\n", ms([&]{ d.sbIcons->SetPosition(d.sbIcons->Position() + 1); }));
+          std::printf("images %.3f\n", ms([&]{ d.UpdateImages(); }));
+          std::printf("label %.3f\n", ms([&]{ d.IdxLabel->SetCaption(std::to_string(i)); }));
+          std::printf("paint %.3f\n", ms([&]{ strip.Paint(); }));
+        }
+        return 0;
+    }
     const TResult move = MoveSteps(strip);
     const TResult inside = InsideSteps(strip);
     Print("icon editor step moving the window", "8 slots drawn", move);
