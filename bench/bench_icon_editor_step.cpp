@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -61,6 +60,11 @@ public:
         Paint();
     }
     void Paint() { ::RedrawWindow(FDialog->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+    // What every step also costs: the scroll bar's thumb follows the selection, and Wine's scroll
+    // bar control redraws itself whole when it moves.
+    void PaintScrollBar() {
+        ::RedrawWindow(FDialog->sbIcons->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
 
     // The floor of a step: the icons of the given slots drawn into their windows, nothing else.
     void DrawSlots(const std::vector<int>& Slots) {
@@ -104,11 +108,28 @@ private:
 struct TResult {
     double Ratio = 0, StepMs = 0, FloorMs = 0, IconsPerStep = 0, PaintsPerStep = 0;
     bool Measured = true;
+    double ScrollBarMs = 0, RatioWithoutScrollBar = 0;
+};
+
+// Per step: the step, its floor and the scroll bar's own repaint, measured in rounds side by side.
+struct TRounds {
+    std::vector<double> Ratios, Steps, Floors, ScrollBars, RatiosWithout;
+    void Add(double Step, double Floor, double ScrollBar, int N) {
+        Ratios.push_back(Step / Floor);
+        Steps.push_back(Step / N);
+        Floors.push_back(Floor / N);
+        ScrollBars.push_back(ScrollBar / N);
+        RatiosWithout.push_back((Step - ScrollBar) / Floor);
+    }
+    TResult Result(const TCounts& Counts, int StepCount, bool Measured) const {
+        return {Median(Ratios), 1000 * Median(Steps), 1000 * Median(Floors), double(Counts.Icons) / StepCount,
+                double(Counts.Paints) / StepCount, Measured, 1000 * Median(ScrollBars), Median(RatiosWithout)};
+    }
 };
 
 // Steps that move the window: from the last slot, Right brings the next icon in, up to the end.
 TResult MoveSteps(TStrip& S) {
-    std::vector<double> ratios, steps, floors;
+    TRounds rounds;
     TCounts counts;
     int stepCount = 0;
     bool measured = true;
@@ -130,17 +151,17 @@ TResult MoveSteps(TStrip& S) {
         double floor = Seconds([&] {
             for (int i = 0; i < n; ++i) S.DrawSlots(all);
         });
-        ratios.push_back(step / floor);
-        steps.push_back(step / n);
-        floors.push_back(floor / n);
+        double bar = Seconds([&] {
+            for (int i = 0; i < n; ++i) S.PaintScrollBar();
+        });
+        rounds.Add(step, floor, bar, n);
     }
-    return {Median(ratios), 1000 * Median(steps), 1000 * Median(floors), double(counts.Icons) / stepCount,
-            double(counts.Paints) / stepCount, measured};
+    return rounds.Result(counts, stepCount, measured);
 }
 
 // Steps inside the window: the selection walks from the first slot to the last and back.
 TResult InsideSteps(TStrip& S) {
-    std::vector<double> ratios, steps, floors;
+    TRounds rounds;
     TCounts counts;
     int stepCount = 0;
     bool measured = true;
@@ -164,18 +185,20 @@ TResult InsideSteps(TStrip& S) {
             for (int w = 0; w < walks; ++w)
                 for (int i = 0; i < 2 * (TZolvaIconListDialog::SlotCount - 1); ++i) S.DrawSlots({i % 7, i % 7 + 1});
         });
-        ratios.push_back(step / floor);
-        steps.push_back(step / n);
-        floors.push_back(floor / n);
+        double bar = Seconds([&] {
+            for (int i = 0; i < n; ++i) S.PaintScrollBar();
+        });
+        rounds.Add(step, floor, bar, n);
     }
-    return {Median(ratios), 1000 * Median(steps), 1000 * Median(floors), double(counts.Icons) / stepCount,
-            double(counts.Paints) / stepCount, measured};
+    return rounds.Result(counts, stepCount, measured);
 }
 
 void Print(const char* What, const char* Floor, const TResult& R) {
     std::printf("%s: step / floor (%s) %.2f; step %.3f ms, floor %.3f ms; per step %.2f icons drawn, %.2f windows"
                 " painted (median of %d rounds)\n",
                 What, Floor, R.Ratio, R.StepMs, R.FloorMs, R.IconsPerStep, R.PaintsPerStep, Rounds);
+    std::printf("  of the step, %.3f ms is the scroll bar redrawing itself; without it, step / floor %.2f\n",
+                R.ScrollBarMs, R.RatioWithoutScrollBar);
 }
 
 } // namespace
@@ -187,39 +210,6 @@ int main() {
         return 1;
     }
     strip.Paint();
-    if (getenv("PROBE")) {
-        win::TScopedCall inv(win::Calls().InvalidateRect, [&](HWND w, const RECT* r, BOOL e) {
-            char cls[64]; ::GetClassNameA(w, cls, 64);
-            TControl* c = nullptr;
-            if (0) std::printf("Invalidate %p %s %s\n", (void*)w, cls, r ? Format("%d,%d,%d,%d", (int)r->left, (int)r->top, (int)r->right, (int)r->bottom).c_str() : "all");
-            return win::RealCalls().InvalidateRect(w, r, e);
-        });
-        win::TScopedCall bp(win::Calls().BeginPaint, [&](HWND w, LPPAINTSTRUCT ps) {
-            HDC dc = win::RealCalls().BeginPaint(w, ps);
-            if (0) std::printf("Paint %p %d,%d,%d,%d\n", (void*)w, (int)ps->rcPaint.left, (int)ps->rcPaint.top, (int)ps->rcPaint.right, (int)ps->rcPaint.bottom);
-            return dc;
-        });
-        std::printf("dialog %p holder %p slot0 %p helpers %p\n", (void*)strip.Dialog().Handle(), (void*)strip.Dialog().pHolder->Handle(), (void*)strip.Slot(0)->Handle(), (void*)strip.Dialog().pHelpers->Handle());
-        for (int i = 0; i < 9; ++i) { std::printf("--- step %d\n", i); auto t0 = std::chrono::steady_clock::now(); WORD k = VK_RIGHT; strip.Dialog().StripKeyDown(strip.Dialog().pHolder, k); auto t1 = std::chrono::steady_clock::now(); strip.Paint(); auto t2 = std::chrono::steady_clock::now();
-          std::printf("update %.3f ms paint %.3f ms\n", std::chrono::duration<double>(t1-t0).count()*1000, std::chrono::duration<double>(t2-t1).count()*1000); }
-        auto& d = strip.Dialog();
-        auto ms = [](auto f) { auto t0 = std::chrono::steady_clock::now(); f(); return std::chrono::duration<double>(std::chrono::steady_clock::now()-t0).count()*1000; };
-        for (int i = 0; i < 5; ++i) {
-          HWND sb = d.sbIcons->Handle();
-          SCROLLINFO si{}; si.cbSize = sizeof si; si.fMask = SIF_RANGE | SIF_POS; si.nMin = 0; si.nMax = 200; si.nPos = 50 + i;
-          std::printf("raw redraw %.3f\n", ms([&]{ ::SetScrollInfo(sb, SB_CTL, &si, TRUE); }));
-          si.nPos = 70 + i;
-          std::printf("raw noredraw %.3f\n", ms([&]{ ::SetScrollInfo(sb, SB_CTL, &si, FALSE); }));
-          std::printf("invalidate+update %.3f\n", ms([&]{ ::InvalidateRect(sb, nullptr, TRUE); ::UpdateWindow(sb); }));
-          si.fMask = SIF_POS; si.nPos = 90 + i;
-          std::printf("raw pos only redraw %.3f\n", ms([&]{ ::SetScrollInfo(sb, SB_CTL, &si, TRUE); }));
-          std::printf("scroll %.3f\n", ms([&]{ d.sbIcons->SetPosition(d.sbIcons->Position() + 1); }));
-          std::printf("images %.3f\n", ms([&]{ d.UpdateImages(); }));
-          std::printf("label %.3f\n", ms([&]{ d.IdxLabel->SetCaption(std::to_string(i)); }));
-          std::printf("paint %.3f\n", ms([&]{ strip.Paint(); }));
-        }
-        return 0;
-    }
     const TResult move = MoveSteps(strip);
     const TResult inside = InsideSteps(strip);
     Print("icon editor step moving the window", "8 slots drawn", move);
