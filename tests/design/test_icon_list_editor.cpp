@@ -229,34 +229,30 @@ TEST(IconListDialog, TheEightSlotWindowFollowsTheSelection) {
     EXPECT_FALSE(d->Modified());
 }
 
-// What a step paints, seen through the call table: the slot windows that were painted and the icons
-// drawn, after everything before the step was painted.
-struct TStepPaints {
-    std::vector<int> Slots;
-    int Icons = 0;
-};
-TStepPaints PaintsOfStep(TZolvaIconListDialog& d, WORD Key) {
+// The slots whose icon a step draws, in order, seen through the call table, once everything before
+// the step was painted and until everything it left waiting was painted; a slot drawn twice is there
+// twice.
+std::vector<int> SlotsDrawnByStep(TZolvaIconListDialog& d, WORD Key) {
     auto paintAll = [&] { ::RedrawWindow(d.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); };
     paintAll();
-    TStepPaints seen;
+    std::vector<int> drawn;
     win::TScopedCall icons(win::Calls().DrawIconEx,
                            [&](HDC Dc, int X, int Y, HICON Icon, int W, int H, UINT Step, HBRUSH Brush, UINT Flags) {
-                               ++seen.Icons;
+                               int slot = -1;
+                               for (int n = 0; n < TZolvaIconListDialog::SlotCount; ++n)
+                                   if (Slot(d, n)->Handle() == ::WindowFromDC(Dc)) slot = n;
+                               drawn.push_back(slot);
                                return win::RealCalls().DrawIconEx(Dc, X, Y, Icon, W, H, Step, Brush, Flags);
                            });
-    win::TScopedCall paints(win::Calls().BeginPaint, [&](HWND Wnd, LPPAINTSTRUCT Ps) {
-        for (int n = 0; n < TZolvaIconListDialog::SlotCount; ++n)
-            if (Slot(d, n)->Handle() == Wnd) seen.Slots.push_back(n);
-        return win::RealCalls().BeginPaint(Wnd, Ps);
-    });
     d.StripKeyDown(d.pHolder, Key);
     paintAll();
-    std::sort(seen.Slots.begin(), seen.Slots.end());
-    return seen;
+    std::sort(drawn.begin(), drawn.end());
+    return drawn;
 }
 
-// A step inside the strip repaints the two slots whose highlight moved and nothing else of it; one
-// that moves the strip repaints every slot, handing each icon on to its neighbour without a copy.
+// A step inside the strip draws the two slots whose highlight moved, once each, and nothing else of
+// it; one that moves the strip draws every slot once, handing each icon on to its neighbour without a
+// copy.
 TEST(IconListDialog, AStepRepaintsOnlyTheSlotsItChanges) {
     TDialogPtr d = OpenDialog(10);
     struct TCase {
@@ -276,10 +272,8 @@ TEST(IconListDialog, AStepRepaintsOnlyTheSlotsItChanges) {
         d->SetSelectedIndex(c.From, false);
         std::vector<TGraphic*> before;
         for (int n = 0; n < TZolvaIconListDialog::SlotCount; ++n) before.push_back(Image(*d, n)->Picture()->Graphic());
-        const TStepPaints seen = PaintsOfStep(*d, c.Key);
+        EXPECT_EQ(SlotsDrawnByStep(*d, c.Key), c.Painted);
         EXPECT_EQ(d->TopIndex(), c.Top);
-        EXPECT_EQ(seen.Slots, c.Painted);
-        EXPECT_EQ(seen.Icons, static_cast<int>(c.Painted.size()));
         EXPECT_EQ(Shown(*d), Range(c.Top, c.Top + 7));
         if (c.Top == 1) {
             for (int n = 0; n + 1 < TZolvaIconListDialog::SlotCount; ++n)
