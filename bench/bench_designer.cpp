@@ -28,6 +28,17 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The top-level windows of this thread, hidden ones too: a tray component's window is one.
+BOOL CALLBACK CountWindow(HWND, LPARAM Count) {
+    ++*reinterpret_cast<int*>(Count);
+    return TRUE;
+}
+int ThreadWindows() {
+    int n = 0;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
 std::string FormText(int N) {
     std::string text = "object Form1: TForm1\n  Left = 10\n  Top = 10\n  Width = 320\n  Height = 200\n";
     for (int i = 1; i <= N; ++i) text += "  object Lumivor" + std::to_string(i) + ": TLumivor\n    Hint = 'tray'\n  end\n";
@@ -91,9 +102,20 @@ int main(int argc, char** argv) {
         }) / n);
     }
     const double window = Median(windows), run = Median(runtime);
+    // How many windows the designer's components make (none until one is shown): the windows of a
+    // form of n components beyond those of an empty form.
+    auto windowsOpen = [&](int Components) {
+        designer.LoadFromText(FormText(Components));
+        const int open = ThreadWindows();
+        designer.New();
+        return open;
+    };
+    const int made = windowsOpen(n) - windowsOpen(0);
     std::printf("designer: a hidden window made and freed costs %.1f us; a tray component made and freed at"
                 " run time %.1f us, %.0f%% of it the window; in the designer, which makes its window only"
-                " on first use, %.1f us (%.2f%% of one window)\n",
-                window * 1e6, run * 1e6, 100 * window / run, first * 1e6, 100 * first / window);
+                " on first use, %.1f us (%.2f%% of one window): %d windows made for %d components, so the"
+                " window's share there is %.1f us and ours %.1f us\n",
+                window * 1e6, run * 1e6, 100 * window / run, first * 1e6, 100 * first / window, made, n,
+                window * made / n * 1e6, (first - window * made / n) * 1e6);
     return 0;
 }

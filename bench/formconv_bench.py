@@ -27,6 +27,10 @@ def build_formconv(source, out):
     sources = [os.path.join(source, "tools", "formconv.cpp")]
     sources += sorted(os.path.join(source, "vcl", f) for f in os.listdir(os.path.join(source, "vcl"))
                       if f.endswith(".cpp"))
+    # The safe writer's platform half, where the tree has one (vcl/host).
+    host = os.path.join(source, "vcl", "host")
+    if os.path.isdir(host):
+        sources += sorted(os.path.join(host, f) for f in os.listdir(host) if f.endswith(".cpp"))
     subprocess.run(["g++", "-O2", "-std=c++20", "-I", source, *sources, "-o", out], check=True)
 
 

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "iconlist/ZolvaIconList.h"
 #include "utils/ZolvaUtils.h"
@@ -151,21 +153,79 @@ void TZolvaIconListDialog::ListChanged(TObject*) {
     FModified = true;
 }
 
+// A step repaints only what it changes: the slots whose icon changed and the two whose highlight
+// moved.
 void TZolvaIconListDialog::UpdateImages() {
+    UpdateSlotImages();
+    UpdateHighlight();
     const int count = Count();
-    for (int n = 0; n < SlotCount; ++n) {
-        if (auto* image = dynamic_cast<TImage*>(FindComponent(Format("iImage%d", n)))) {
-            const int position = FTopIndex + n;
-            image->Picture()->Assign(position < count ? FIconList->Get(position) : nullptr);
-            image->SetTransparent(true);
-        }
-        if (auto* panel = dynamic_cast<TPanel*>(FindComponent(Format("pHolder%d", n)))) panel->SetParentColor(true);
-    }
-    if (auto* selected = dynamic_cast<TPanel*>(FindComponent(Format("pHolder%d", FSelectedIndex - FTopIndex))))
-        selected->SetColor(clActiveCaption);
     CntLabel->SetCaption(IntToStr(count));
     IdxLabel->SetCaption(count > 0 && FSelectedIndex >= 0 && FSelectedIndex <= count ? IntToStr(FSelectedIndex) : "");
     UpdateButtons();
+}
+
+namespace {
+bool Shows(const TGraphic* Shown, const TIcon* Icon) {
+    if (!Icon) return !Shown;
+    auto* shown = dynamic_cast<const TIcon*>(Shown);
+    return shown && shown->Image() == Icon->Image();
+}
+} // namespace
+
+// A slot that already shows its icon is left alone. The others give up their pictures first, and
+// each takes the one that shows its icon, with the icon's handle: a step that moves the strip
+// copies only the icon that comes into view.
+void TZolvaIconListDialog::UpdateSlotImages() {
+    std::vector<int> changed;
+    std::vector<std::unique_ptr<TGraphic>> spare;
+    for (int n = 0; n < SlotCount; ++n) {
+        TImage* image = SlotImage(n);
+        if (!image || Shows(image->Picture()->Graphic(), IconForSlot(n))) continue;
+        changed.push_back(n);
+        if (auto graphic = image->Picture()->ReleaseGraphic()) spare.push_back(std::move(graphic));
+    }
+    for (int n : changed) {
+        const TIcon* icon = IconForSlot(n);
+        std::unique_ptr<TGraphic> graphic;
+        auto found = std::find_if(spare.begin(), spare.end(), [icon](const auto& g) { return g && Shows(g.get(), icon); });
+        if (found != spare.end()) {
+            graphic = std::move(*found);
+        } else if (icon) {
+            auto copy = std::make_unique<TIcon>();
+            copy->Assign(icon);
+            graphic = std::move(copy);
+        }
+        SlotImage(n)->Picture()->TakeGraphic(std::move(graphic));
+    }
+}
+
+// Only the panels whose highlight changes are recoloured; the others keep their parent's colour.
+void TZolvaIconListDialog::UpdateHighlight() {
+    const int selected = FSelectedIndex - FTopIndex;
+    for (int n = 0; n < SlotCount; ++n) {
+        TPanel* panel = SlotPanel(n);
+        if (!panel) continue;
+        if (n != selected && !panel->ParentColor()) panel->SetParentColor(true);
+        if (n == selected && (panel->ParentColor() || panel->Color() != clActiveCaption)) panel->SetColor(clActiveCaption);
+    }
+}
+
+// By name, not by the fields: a slot control freed while the dialog lives is found no more.
+TPanel* TZolvaIconListDialog::SlotPanel(int Slot) const {
+    static const char* const names[SlotCount] = {"pHolder0", "pHolder1", "pHolder2", "pHolder3",
+                                                 "pHolder4", "pHolder5", "pHolder6", "pHolder7"};
+    return Slot >= 0 && Slot < SlotCount ? dynamic_cast<TPanel*>(FindComponent(names[Slot])) : nullptr;
+}
+
+TImage* TZolvaIconListDialog::SlotImage(int Slot) const {
+    static const char* const names[SlotCount] = {"iImage0", "iImage1", "iImage2", "iImage3",
+                                                 "iImage4", "iImage5", "iImage6", "iImage7"};
+    return Slot >= 0 && Slot < SlotCount ? dynamic_cast<TImage*>(FindComponent(names[Slot])) : nullptr;
+}
+
+const TIcon* TZolvaIconListDialog::IconForSlot(int Slot) const {
+    const int position = FTopIndex + Slot;
+    return position < Count() ? FIconList->Get(position) : nullptr;
 }
 
 void TZolvaIconListDialog::UpdateButtons() {
@@ -194,11 +254,9 @@ void TZolvaIconListDialog::bClearClick(TObject*) { FIconList->Clear(); }
 void TZolvaIconListDialog::sbIconsChange(TObject*) { SetSelectedIndex(sbIcons->Position(), false); }
 
 int TZolvaIconListDialog::SlotOf(TObject* Sender) const {
-    auto* control = dynamic_cast<TComponent*>(Sender);
-    if (!control) return -1;
+    if (!Sender) return -1;
     for (int n = 0; n < SlotCount; ++n)
-        if (control->Name() == Format("iImage%d", n) || control->Name() == Format("pHolder%d", n))
-            return n;
+        if (Sender == SlotImage(n) || Sender == SlotPanel(n)) return n;
     return -1;
 }
 

@@ -11,6 +11,7 @@
 #include "vcl/win/Forms.h"
 
 class TZolvaIconList;
+class TIcon;
 class TPanel;
 class TImage;
 class TToolBar;
@@ -112,6 +113,11 @@ private:
     friend class TZolvaIconListProperty;
     // The slot number of the slot image or slot panel Sender, or -1.
     int SlotOf(TObject* Sender) const;
+    TPanel* SlotPanel(int Slot) const;  // null for a slot number out of range
+    TImage* SlotImage(int Slot) const;
+    const TIcon* IconForSlot(int Slot) const;  // the list's icon the slot shows, null past the end
+    void UpdateSlotImages();
+    void UpdateHighlight();
     bool SlotDragging() const;  // a drag from one of the slots is on
     void StopAutoScroll();
     int Count() const;

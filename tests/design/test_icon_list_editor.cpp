@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -226,6 +227,59 @@ TEST(IconListDialog, TheEightSlotWindowFollowsTheSelection) {
     ExpectState(*d, {10, 10, 3, "10", "10", false, true});
     // Only scrolling and selecting: the working list is untouched.
     EXPECT_FALSE(d->Modified());
+}
+
+// The slots whose icon a step draws, in order, seen through the call table, once everything before
+// the step was painted and until everything it left waiting was painted; a slot drawn twice is there
+// twice.
+std::vector<int> SlotsDrawnByStep(TZolvaIconListDialog& d, WORD Key) {
+    auto paintAll = [&] { ::RedrawWindow(d.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); };
+    paintAll();
+    std::vector<int> drawn;
+    win::TScopedCall icons(win::Calls().DrawIconEx,
+                           [&](HDC Dc, int X, int Y, HICON Icon, int W, int H, UINT Step, HBRUSH Brush, UINT Flags) {
+                               int slot = -1;
+                               for (int n = 0; n < TZolvaIconListDialog::SlotCount; ++n)
+                                   if (Slot(d, n)->Handle() == ::WindowFromDC(Dc)) slot = n;
+                               drawn.push_back(slot);
+                               return win::RealCalls().DrawIconEx(Dc, X, Y, Icon, W, H, Step, Brush, Flags);
+                           });
+    d.StripKeyDown(d.pHolder, Key);
+    paintAll();
+    std::sort(drawn.begin(), drawn.end());
+    return drawn;
+}
+
+// A step inside the strip draws the two slots whose highlight moved, once each, and nothing else of
+// it; one that moves the strip draws every slot once, handing each icon on to its neighbour without a
+// copy.
+TEST(IconListDialog, AStepRepaintsOnlyTheSlotsItChanges) {
+    TDialogPtr d = OpenDialog(10);
+    struct TCase {
+        int From;
+        WORD Key;
+        int Top;
+        std::vector<int> Painted;
+    } cases[] = {
+        {2, VK_RIGHT, 0, {2, 3}},
+        {5, VK_LEFT, 0, {4, 5}},
+        {0, VK_END, 2, Range(0, 7)},  // the highlight stays on the last slot: the icons change
+        {7, VK_RIGHT, 1, Range(0, 7)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.From);
+        d->SetSelectedIndex(0, false);
+        d->SetSelectedIndex(c.From, false);
+        std::vector<TGraphic*> before;
+        for (int n = 0; n < TZolvaIconListDialog::SlotCount; ++n) before.push_back(Image(*d, n)->Picture()->Graphic());
+        EXPECT_EQ(SlotsDrawnByStep(*d, c.Key), c.Painted);
+        EXPECT_EQ(d->TopIndex(), c.Top);
+        EXPECT_EQ(Shown(*d), Range(c.Top, c.Top + 7));
+        if (c.Top == 1) {
+            for (int n = 0; n + 1 < TZolvaIconListDialog::SlotCount; ++n)
+                EXPECT_EQ(Image(*d, n)->Picture()->Graphic(), before[n + 1]) << "slot " << n << " took its neighbour's icon";
+        }
+    }
 }
 
 // Icons of several images show the one made for the 32-pixel slot, whichever comes first in the file.

@@ -18,9 +18,9 @@ inline void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     Put16(b, v >> 16);
 }
 
-// A 16x16, 32 bits per pixel icon whose every pixel is the colour 0xAARRGGBB.
-inline std::vector<std::uint8_t> SolidIconFile(std::uint32_t Argb) {
-    const unsigned side = 16, pixels = side * side * 4, mask = side * 4;
+// A square icon of Side pixels (up to 32), 32 bits per pixel, whose every pixel is the colour 0xAARRGGBB.
+inline std::vector<std::uint8_t> SolidIconFile(std::uint32_t Argb, unsigned Side = 16) {
+    const unsigned side = Side, pixels = side * side * 4, mask = side * 4;
     const std::uint32_t imageSize = 40 + pixels + mask;
     std::vector<std::uint8_t> b;
     Put16(b, 0); Put16(b, 1); Put16(b, 1);                        // directory: one icon
@@ -34,8 +34,8 @@ inline std::vector<std::uint8_t> SolidIconFile(std::uint32_t Argb) {
     return b;
 }
 
-inline std::unique_ptr<TIcon> SolidIcon(std::uint32_t Argb) {
-    auto bytes = SolidIconFile(Argb);
+inline std::unique_ptr<TIcon> SolidIcon(std::uint32_t Argb, unsigned Side = 16) {
+    auto bytes = SolidIconFile(Argb, Side);
     TReadOnlyMemoryStream s(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     auto icon = std::make_unique<TIcon>();
     icon->LoadFromStream(s);

@@ -575,6 +575,11 @@ void TPicture::SetGraphic(TGraphic* Value) {
     Adopt(std::move(copy));
 }
 
+std::unique_ptr<TGraphic> TPicture::ReleaseGraphic() {
+    if (FGraphic) FGraphic->OnChange.Clear();
+    return std::move(FGraphic);
+}
+
 void TPicture::Assign(const TPersistent* Source) {
     if (!Source) return SetGraphic(nullptr);
     if (auto* p = dynamic_cast<const TPicture*>(Source)) return SetGraphic(p->Graphic());

@@ -172,6 +172,11 @@ public:
     void Assign(const TPersistent* Source) override;  // a picture, a graphic, or null to empty
     TGraphic* Graphic() const { return FGraphic.get(); }
     void SetGraphic(TGraphic* Value);  // stores a copy
+    // Moving graphics between pictures without a copy (their handles go with them): Release hands
+    // the graphic over and leaves the picture empty without a word, so the caller must give it its
+    // next graphic with Take, which keeps Value itself and always tells OnChange.
+    std::unique_ptr<TGraphic> ReleaseGraphic();
+    void TakeGraphic(std::unique_ptr<TGraphic> Value) { Adopt(std::move(Value)); }
     TBitmap* Bitmap();  // the graphic as a bitmap; another kind is replaced by an empty bitmap
     TIcon* Icon();      // likewise
     int Width() const;

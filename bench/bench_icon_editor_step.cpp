@@ -1,0 +1,222 @@
+// The icon list editor's step, as the strip's arrow keys make it, until it is painted, against its
+// floor: the slots that the step changes drawn straight into their windows with DrawIconEx. Two
+// kinds of step: one that moves the window of visible icons (all eight slots show other icons) and
+// one inside it (the highlight goes from one slot to the next: two slots). The icons drawn per step
+// are counted through the call table. Rounds alternate step and floor so both see the same machine.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "design/ZolvaIconListEdit.h"
+#include "iconlist/ZolvaIconList.h"
+#include "tests/support/IconBytes.h"
+#include "vcl/SysUtils.h"
+#include "vcl/win/Application.h"
+#include "vcl/win/ExtCtrls.h"
+#include "vcl/win/StdCtrls.h"
+#include "vcl/win/WinApi.h"
+
+namespace {
+
+constexpr int IconCount = 200;
+constexpr int Rounds = 7;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <class F> double Seconds(F&& Work) {
+    auto t0 = std::chrono::steady_clock::now();
+    Work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+class TStrip {
+public:
+    TStrip() : FDialog(New<TZolvaIconListDialog>(nullptr)) {
+        TZolvaIconList list;
+        for (int i = 0; i < IconCount; ++i) {
+            const std::uint32_t rgb = 0x10000u * (i * 37 % 256) + 0x100u * (i * 91 % 256) + (255 - i);
+            list.Add(testing_icons::SolidIcon(0xFF000000u | rgb, 32).get());
+        }
+        FDialog->IconList()->Assign(&list);
+        FDialog->ResetModified();
+        FDialog->Show();
+        Application->ProcessMessages();
+    }
+
+    TZolvaIconListDialog& Dialog() { return *FDialog; }
+    TPanel* Slot(int N) { return static_cast<TPanel*>(FDialog->FindComponent(Format("pHolder%d", N))); }
+    TImage* Image(int N) { return static_cast<TImage*>(FDialog->FindComponent(Format("iImage%d", N))); }
+
+    // One key on the strip, then everything it invalidated painted at once.
+    void Step(WORD Key) {
+        FDialog->StripKeyDown(FDialog->pHolder, Key);
+        Paint();
+    }
+    void Paint() { ::RedrawWindow(FDialog->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+    // What every step also costs: the scroll bar's thumb follows the selection, and Wine's scroll
+    // bar control redraws itself whole when it moves.
+    void PaintScrollBar() {
+        ::RedrawWindow(FDialog->sbIcons->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+
+    // The floor of a step: the icons of the given slots drawn into their windows, nothing else.
+    void DrawSlots(const std::vector<int>& Slots) {
+        for (int n : Slots) {
+            TImage* image = Image(n);
+            auto* icon = dynamic_cast<TIcon*>(image->Picture()->Graphic());
+            HDC dc = ::GetDC(Slot(n)->Handle());
+            win::RealCalls().DrawIconEx(dc, image->Left(), image->Top(), icon->HandleAt(image->Width(), image->Height()),
+                                        image->Width(), image->Height(), 0, nullptr, DI_NORMAL);
+            ::ReleaseDC(Slot(n)->Handle(), dc);
+        }
+    }
+
+private:
+    std::unique_ptr<TZolvaIconListDialog> FDialog;
+};
+
+struct TCounts {
+    int Icons = 0, Paints = 0;
+};
+
+// Counts what passes through the call table while it lives, forwarding to Windows.
+class TPaintCounter {
+public:
+    explicit TPaintCounter(TCounts& Counts)
+        : FIcons(win::Calls().DrawIconEx,
+                 [&Counts](HDC Dc, int X, int Y, HICON Icon, int W, int H, UINT Step, HBRUSH Brush, UINT Flags) {
+                     ++Counts.Icons;
+                     return win::RealCalls().DrawIconEx(Dc, X, Y, Icon, W, H, Step, Brush, Flags);
+                 }),
+          FPaints(win::Calls().BeginPaint, [&Counts](HWND Wnd, LPPAINTSTRUCT Ps) {
+              ++Counts.Paints;
+              return win::RealCalls().BeginPaint(Wnd, Ps);
+          }) {}
+
+private:
+    win::TScopedCall<BOOL(HDC, int, int, HICON, int, int, UINT, HBRUSH, UINT)> FIcons;
+    win::TScopedCall<HDC(HWND, LPPAINTSTRUCT)> FPaints;
+};
+
+struct TResult {
+    double Ratio = 0, StepMs = 0, FloorMs = 0, IconsPerStep = 0, PaintsPerStep = 0;
+    bool Measured = true;
+    double ScrollBarMs = 0, RatioWithoutScrollBar = 0;
+};
+
+// Per step: the step, its floor and the scroll bar's own repaint, measured in rounds side by side.
+struct TRounds {
+    std::vector<double> Ratios, Steps, Floors, ScrollBars, RatiosWithout;
+    void Add(double Step, double Floor, double ScrollBar, int N) {
+        Ratios.push_back(Step / Floor);
+        Steps.push_back(Step / N);
+        Floors.push_back(Floor / N);
+        ScrollBars.push_back(ScrollBar / N);
+        RatiosWithout.push_back((Step - ScrollBar) / Floor);
+    }
+    TResult Result(const TCounts& Counts, int StepCount, bool Measured) const {
+        return {Median(Ratios), 1000 * Median(Steps), 1000 * Median(Floors), double(Counts.Icons) / StepCount,
+                double(Counts.Paints) / StepCount, Measured, 1000 * Median(ScrollBars), Median(RatiosWithout)};
+    }
+};
+
+// Steps that move the window: from the last slot, Right brings the next icon in, up to the end.
+TResult MoveSteps(TStrip& S) {
+    TRounds rounds;
+    TCounts counts;
+    int stepCount = 0;
+    bool measured = true;
+    const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int round = 0; round < Rounds; ++round) {
+        S.Step(VK_HOME);
+        for (int i = 0; i < TZolvaIconListDialog::SlotCount - 1; ++i) S.Step(VK_RIGHT);
+        const int first = S.Dialog().SelectedIndex(), firstTop = S.Dialog().TopIndex();
+        const int n = IconCount - 1 - first;
+        double step = 0;
+        {
+            TPaintCounter counter(counts);
+            step = Seconds([&] {
+                for (int i = 0; i < n; ++i) S.Step(VK_RIGHT);
+            });
+        }
+        stepCount += n;
+        measured = measured && S.Dialog().TopIndex() == firstTop + n && S.Dialog().SelectedIndex() == IconCount - 1;
+        double floor = Seconds([&] {
+            for (int i = 0; i < n; ++i) S.DrawSlots(all);
+        });
+        double bar = Seconds([&] {
+            for (int i = 0; i < n; ++i) S.PaintScrollBar();
+        });
+        rounds.Add(step, floor, bar, n);
+    }
+    return rounds.Result(counts, stepCount, measured);
+}
+
+// Steps inside the window: the selection walks from the first slot to the last and back.
+TResult InsideSteps(TStrip& S) {
+    TRounds rounds;
+    TCounts counts;
+    int stepCount = 0;
+    bool measured = true;
+    for (int round = 0; round < Rounds; ++round) {
+        S.Step(VK_HOME);
+        const int top = S.Dialog().TopIndex();
+        const int walks = 12, n = walks * 2 * (TZolvaIconListDialog::SlotCount - 1);
+        double step = 0;
+        {
+            TPaintCounter counter(counts);
+            step = Seconds([&] {
+                for (int w = 0; w < walks; ++w) {
+                    for (int i = 0; i < TZolvaIconListDialog::SlotCount - 1; ++i) S.Step(VK_RIGHT);
+                    for (int i = 0; i < TZolvaIconListDialog::SlotCount - 1; ++i) S.Step(VK_LEFT);
+                }
+            });
+        }
+        stepCount += n;
+        measured = measured && S.Dialog().TopIndex() == top && S.Dialog().SelectedIndex() == 0;
+        double floor = Seconds([&] {
+            for (int w = 0; w < walks; ++w)
+                for (int i = 0; i < 2 * (TZolvaIconListDialog::SlotCount - 1); ++i) S.DrawSlots({i % 7, i % 7 + 1});
+        });
+        double bar = Seconds([&] {
+            for (int i = 0; i < n; ++i) S.PaintScrollBar();
+        });
+        rounds.Add(step, floor, bar, n);
+    }
+    return rounds.Result(counts, stepCount, measured);
+}
+
+void Print(const char* What, const char* Floor, const TResult& R) {
+    std::printf("%s: step / floor (%s) %.2f; step %.3f ms, floor %.3f ms; per step %.2f icons drawn, %.2f windows"
+                " painted (median of %d rounds)\n",
+                What, Floor, R.Ratio, R.StepMs, R.FloorMs, R.IconsPerStep, R.PaintsPerStep, Rounds);
+    std::printf("  of the step, %.3f ms is the scroll bar redrawing itself; without it, step / floor %.2f\n",
+                R.ScrollBarMs, R.RatioWithoutScrollBar);
+}
+
+} // namespace
+
+int main() {
+    TStrip strip;
+    if (!strip.Dialog().HandleAllocated() || strip.Dialog().IconList()->GetCount() != IconCount) {
+        std::printf("icon editor step: the dialog did not come up\n");
+        return 1;
+    }
+    strip.Paint();
+    const TResult move = MoveSteps(strip);
+    const TResult inside = InsideSteps(strip);
+    Print("icon editor step moving the window", "8 slots drawn", move);
+    Print("icon editor step inside the window", "2 slots drawn", inside);
+    if (!move.Measured || !inside.Measured) {
+        std::printf("icon editor step: the strip did not move as the keys asked\n");
+        return 1;
+    }
+    return 0;
+}
