@@ -147,12 +147,20 @@ int ReadIconHeader(std::span<const std::uint8_t> Header) {
     return count;
 }
 
+namespace {
+// The end of the directory of Count entries, which must lie inside Data.
+std::uint64_t DirectoryEnd(std::span<const std::uint8_t> Data, int Count) {
+    const std::uint64_t dirEnd = IconHeaderSize + std::uint64_t(Count) * IconEntrySize;
+    if (dirEnd > Data.size())
+        Fail("the directory of %d %s runs past the end (%llu bytes)", Count, Count == 1 ? "entry" : "entries",
+             ULL(Data.size()));
+    return dirEnd;
+}
+} // namespace
+
 TIconFileInfo ReadIconDirectory(std::span<const std::uint8_t> Data) {
     const int count = ReadIconHeader(Data);
-    const std::uint64_t dirEnd = IconHeaderSize + std::uint64_t(count) * IconEntrySize;
-    if (dirEnd > Data.size())
-        Fail("the directory of %d %s runs past the end (%llu bytes)", count, count == 1 ? "entry" : "entries",
-             ULL(Data.size()));
+    const std::uint64_t dirEnd = DirectoryEnd(Data, count);
     TIconFileInfo info;
     info.Extent = dirEnd;
     info.Entries.reserve(std::size_t(count));
@@ -180,9 +188,7 @@ namespace {
 // then each image), handing each checked entry to Keep; returns the extent.
 template <class F> std::uint64_t WalkIconFile(std::span<const std::uint8_t> Data, F&& Keep) {
     const int count = ReadIconHeader(Data);
-    const std::uint64_t dirEnd = IconHeaderSize + std::uint64_t(count) * IconEntrySize;
-    if (dirEnd > Data.size())
-        Fail("the directory of %d entries runs past the end (%llu bytes)", count, ULL(Data.size()));
+    const std::uint64_t dirEnd = DirectoryEnd(Data, count);
     auto entry = [&](int i) { return ReadEntry(Data.data() + IconHeaderSize + std::size_t(i) * IconEntrySize); };
     std::uint64_t extent = dirEnd;
     for (int i = 0; i < count; ++i) {
