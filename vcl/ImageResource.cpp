@@ -1,5 +1,7 @@
 #include "vcl/ImageResource.h"
 
+#include <cstring>
+
 namespace {
 // Little-endian fields at an offset of bytes read; false when the field is not all there.
 bool U16(const std::vector<char>& B, std::size_t At, std::uint32_t& Out) {
@@ -15,15 +17,18 @@ bool U32(const std::vector<char>& B, std::size_t At, std::uint32_t& Out) {
 }
 
 constexpr std::uint32_t Subdirectory = 0x80000000u, NamedEntry = 0x80000000u;
-constexpr std::size_t MaxResourceSection = std::size_t{64} << 20;  // no package's resources come near this
+constexpr std::size_t MaxSection = std::size_t{64} << 20;  // no package's resources or exports come near this
 
 struct TSection {
     std::vector<char> Bytes;  // from the resource directory to the end of its section
     std::uint32_t Rva = 0;    // where Bytes begin in the image
 };
 
-// The image's resource section; NotFound for an image without one.
-TImageResource ReadResourceSection(const TReadBytes& Read, TSection& Out) {
+constexpr std::uint32_t ExportDirectory = 0, ResourceDirectory = 2;
+
+// The part of the image from the start of its data directory Index to the end of the section that
+// holds it; NotFound for an image without that directory.
+TImageResource ReadDirectorySection(const TReadBytes& Read, std::uint32_t Index, TSection& Out) {
     std::vector<char> b;
     std::uint32_t magic = 0, nt = 0, signature = 0;
     if (!Read(0, 64, b) || !U16(b, 0, magic) || magic != 0x5A4D || !U32(b, 0x3C, nt)) return TImageResource::NoImage;  // "MZ"
@@ -39,8 +44,9 @@ TImageResource ReadResourceSection(const TReadBytes& Read, TSection& Out) {
     else if (magic != 0x10B) return TImageResource::NoImage;
     std::uint32_t entries = 0, rva = 0, size = 0;
     if (!U32(optional, count, entries)) return TImageResource::NoImage;
-    if (entries <= 2 || !U32(optional, directories + 16, rva) || !U32(optional, directories + 20, size) || rva == 0)
-        return TImageResource::NotFound;  // directory 2: the resources
+    if (entries <= Index || !U32(optional, directories + 8 * Index, rva) || !U32(optional, directories + 8 * Index + 4, size) ||
+        rva == 0)
+        return TImageResource::NotFound;
     std::vector<char> table;
     if (!Read(std::uint64_t{nt} + 24 + optionalSize, std::size_t{sections} * 40, table)) return TImageResource::NoImage;
     for (std::uint32_t i = 0; i < sections; ++i) {
@@ -50,11 +56,11 @@ TImageResource ReadResourceSection(const TReadBytes& Read, TSection& Out) {
         U32(table, i * 40 + 20, rawAt);
         if (rva < address || rva - address >= rawSize) continue;
         const std::uint32_t into = rva - address;
-        if (rawSize - into > MaxResourceSection) return TImageResource::NoImage;
+        if (rawSize - into > MaxSection) return TImageResource::NoImage;
         Out.Rva = rva;
         return Read(std::uint64_t{rawAt} + into, rawSize - into, Out.Bytes) ? TImageResource::Found : TImageResource::NoImage;
     }
-    return TImageResource::NoImage;  // resources outside every section
+    return TImageResource::NoImage;  // a directory outside every section
 }
 
 // In the resource directory at Offset: the entry of Id, or (Id 0) of Name, or (Id 0, no Name)
@@ -89,7 +95,7 @@ bool FindEntry(const std::vector<char>& B, std::uint32_t Offset, std::uint32_t I
 TImageResource ReadImageResource(const TReadBytes& Read, std::uint16_t Type, const std::u16string& Name,
                                  std::string& Data) {
     TSection rsrc;
-    if (TImageResource r = ReadResourceSection(Read, rsrc); r != TImageResource::Found) return r;
+    if (TImageResource r = ReadDirectorySection(Read, ResourceDirectory, rsrc); r != TImageResource::Found) return r;
     // Three levels: type, name, language; then the data entry (its address in the image, its size).
     std::uint32_t type = 0, name = 0, language = 0, address = 0, size = 0;
     if (!FindEntry(rsrc.Bytes, 0, Type, u"", type) || !(type & Subdirectory) ||
@@ -100,5 +106,33 @@ TImageResource ReadImageResource(const TReadBytes& Read, std::uint16_t Type, con
     const std::uint32_t at = address - rsrc.Rva;
     if (address < rsrc.Rva || at > rsrc.Bytes.size() || size > rsrc.Bytes.size() - at) return TImageResource::OutOfRange;
     Data.assign(rsrc.Bytes.data() + at, size);
+    return TImageResource::Found;
+}
+
+TImageResource ReadImageExportNames(const TReadBytes& Read, std::vector<std::string>& Names) {
+    Names.clear();
+    TSection edata;
+    if (TImageResource r = ReadDirectorySection(Read, ExportDirectory, edata); r != TImageResource::Found) return r;
+    // The export directory: the count of names at 24, the address of their table at 32. The table and
+    // the names lie in the directory's section, as linkers put them.
+    std::uint32_t count = 0, table = 0;
+    if (!U32(edata.Bytes, 24, count) || !U32(edata.Bytes, 32, table)) return TImageResource::OutOfRange;
+    const auto offset = [&](std::uint32_t Rva, std::size_t& At) {
+        if (Rva < edata.Rva || Rva - edata.Rva >= edata.Bytes.size()) return false;
+        At = Rva - edata.Rva;
+        return true;
+    };
+    std::size_t at = 0;
+    if (count > 0 && (!offset(table, at) || count > (edata.Bytes.size() - at) / 4)) return TImageResource::OutOfRange;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t name = 0;
+        std::size_t text = 0;
+        U32(edata.Bytes, at + std::size_t{i} * 4, name);
+        if (!offset(name, text)) return TImageResource::OutOfRange;
+        const char* begin = edata.Bytes.data() + text;
+        const void* end = std::memchr(begin, '\0', edata.Bytes.size() - text);
+        if (!end) return TImageResource::OutOfRange;
+        Names.emplace_back(begin, static_cast<const char*>(end));
+    }
     return TImageResource::Found;
 }

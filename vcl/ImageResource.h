@@ -1,4 +1,4 @@
-// Reading one resource of a library image (a Windows DLL) from its file's bytes, without mapping
+// Reading one resource, or the exported names, of a library image (a Windows DLL) from its file's bytes, without mapping
 // the file or running anything of it: how the package loader checks a package's information before
 // it loads the package. Portable: the host's fuzzer reads any bytes through it.
 #pragma once
@@ -22,3 +22,7 @@ enum class TImageResource {
 // capitals) in its first language. Every offset read from the file is checked before it is used.
 TImageResource ReadImageResource(const TReadBytes& Read, std::uint16_t Type, const std::u16string& Name,
                                  std::string& Data);
+
+// The names the image exports, in the order of its name table; NotFound for an image that exports
+// nothing, OutOfRange when its table or a name lies outside the export section.
+TImageResource ReadImageExportNames(const TReadBytes& Read, std::vector<std::string>& Names);

@@ -309,7 +309,7 @@ TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
     const std::string text = BinDir() + "\\packages\\text.dll";
     std::ofstream(text) << "not a library\n";
     // Ran: what of the file's code ran (its entry point, its units). A file refused for what its
-    // information says must run nothing: the information is read from the file mapped as data.
+    // information or its export table says must run nothing: both are read from the file's bytes.
     struct TCase {
         std::string Path;
         std::string Message;
@@ -320,7 +320,7 @@ TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
         {FixturePath("notapackage"), "No package information", ""},
         {FixturePath("noinfo"), "No package information", ""},
         {FixturePath("noexports"), "does not export \"Initialize\"", ""},
-        {FixturePath("nofinalize"), "does not export \"Initialize\" and \"Finalize\"", "attach;detach;"},
+        {FixturePath("nofinalize"), "does not export \"Initialize\" and \"Finalize\"", ""},
         {FixturePath("brokeninfo"), "Invalid package information: line \"requires vcl\"", ""},
         {FixturePath("notmarked"), "not marked as a package", ""},
         {FixturePath("otherversion"), "requires class library vcl version 2; this is version 1", ""},

@@ -1,5 +1,5 @@
-// The package loader reads a package's information from the bytes of any file a user hands it,
-// before anything maps the file.
+// The package loader reads a package's information and exported names from the bytes of any file a
+// user hands it, before anything maps the file.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,5 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     };
     std::string found;
     if (ReadImageResource(read, 10, u"PACKAGEINFO", found) == TImageResource::Found && found.size() > Size) __builtin_trap();
+    std::vector<std::string> names;
+    std::size_t letters = 0;
+    if (ReadImageExportNames(read, names) == TImageResource::Found)
+        for (const std::string& name : names) letters += name.size();
+    if (letters > Size) __builtin_trap();
     return 0;
 }

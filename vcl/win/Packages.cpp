@@ -320,6 +320,20 @@ std::string ReadPackageInfo(const std::string& FileName, const TFileBytes& File)
     Refuse(FileName, "Invalid package information: its resource lies outside the file");
 }
 
+// A package exports both entry points. Their names are read from the file's export table, so a
+// file without them is refused before its code runs.
+void CheckEntryPoints(const std::string& FileName, const TFileBytes& File) {
+    std::vector<std::string> names;
+    const auto read = [&](std::uint64_t Offset, std::size_t Size, std::vector<char>& Out) {
+        return File.Read(Offset, Size, Out);
+    };
+    if (ReadImageExportNames(read, names) == TImageResource::OutOfRange)
+        Refuse(FileName, "Invalid export table: it lies outside the file's sections");
+    const auto exports = [&](const char* Name) { return std::find(names.begin(), names.end(), Name) != names.end(); };
+    if (!exports("Initialize") || !exports("Finalize"))
+        Refuse(FileName, "it does not export \"Initialize\" and \"Finalize\"");
+}
+
 // The same checks before any of the file's code runs, on the information read from the file. The
 // file stays open, shared for reading only, until it is loaded: what is loaded is what was checked.
 struct TCheckedFile {
@@ -346,7 +360,8 @@ TCheckedFile CheckBeforeLoading(const std::string& FileName, const std::string& 
     HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) Refuse(FileName, SystemMessage(::GetLastError(), FileName));
     file.Handle.reset(h);
-    const std::string text = ReadPackageInfo(FileName, TFileBytes(h));
+    const TFileBytes bytes(h);
+    const std::string text = ReadPackageInfo(FileName, bytes);
     try {
         file.Info = ParsePackageInfo(text.data(), text.size());
     } catch (const EPackageError& e) {
@@ -354,6 +369,7 @@ TCheckedFile CheckBeforeLoading(const std::string& FileName, const std::string& 
     }
     CheckRequirements(FileName, file.Info);
     CheckUnitsUnique(FileName, file.Info, List);
+    CheckEntryPoints(FileName, bytes);
     return file;
 }
 
@@ -449,6 +465,7 @@ HMODULE CountLoad(TPackageList& List, const std::string& Path) {
 }
 
 void RunInitialize(const std::string& FileName, HMODULE Module) {
+    // Named in the export table (checked before loading), but a forwarded export can still fail.
     auto initialize = Export<void (*)()>(Module, "Initialize");
     if (!initialize || !Export<void (*)()>(Module, "Finalize"))
         Refuse(FileName, "it does not export \"Initialize\" and \"Finalize\"");
