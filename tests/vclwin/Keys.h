@@ -22,9 +22,26 @@ inline bool FocusOn(TWinControl& Control) {
     return PumpUntil(focused, 5000);
 }
 
+// The window a typed key goes to: the one with the focus. Under load the X server's late focus news
+// of a window gone can leave the program with no active window at all; a user's keys would then
+// go to the window they last typed into, so that window is brought back first.
+inline HWND KeyTarget() {
+    static HWND last = nullptr;
+    if (!::GetFocus() && last && ::IsWindowVisible(last) && ::IsWindowEnabled(last)) {
+        const HWND top = ::GetAncestor(last, GA_ROOT);
+        PumpUntil([&] {
+            ::SetForegroundWindow(top);
+            ::SetFocus(last);
+            return ::GetFocus() != nullptr;
+        }, 2000);
+    }
+    if (HWND focus = ::GetFocus()) last = focus;
+    return ::GetFocus();
+}
+
 // A key pressed and released; a letter key ('L') also types its small letter.
 inline void PressKey(WORD Vk) {
-    HWND focus = ::GetFocus();
+    HWND focus = KeyTarget();
     ::PostMessageA(focus, WM_KEYDOWN, Vk, 1);
     ::PostMessageA(focus, WM_KEYUP, Vk, 0xC0000001);
     Application->ProcessMessages();
@@ -32,7 +49,7 @@ inline void PressKey(WORD Vk) {
 
 // Alt held with a letter key: the system key, which TranslateMessage turns into WM_SYSCHAR.
 inline void PressAltKey(WORD Vk) {
-    HWND focus = ::GetFocus();
+    HWND focus = KeyTarget();
     constexpr LPARAM altDown = 1 << 29;
     ::PostMessageA(focus, WM_SYSKEYDOWN, Vk, 1 | altDown);
     ::PostMessageA(focus, WM_SYSKEYUP, Vk, 0xC0000001 | altDown);
@@ -41,6 +58,6 @@ inline void PressAltKey(WORD Vk) {
 
 // A character as it arrives (a capital letter needs Shift, which posted keys do not carry).
 inline void TypeChar(char C) {
-    ::PostMessageA(::GetFocus(), WM_CHAR, static_cast<unsigned char>(C), 1);
+    ::PostMessageA(KeyTarget(), WM_CHAR, static_cast<unsigned char>(C), 1);
     Application->ProcessMessages();
 }
