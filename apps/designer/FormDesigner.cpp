@@ -11,6 +11,7 @@
 #include "vcl/Streams.h"
 #include "vcl/Writer.h"
 #include "vcl/win/Controls.h"
+#include "vcl/win/DCOwners.h"
 
 // ---- TDesignRoot
 
@@ -34,9 +35,8 @@ void TDesignRoot::WndProc(TMessage& Message) {
     TForm::WndProc(Message);
     if (Message.Msg == WM_WINDOWPOSCHANGED && !(BoundsRect() == before) && OnMoved) OnMoved();
     if (Message.Msg == WM_PAINT && OnSurfacePaint && HandleAllocated()) {
-        HDC dc = ::GetDC(Handle());
-        OnSurfacePaint(dc);
-        ::ReleaseDC(Handle(), dc);
+        const win::unique_hdc_window dc = win::unique_hdc_window::Client(Handle());
+        OnSurfacePaint(dc.get());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "apps/designer/InstalledPackage.h"
 
 #include "vcl/win/Packages.h"
+#include "vcl/win/WinApi.h"
 
 TInstalledPackage::TInstalledPackage(const std::string& FileName) : FModule(LoadPackage(FileName)) {
     try {
@@ -23,7 +24,7 @@ TInstalledPackage::~TInstalledPackage() {
 
 std::string BesideProgram(const std::string& FileName) {
     char path[MAX_PATH + 1] = "";
-    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    DWORD n = win::GetModuleFileNameA(nullptr, path, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) throw Exception("The designer's own file name cannot be read (is its path too long?)");
     std::string dir(path, n);
     std::size_t slash = dir.find_last_of("\\/");

@@ -154,7 +154,7 @@ void TDesignerWindow::Command(int Id) {
 // the menu's commands, after the key's message: opening a form frees the form under design,
 // which may be the window that has the key.
 void TDesignerWindow::ShortCut(WORD Key) {
-    if (!(::GetKeyState(VK_CONTROL) & 0x8000)) return;
+    if (!(win::GetKeyState(VK_CONTROL) & 0x8000)) return;
     if (Key == 'S') PostCommand(cmSave);
     else if (Key == 'O') PostCommand(cmOpen);
 }

@@ -10,6 +10,7 @@
 #include "apps/designer/InstalledPackage.h"
 #include "apps/designer/MainWindow.h"
 #include "vcl/win/Application.h"
+#include "vcl/win/WinApi.h"
 
 namespace {
 constexpr const char* PackageFiles[] = {"lumivor.dll", "lumivorsamples.dll"};  // a required one first
@@ -29,7 +30,7 @@ int Run(TEventLog& log, const std::string& formFile) {
         Application->Run();
     } catch (const std::exception& e) {
         log.Line(std::string("error ") + e.what());
-        MessageBoxA(nullptr, e.what(), TDesignerWindow::Title, MB_ICONERROR);
+        win::MessageBoxA(nullptr, e.what(), TDesignerWindow::Title, MB_ICONERROR);
         return 1;
     }
     return 0;

@@ -18,19 +18,19 @@ class TModalDisabler {
 public:
     explicit TModalDisabler(HWND Modal) : FModal(Modal) {
         ::EnumThreadWindows(::GetCurrentThreadId(), &Collect, reinterpret_cast<LPARAM>(this));
-        for (HWND w : FDisabled) ::EnableWindow(w, FALSE);
+        for (HWND w : FDisabled) win::EnableWindow(w, FALSE);
     }
     TModalDisabler(const TModalDisabler&) = delete;
     TModalDisabler& operator=(const TModalDisabler&) = delete;
     ~TModalDisabler() {
         for (auto it = FDisabled.rbegin(); it != FDisabled.rend(); ++it)
-            if (::IsWindow(*it)) ::EnableWindow(*it, TRUE);
+            if (::IsWindow(*it)) win::EnableWindow(*it, TRUE);
     }
 
 private:
     static BOOL CALLBACK Collect(HWND Wnd, LPARAM Self) {
         auto* self = reinterpret_cast<TModalDisabler*>(Self);
-        if (Wnd != self->FModal && ::IsWindowVisible(Wnd) && ::IsWindowEnabled(Wnd)) self->FDisabled.push_back(Wnd);
+        if (Wnd != self->FModal && win::IsWindowVisible(Wnd) && win::IsWindowEnabled(Wnd)) self->FDisabled.push_back(Wnd);
         return TRUE;
     }
     HWND FModal;
@@ -313,11 +313,11 @@ void TCustomForm::ApplyVisible() {
         win::ShowWindow(Handle(), SW_HIDE);
         return;
     }
-    if (FPosition == poScreenCenter && !::IsWindowVisible(Handle()))
+    if (FPosition == poScreenCenter && !win::IsWindowVisible(Handle()))
         SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
     // Showing the main form brings back the application's taskbar button.
     HWND app = Application->Handle();
-    if (Application->MainForm() == this && !::IsWindowVisible(app)) win::ShowWindow(app, SW_SHOWNOACTIVATE);
+    if (Application->MainForm() == this && !win::IsWindowVisible(app)) win::ShowWindow(app, SW_SHOWNOACTIVATE);
     win::ShowWindow(Handle(), SW_SHOW);
 }
 

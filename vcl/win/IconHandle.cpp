@@ -7,6 +7,7 @@
 #include "vcl/IconFile.h"
 #include "vcl/win/Graphics.h"
 #include "vcl/win/Handles.h"
+#include "vcl/win/WinApi.h"
 
 struct TIcon::THandleOwner {
     win::unique_hicon Small;
@@ -94,13 +95,13 @@ HICON TIcon::Handle() {
     if (Empty()) return nullptr;
     if (!FHandle) FHandle.reset(new THandleOwner);
     if (!FHandle->Small)
-        FHandle->Small = CreateIconHandle(FImage, ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON));
+        FHandle->Small = CreateIconHandle(FImage, win::GetSystemMetrics(SM_CXSMICON), win::GetSystemMetrics(SM_CYSMICON));
     return FHandle->Small.get();
 }
 
 HICON TIcon::HandleAt(int Width, int Height) {
     if (Empty()) return nullptr;
-    if (Width == ::GetSystemMetrics(SM_CXSMICON) && Height == ::GetSystemMetrics(SM_CYSMICON)) return Handle();
+    if (Width == win::GetSystemMetrics(SM_CXSMICON) && Height == win::GetSystemMetrics(SM_CYSMICON)) return Handle();
     if (!FHandle) FHandle.reset(new THandleOwner);
     THandleOwner& h = *FHandle;
     if (!h.Sized || h.SizedWidth != Width || h.SizedHeight != Height) {

@@ -145,7 +145,7 @@ TPopupMenu::TPopupMenu(TComponent* AOwner)
     : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)), FAlive(std::make_shared<bool>(true)) {
     FItems->FMenu = this;
     FWindow.reset(AllocateHWnd([this](TMessage& m) {
-        m.Result = ::DefWindowProcA(FWindow.get(), m.Msg, m.WParam, m.LParam);
+        m.Result = win::DefWindowProcA(FWindow.get(), m.Msg, m.WParam, m.LParam);
     }));
 }
 

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "vcl/win/Application.h"
+#include "vcl/win/WinApi.h"
 
 bool OnGuiThread() { return ::GetCurrentThreadId() == Application->MainThreadID(); }
 
@@ -16,7 +17,7 @@ namespace {
 // thread being waited for may itself be waiting in Synchronize.
 void WaitForThread(HANDLE Thread) {
     if (!OnGuiThread()) {
-        ::WaitForSingleObject(Thread, INFINITE);
+        win::WaitForSingleObject(Thread, INFINITE);
         return;
     }
     // Messages that other threads send (not post) are answered too, so a worker blocked in
@@ -131,6 +132,6 @@ unsigned __stdcall TThread::ThreadProc(void* Self) {
     thread->FFinished = true;
     if (freeSelf) delete thread;  // the object that nobody owns goes with its thread
     // What runs from here on is the class library's own code.
-    if (code) ::FreeLibrary(code);
+    if (code) win::FreeLibrary(code);
     return static_cast<unsigned>(result);
 }

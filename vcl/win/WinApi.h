@@ -1,5 +1,9 @@
-// The one table through which the product calls Windows. It is filled with the real functions;
-// a test swaps single entries for its own scope (TScopedCall) and may forward to RealCalls().
+// The table through which the product calls the Windows functions it holds. It is filled with the
+// real functions; a test swaps single entries for its own scope (TScopedCall) and may forward to
+// RealCalls(). Functions the table does not hold are called directly. Two kinds of call to a
+// function it holds stay direct: the handle closers of vcl/win/Handles.h, which run from owners'
+// destructors that may run while statics (this table among them) are destroyed; and the demo
+// (apps/demo), which is an example of a user's program. tests/calltable/check_calls.sh keeps it so.
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
