@@ -153,7 +153,7 @@ TEST(IconListDialogKeys, TheDialogStartsOnTheStripAndTabGoesThroughOkAndCancel) 
         PressKey(VK_TAB);
         PressKey(VK_RETURN);  // Enter on the focused OK
     });
-    EXPECT_EQ(d->ShowModal(), mrOk);
+    EXPECT_EQ(ShowModalWithin(*d), mrOk);
     EXPECT_EQ(seen, (std::vector<std::string>{"pHolder", "bOk", "bCancel", "pHolder"}));
 }
 
@@ -167,7 +167,7 @@ TEST(AboutDialogKeys, TheFocusIsOnOkAndEscClosesTheBoxThatHasNoCancelButton) {
         afterTab = FocusName(*about);
         PressKey(VK_ESCAPE);
     });
-    EXPECT_EQ(d->ShowModal(), mrCancel);
+    EXPECT_EQ(ShowModalWithin(*d), mrCancel);
     EXPECT_EQ(first, "bOK");
     EXPECT_EQ(afterTab, "bOK") << "the only tab stop keeps the focus";
 }

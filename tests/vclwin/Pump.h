@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vcl/win/Application.h"
+#include "vcl/win/Forms.h"
 #include "vcl/win/MessageWindow.h"
 
 // Handles messages until Cond holds or TimeoutMs has passed; true when it held.
@@ -55,3 +56,26 @@ struct TReportedErrors {
     }
     ~TReportedErrors() { Application->OnException.Clear(); }
 };
+
+// The modal form ShowModalWithin waits for (a timer procedure takes no context).
+inline TCustomForm*& ModalWaitedFor() {
+    static TCustomForm* form = nullptr;
+    return form;
+}
+inline void CALLBACK EndModalWaitedFor(HWND, UINT, UINT_PTR, DWORD) {
+    if (ModalWaitedFor()) ModalWaitedFor()->SetModalResult(mrAbort);
+}
+
+// Shows Form modally for at most TimeoutMs: a form that a fault leaves open is ended with mrAbort,
+// so its test fails at once instead of waiting for the run's timeout.
+inline TModalResult ShowModalWithin(TCustomForm& Form, UINT TimeoutMs = 20000) {
+    ModalWaitedFor() = &Form;
+    struct TEnd {
+        UINT_PTR Timer;
+        ~TEnd() {
+            ::KillTimer(nullptr, Timer);
+            ModalWaitedFor() = nullptr;
+        }
+    } end{::SetTimer(nullptr, 0, TimeoutMs, EndModalWaitedFor)};
+    return Form.ShowModal();
+}

@@ -351,7 +351,7 @@ TEST(DialogControls, EnterAndEscapeCloseTheModalDialogThroughItsButtons) {
         auto form = ReadDialog();
         TDlgForm* f = form.get();
         PostCall([f, &c] { c.Act(*f); });
-        EXPECT_EQ(form->ShowModal(), c.Expected) << c.What;
+        EXPECT_EQ(ShowModalWithin(*form), c.Expected) << c.What;
         EXPECT_FALSE(::IsWindowVisible(form->Handle())) << c.What;
     }
 }

@@ -88,14 +88,14 @@ TEST(TForm, ShowModalDisablesTheRestUntilModalResultIsSet) {
         dialogShown = ::IsWindowVisible(dialog->Handle());
         dialog->SetModalResult(mrOk);
     });
-    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_EQ(ShowModalWithin(*dialog), mrOk);
     EXPECT_TRUE(otherDisabled);
     EXPECT_TRUE(dialogShown);
     EXPECT_TRUE(::IsWindowEnabled(other->Handle()));
     EXPECT_FALSE(::IsWindowVisible(dialog->Handle()));
 
     PostCall([&] { dialog->Close(); });
-    EXPECT_EQ(dialog->ShowModal(), mrCancel) << "closing a modal form cancels it";
+    EXPECT_EQ(ShowModalWithin(*dialog), mrCancel) << "closing a modal form cancels it";
 
     EXPECT_THROW(other->ShowModal(), EInvalidOperation);
 }

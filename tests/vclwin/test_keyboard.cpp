@@ -311,7 +311,7 @@ TEST(Keyboard, EnterAndEscOnAModalFormAndTheFocusItStartsWith) {
             }
             PressKey(c.Key);
         });
-        EXPECT_EQ(form->ShowModal(), c.Result);
+        EXPECT_EQ(ShowModalWithin(*form), c.Result);
         EXPECT_EQ(first, "pStrip") << "a modal form starts on its first tab stop";
     }
 }
@@ -335,7 +335,7 @@ TEST(Keyboard, EscClosesAModalFormWithoutACancelButtonAndNothingElse) {
             first = FocusName(*f);
             PressKey(VK_ESCAPE);
         });
-        EXPECT_EQ(form->ShowModal(), mrCancel);
+        EXPECT_EQ(ShowModalWithin(*form), mrCancel);
         EXPECT_EQ(first, "bOK");
     }
     {
@@ -352,7 +352,7 @@ TEST(Keyboard, EscClosesAModalFormWithoutACancelButtonAndNothingElse) {
             EXPECT_EQ(f->ModalResult(), mrNone);
             PressKey(VK_RETURN);
         });
-        EXPECT_EQ(form->ShowModal(), mrOk);
+        EXPECT_EQ(ShowModalWithin(*form), mrOk);
     }
     {
         auto form = make();  // shown, not modal: a main window does not close on Esc
@@ -379,7 +379,7 @@ TEST(Keyboard, AModalFormGetsItsFocusBackWhenItIsActivatedAgain) {
         back = FocusName(*f);
         PressKey(VK_ESCAPE);
     });
-    form->ShowModal();
+    ShowModalWithin(*form);
     EXPECT_EQ(back, "bApply");
 }
 
@@ -401,7 +401,7 @@ TEST(Keyboard, AnEditBoxThatHearsItsKeysKeepsEnterAndEscFromTheForm) {
         EXPECT_EQ(FocusName(*f), "bCancel");
         PressKey(VK_RETURN);
     });
-    EXPECT_EQ(form->ShowModal(), mrCancel);
+    EXPECT_EQ(ShowModalWithin(*form), mrCancel);
     EXPECT_EQ(heard, (std::vector<WORD>{VK_RETURN, VK_ESCAPE}));
 }
 
