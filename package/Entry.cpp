@@ -37,20 +37,9 @@ void ReleaseResourceModule() {
 } // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID) {
-    try {
-        if (Reason == DLL_PROCESS_ATTACH) {
-            Module.Instance = Instance;
-            Module.ResInstance = Instance;
-            RegisterModule(&Module);
-        } else if (Reason == DLL_PROCESS_DETACH) {
-            UnregisterModule(&Module);
-            // Unmapped without "Finalize" (the process is ending): no library is freed under the
-            // loader lock.
-            (void)ResourceModule.release();
-        }
-    } catch (...) {
-        // The entry point never refuses the load; without the record only resource lookups miss it.
-    }
+    TrackModule(Module, Instance, Reason);
+    // Unmapped without "Finalize" (the process is ending): no library is freed under the loader lock.
+    if (Reason == DLL_PROCESS_DETACH) (void)ResourceModule.release();
     return TRUE;
 }
 

@@ -45,6 +45,19 @@ std::string SystemMessage(DWORD Error, const std::string& FileName) {
 }
 } // namespace
 
+void TrackModule(TLibModule& Module, HINSTANCE Instance, DWORD Reason) noexcept {
+    try {
+        if (Reason == DLL_PROCESS_ATTACH) {
+            Module.Instance = Instance;
+            Module.ResInstance = Instance;
+            RegisterModule(&Module);
+        } else if (Reason == DLL_PROCESS_DETACH) {
+            UnregisterModule(&Module);
+        }
+    } catch (...) {
+    }
+}
+
 void RegisterModule(TLibModule* Module) {
     TModuleList& l = Modules();
     std::lock_guard g(l.Lock);

@@ -33,6 +33,10 @@ struct TLibModule {
 void RegisterModule(TLibModule* Module);
 void UnregisterModule(TLibModule* Module);
 std::vector<TLibModule> RegisteredModules();  // latest first
+// What a package's library entry point does with its record: Module is registered, its resources
+// read from the module itself, while the module is mapped. Never throws: the entry point never
+// refuses the load, and without the record only resource lookups miss the module.
+void TrackModule(TLibModule& Module, HINSTANCE Instance, DWORD Reason) noexcept;
 
 // The language resource library kept beside ModuleFileName for the user's locale: "X.dll" looks for
 // "X.ENU" (the locale's three-letter language abbreviation), then "X.EN". Mapped as data only; the

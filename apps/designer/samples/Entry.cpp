@@ -18,17 +18,7 @@ constexpr TPackageInfoTable Table{std::size(Units), Units};
 } // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID) {
-    try {
-        if (Reason == DLL_PROCESS_ATTACH) {
-            Module.Instance = Instance;
-            Module.ResInstance = Instance;
-            RegisterModule(&Module);
-        } else if (Reason == DLL_PROCESS_DETACH) {
-            UnregisterModule(&Module);
-        }
-    } catch (...) {
-        // The entry point never refuses the load; without the record only resource lookups miss it.
-    }
+    TrackModule(Module, Instance, Reason);
     return TRUE;
 }
 
