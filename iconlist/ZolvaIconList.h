@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "vcl/Classes.h"
-#include "vcl/Graphics.h"
+#include "vcl/IconGraphic.h"
 #include "vcl/Streams.h"
 
 class TZolvaIconList : public TPersistent {

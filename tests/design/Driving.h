@@ -9,7 +9,7 @@
 
 #include "iconlist/ZolvaIconList.h"
 #include "tests/vclwin/Pump.h"
-#include "vcl/Graphics.h"
+#include "vcl/IconGraphic.h"
 #include "vcl/win/Controls.h"
 #include "vcl/win/WinApi.h"
 

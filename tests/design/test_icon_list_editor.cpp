@@ -12,7 +12,7 @@
 
 #include "Driving.h"
 #include "tests/vclwin/Keys.h"
-#include "tests/vclwin/Controls.h"
+#include "tests/vclwin/ControlFixtures.h"
 #include "design/ZolvaIconListEdit.h"
 #include "iconlist/ZolvaIconList.h"
 #include "tray/Lumivor.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vcl/Graphics.h"
+#include "vcl/IconGraphic.h"
 #include "vcl/Streams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "vcl/Filer.h"
-#include "vcl/Graphics.h"
+#include "vcl/IconGraphic.h"
 #include "vcl/Streams.h"
 #include "vcl/SysUtils.h"
 #ifdef _WIN32

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "vcl/Graphics.h"
+#include "vcl/IconGraphic.h"
 #include "vcl/Streams.h"
 
 namespace testing_icons {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "vcl/Graphics.h"
+#include "vcl/IconGraphic.h"
 #include "vcl/SafeFile.h"
 
 #ifdef _WIN32

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Controls.h"
+#include "ControlFixtures.h"
 #include "tests/support/IconBytes.h"
 #include "vcl/Writer.h"
 #include "vcl/win/Controls.h"

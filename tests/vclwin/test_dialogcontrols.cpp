@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "Controls.h"
+#include "ControlFixtures.h"
 #include "vcl/win/Buttons.h"
 #include "vcl/win/ComCtrls.h"
 #include "vcl/win/Dialogs.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
+#include "ControlFixtures.h"
 #include "Keys.h"
 #include "vcl/win/Buttons.h"
 #include "vcl/win/ComCtrls.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "vcl/Classes.h"
-#include "vcl/Controls.h"
+#include "vcl/MouseEvents.h"
 #include "vcl/Types.h"
 #include "vcl/win/DCOwners.h"
 #include "vcl/win/Graphics.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "vcl/Graphics.h"
+#include "vcl/IconGraphic.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/Forms.h"
 #include "vcl/win/Graphics.h"

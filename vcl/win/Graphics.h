@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vcl/Graphics.h"
+#include "vcl/IconGraphic.h"
 #include "vcl/Types.h"
 #include "vcl/win/Handles.h"
 

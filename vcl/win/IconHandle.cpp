@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vcl/Graphics.h"
+#include "vcl/IconGraphic.h"
 #include "vcl/IconFile.h"
 #include "vcl/win/Graphics.h"
 #include "vcl/win/Handles.h"

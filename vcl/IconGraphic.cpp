@@ -1,4 +1,4 @@
-#include "vcl/Graphics.h"
+#include "vcl/IconGraphic.h"
 
 #include <algorithm>
 #include <limits>
