@@ -22,6 +22,14 @@ struct TSection {
     std::uint32_t Rva = 0;    // where Bytes begin in the image
 };
 
+// Where the file header lies: after the "MZ" header, at its e_lfanew, behind "PE\0\0".
+bool FileHeaderAt(const TReadBytes& Read, std::uint32_t& Nt) {
+    std::vector<char> b;
+    std::uint32_t magic = 0, signature = 0;
+    return Read(0, 64, b) && U16(b, 0, magic) && magic == 0x5A4D && U32(b, 0x3C, Nt) && Read(Nt, 4, b) &&
+           U32(b, 0, signature) && signature == 0x4550;
+}
+
 // The image's resource section; NotFound for an image without one.
 TImageResource ReadResourceSection(const TReadBytes& Read, TSection& Out) {
     std::vector<char> b;
@@ -101,4 +109,12 @@ TImageResource ReadImageResource(const TReadBytes& Read, std::uint16_t Type, con
     if (address < rsrc.Rva || at > rsrc.Bytes.size() || size > rsrc.Bytes.size() - at) return TImageResource::OutOfRange;
     Data.assign(rsrc.Bytes.data() + at, size);
     return TImageResource::Found;
+}
+
+bool ReadImageMachine(const TReadBytes& Read, std::uint16_t& Machine) {
+    std::uint32_t nt = 0, machine = 0;
+    std::vector<char> b;
+    if (!FileHeaderAt(Read, nt) || !Read(std::uint64_t{nt} + 4, 2, b) || !U16(b, 0, machine)) return false;
+    Machine = static_cast<std::uint16_t>(machine);
+    return true;
 }

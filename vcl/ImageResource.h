@@ -22,3 +22,7 @@ enum class TImageResource {
 // capitals) in its first language. Every offset read from the file is checked before it is used.
 TImageResource ReadImageResource(const TReadBytes& Read, std::uint16_t Type, const std::u16string& Name,
                                  std::string& Data);
+
+// The machine a library image is built for (its file header's Machine: 0x14C x86, 0x8664 x64);
+// false when the bytes are no image.
+bool ReadImageMachine(const TReadBytes& Read, std::uint16_t& Machine);
