@@ -182,7 +182,8 @@ template <class F> std::uint64_t WalkIconFile(std::span<const std::uint8_t> Data
     const int count = ReadIconHeader(Data);
     const std::uint64_t dirEnd = IconHeaderSize + std::uint64_t(count) * IconEntrySize;
     if (dirEnd > Data.size())
-        Fail("the directory of %d entries runs past the end (%llu bytes)", count, ULL(Data.size()));
+        Fail("the directory of %d %s runs past the end (%llu bytes)", count, count == 1 ? "entry" : "entries",
+             ULL(Data.size()));
     auto entry = [&](int i) { return ReadEntry(Data.data() + IconHeaderSize + std::size_t(i) * IconEntrySize); };
     std::uint64_t extent = dirEnd;
     for (int i = 0; i < count; ++i) {
