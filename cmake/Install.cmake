@@ -11,7 +11,7 @@ foreach(folder vcl vcl/win tray balloon iconlist utils design package)
 endforeach()
 install(TARGETS vcl lumivor EXPORT LumivorTargets
   RUNTIME DESTINATION bin LIBRARY DESTINATION bin ARCHIVE DESTINATION lib)
-foreach(dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+foreach(dll ${LUMIVOR_RUNTIME_DLLS})
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll} DESTINATION bin)
 endforeach()
 # What a project of its own needs besides the libraries: the toolchain file the package was built
@@ -22,6 +22,10 @@ install(PROGRAMS ${LUMIVOR_FORMCONV} DESTINATION libexec/lumivor)
 install(EXPORT LumivorTargets NAMESPACE Lumivor:: DESTINATION ${LUMIVOR_CONFIG_DIR})
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/LumivorConfig.cmake.in
   ${CMAKE_BINARY_DIR}/LumivorConfig.cmake INSTALL_DESTINATION ${LUMIVOR_CONFIG_DIR})
-write_basic_package_version_file(${CMAKE_BINARY_DIR}/LumivorConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+# The version file: the version rule of CMake's own (same major version), and the architecture the
+# package is built for, which a project must build for too.
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/LumivorConfigVersionNumber.cmake COMPATIBILITY SameMajorVersion)
+get_filename_component(LUMIVOR_TOOLCHAIN_NAME ${CMAKE_TOOLCHAIN_FILE} NAME)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/LumivorConfigVersion.cmake.in ${CMAKE_BINARY_DIR}/LumivorConfigVersion.cmake @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/LumivorConfig.cmake ${CMAKE_BINARY_DIR}/LumivorConfigVersion.cmake
-  DESTINATION ${LUMIVOR_CONFIG_DIR})
+  ${CMAKE_BINARY_DIR}/LumivorConfigVersionNumber.cmake DESTINATION ${LUMIVOR_CONFIG_DIR})

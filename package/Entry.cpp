@@ -23,7 +23,7 @@ void SetResourceInstance(HINSTANCE ResInstance) {
 
 void AttachResourceModule() {
     char fileName[261] = "";
-    DWORD length = win::GetModuleFileNameA(Module.Instance, fileName, sizeof fileName);
+    DWORD length = win::GetModuleFileNameA(Module.Instance, fileName, DWORD{sizeof fileName});
     if (length == 0 || length >= sizeof fileName) return;  // a cut-off name would find another file's resources
     ResourceModule.reset(LoadResourceModule(fileName));
     if (ResourceModule) SetResourceInstance(ResourceModule.get());

@@ -2,6 +2,7 @@
 // component is active, with mouse events, a context menu, application hiding and animation.
 #pragma once
 #include <windows.h>
+#include <shellapi.h>
 
 #include <atomic>
 #include <cstddef>
@@ -18,8 +19,9 @@
 #include "vcl/win/Menus.h"
 #include "vcl/win/MessageWindow.h"
 
-// The shell's notification record in its 488-byte ANSI layout (shell version 5). The Windows
-// headers' NOTIFYICONDATAA is a later, larger layout; the shell reads only cbSize bytes of this.
+// The shell's notification record in its shell-version-5 ANSI layout: 488 bytes on 32-bit Windows,
+// the same fields at their 64-bit offsets (504 bytes) on 64-bit. The Windows headers' NOTIFYICONDATAA
+// is a later, larger layout; the shell reads only cbSize bytes of this.
 struct TNotifyIconData {
     std::uint32_t cbSize;
     HWND hWnd;
@@ -35,20 +37,6 @@ struct TNotifyIconData {
     char szInfoTitle[64];
     std::uint32_t dwInfoFlags;
 };
-static_assert(sizeof(void*) == 4, "the package is a 32-bit library");
-static_assert(sizeof(TNotifyIconData) == 488);
-static_assert(offsetof(TNotifyIconData, hWnd) == 4);
-static_assert(offsetof(TNotifyIconData, uID) == 8);
-static_assert(offsetof(TNotifyIconData, uFlags) == 12);
-static_assert(offsetof(TNotifyIconData, uCallbackMessage) == 16);
-static_assert(offsetof(TNotifyIconData, hIcon) == 20);
-static_assert(offsetof(TNotifyIconData, szTip) == 24);
-static_assert(offsetof(TNotifyIconData, dwState) == 152);
-static_assert(offsetof(TNotifyIconData, dwStateMask) == 156);
-static_assert(offsetof(TNotifyIconData, szInfo) == 160);
-static_assert(offsetof(TNotifyIconData, uTimeout) == 416);
-static_assert(offsetof(TNotifyIconData, szInfoTitle) == 420);
-static_assert(offsetof(TNotifyIconData, dwInfoFlags) == 484);
 
 // The larger record of later shells: the same fields, then an icon's GUID and the balloon's own icon.
 // Sent only for a balloon that brings an icon of its own; the component's record stays the one above.
@@ -63,10 +51,55 @@ static_assert(sizeof(void*) != 4 || offsetof(TNotifyIconDataVista, hBalloonIcon)
 
 // The message through which the shell reports mouse activity over the icon (in the WM_APP range).
 inline constexpr UINT WM_TRAYNOTIFY = 45156;
-// Record sizes: the first six fields and a 64-byte tip for old shells, the whole record for newer.
+// Record sizes as the shell of this architecture knows them: the first six fields and a 64-byte tip
+// for old shells, the whole record for newer ones.
+#ifdef _WIN64
+inline constexpr std::uint32_t NotifyDataSizeOld = 104;
+inline constexpr std::uint32_t NotifyDataSizeV5 = 504;
+#else
 inline constexpr std::uint32_t NotifyDataSizeOld = 88;
 inline constexpr std::uint32_t NotifyDataSizeV5 = 488;
-inline constexpr std::uint32_t NotifyDataSizeVista = sizeof(TNotifyIconDataVista);  // 508 on 32-bit
+#endif
+
+// The record is the platform's own, field for field, up to dwInfoFlags.
+#define LUMIVOR_SAME_OFFSET(Field) \
+    static_assert(offsetof(TNotifyIconData, Field) == offsetof(NOTIFYICONDATAA, Field), #Field)
+LUMIVOR_SAME_OFFSET(hWnd);
+LUMIVOR_SAME_OFFSET(uID);
+LUMIVOR_SAME_OFFSET(uFlags);
+LUMIVOR_SAME_OFFSET(uCallbackMessage);
+LUMIVOR_SAME_OFFSET(hIcon);
+LUMIVOR_SAME_OFFSET(szTip);
+LUMIVOR_SAME_OFFSET(dwState);
+LUMIVOR_SAME_OFFSET(dwStateMask);
+LUMIVOR_SAME_OFFSET(szInfo);
+LUMIVOR_SAME_OFFSET(uTimeout);
+LUMIVOR_SAME_OFFSET(szInfoTitle);
+LUMIVOR_SAME_OFFSET(dwInfoFlags);
+#undef LUMIVOR_SAME_OFFSET
+static_assert(sizeof(TNotifyIconData) == NOTIFYICONDATAA_V2_SIZE);
+static_assert(NotifyDataSizeV5 == NOTIFYICONDATAA_V2_SIZE);
+static_assert(NotifyDataSizeOld == NOTIFYICONDATAA_V1_SIZE);
+// And the numbers themselves, so that a header that moved a field is noticed too.
+#ifdef _WIN64
+static_assert(sizeof(void*) == 8);
+static_assert(offsetof(TNotifyIconData, hWnd) == 8 && offsetof(TNotifyIconData, uID) == 16);
+static_assert(offsetof(TNotifyIconData, uFlags) == 20 && offsetof(TNotifyIconData, uCallbackMessage) == 24);
+static_assert(offsetof(TNotifyIconData, hIcon) == 32 && offsetof(TNotifyIconData, szTip) == 40);
+static_assert(offsetof(TNotifyIconData, dwState) == 168 && offsetof(TNotifyIconData, dwStateMask) == 172);
+static_assert(offsetof(TNotifyIconData, szInfo) == 176 && offsetof(TNotifyIconData, uTimeout) == 432);
+static_assert(offsetof(TNotifyIconData, szInfoTitle) == 436 && offsetof(TNotifyIconData, dwInfoFlags) == 500);
+#else
+static_assert(sizeof(void*) == 4);
+static_assert(offsetof(TNotifyIconData, hWnd) == 4 && offsetof(TNotifyIconData, uID) == 8);
+static_assert(offsetof(TNotifyIconData, uFlags) == 12 && offsetof(TNotifyIconData, uCallbackMessage) == 16);
+static_assert(offsetof(TNotifyIconData, hIcon) == 20 && offsetof(TNotifyIconData, szTip) == 24);
+static_assert(offsetof(TNotifyIconData, dwState) == 152 && offsetof(TNotifyIconData, dwStateMask) == 156);
+static_assert(offsetof(TNotifyIconData, szInfo) == 160 && offsetof(TNotifyIconData, uTimeout) == 416);
+static_assert(offsetof(TNotifyIconData, szInfoTitle) == 420 && offsetof(TNotifyIconData, dwInfoFlags) == 484);
+#endif
+
+inline constexpr std::uint32_t NotifyDataSizeVista = sizeof(TNotifyIconDataVista);  // 508 on 32-bit, 528 on 64-bit
 
 // What the shell's callback carries in lParam besides mouse messages (the NIN_ values), and the
 // request for version-4 callbacks, in the Windows API's numbers.

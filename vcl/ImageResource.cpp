@@ -24,6 +24,14 @@ struct TSection {
     std::uint32_t Rva = 0;    // where Bytes begin in the image
 };
 
+// Where the file header lies: after the "MZ" header, at its e_lfanew, behind "PE\0\0".
+bool FileHeaderAt(const TReadBytes& Read, std::uint32_t& Nt) {
+    std::vector<char> b;
+    std::uint32_t magic = 0, signature = 0;
+    return Read(0, 64, b) && U16(b, 0, magic) && magic == 0x5A4D && U32(b, 0x3C, Nt) && Read(Nt, 4, b) &&
+           U32(b, 0, signature) && signature == 0x4550;
+}
+
 constexpr std::uint32_t ExportDirectory = 0, ResourceDirectory = 2;
 
 // The part of the image from the start of its data directory Index to the end of the section that
@@ -135,4 +143,12 @@ TImageResource ReadImageExportNames(const TReadBytes& Read, std::vector<std::str
         Names.emplace_back(begin, static_cast<const char*>(end));
     }
     return TImageResource::Found;
+}
+
+bool ReadImageMachine(const TReadBytes& Read, std::uint16_t& Machine) {
+    std::uint32_t nt = 0, machine = 0;
+    std::vector<char> b;
+    if (!FileHeaderAt(Read, nt) || !Read(std::uint64_t{nt} + 4, 2, b) || !U16(b, 0, machine)) return false;
+    Machine = static_cast<std::uint16_t>(machine);
+    return true;
 }

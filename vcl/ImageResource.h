@@ -26,3 +26,7 @@ TImageResource ReadImageResource(const TReadBytes& Read, std::uint16_t Type, con
 // The names the image exports, in the order of its name table; NotFound for an image that exports
 // nothing, OutOfRange when its table or a name lies outside the export section.
 TImageResource ReadImageExportNames(const TReadBytes& Read, std::vector<std::string>& Names);
+
+// The machine a library image is built for (its file header's Machine: 0x14C x86, 0x8664 x64);
+// false when the bytes are no image.
+bool ReadImageMachine(const TReadBytes& Read, std::uint16_t& Machine);

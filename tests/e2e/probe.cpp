@@ -22,8 +22,9 @@
 #include <string>
 #include <vector>
 
-// The record we hand the shell is the 488-byte 32-bit layout (up to dwInfoFlags; no guidItem).
-static_assert(NOTIFYICONDATAA_V2_SIZE == 488, "the shell record is the 32-bit 488-byte layout");
+// The record we hand the shell is the shell-version-5 layout (up to dwInfoFlags; no guidItem):
+// 488 bytes on 32-bit Windows, 504 on 64-bit.
+static_assert(NOTIFYICONDATAA_V2_SIZE == (sizeof(void*) == 8 ? 504 : 488), "the shell-version-5 record");
 
 namespace {
 
@@ -196,7 +197,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--delete-icon") == 0) {
         NOTIFYICONDATAA Nid{};
         Nid.cbSize = NOTIFYICONDATAA_V2_SIZE;
-        Nid.hWnd = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoul(argv[2], nullptr, 16)));
+        Nid.hWnd = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(argv[2], nullptr, 16)));
         return Shell_NotifyIconA(NIM_DELETE, &Nid) ? 0 : 1;
     }
     if (argc == 6 && std::strcmp(argv[1], "--notify") == 0) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# readme_steps.sh SOURCE_DIR WORK_DIR: runs the README's steps for a project of its own exactly as
+# readme_steps.sh SOURCE_DIR WORK_DIR BLOCK: runs the README's steps for a project of its own (the
+# block BLOCK: install-steps for the 32-bit build, install-steps-64 for the 64-bit one) exactly as
 # written (from the repository, with HOME in WORK_DIR), after checking that the CMakeLists.txt the
 # README shows is the example project's own. The example prints "consumer ok".
 set -euo pipefail
-root=$1 work=$2
+root=$1 work=$2 steps_block=${3:-install-steps}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The fenced block between <!-- NAME --> and <!-- /NAME --> in the README, without its fences.
@@ -11,12 +12,33 @@ block() {
   sed -n "/^<!-- $1 -->\$/,/^<!-- \/$1 -->\$/p" "$root/README.md" | sed '1,2d' | sed '$d' | sed '$d'
 }
 
-steps=$(block install-steps)
-[ -n "$steps" ] || fail "the README has no install-steps block"
+steps=$(block "$steps_block")
+[ -n "$steps" ] || fail "the README has no $steps_block block"
 diff <(block consumer-cmake) "$root/tests/install/consumer/CMakeLists.txt" >&2 ||
   fail "the README's CMakeLists.txt is not tests/install/consumer/CMakeLists.txt"
 
-rm -rf "$work" "$root/build/consumer"
+rm -rf "$work" "$root/build/consumer" "$root/build/consumer64"
 mkdir -p "$work/home"
 cd "$root"
 HOME="$work/home" bash -euo pipefail -c "$steps"
+
+# The installed package refuses a project of another architecture, and one that builds no Windows
+# programs, saying what it is and which toolchain file fits it.
+config=$(find "$work/home" -path '*/lib/cmake/Lumivor/LumivorConfigVersion.cmake' | head -1)
+[ -n "$config" ] || fail "no LumivorConfigVersion.cmake installed under $work/home"
+prefix=$(cd "$(dirname "$config")/../../.." && pwd)
+if [ "$steps_block" = install-steps-64 ]; then
+  arch=x64 other=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake") other_bits=32 toolchain=mingw-x86_64.cmake
+else
+  arch=x86 other=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake") other_bits=64 toolchain=mingw-i686.cmake
+fi
+refused() {  # refused NAME EXPECTED-TEXT CMAKE-ARGS...
+  local name=$1 expected=$2 out; shift 2
+  if out=$(cmake -S "$root/tests/install/consumer" -B "$work/$name" -DCMAKE_PREFIX_PATH="$prefix" "$@" 2>&1); then
+    fail "a $name project accepted the $arch package"
+  fi
+  grep -qF "$expected" <<<"$out" || fail "the $name project's refusal does not say \"$expected\": $out"
+}
+refused other-arch "(Windows $arch; this project builds $other_bits-bit programs: configure it with -DCMAKE_TOOLCHAIN_FILE=$prefix/lib/cmake/Lumivor/$toolchain)" "${other[@]}"
+refused host "(Windows $arch; this project does not build Windows programs" 
+echo "other architectures refused"

@@ -305,9 +305,29 @@ TEST(Package, ResourcesComeFromTheResourceModuleFirstThenThePackage) {
     }
 }
 
+// A copy of a package whose file header names the other architecture (x64 for the 32-bit build,
+// x86 for the 64-bit one): the loader reads the machine before anything else of the file.
+#ifdef _WIN64
+constexpr WORD OtherMachine = IMAGE_FILE_MACHINE_I386;
+constexpr const char* OtherArchitectureMessage = "it is a 32-bit (x86) package; this program is 64-bit (x64)";
+#else
+constexpr WORD OtherMachine = IMAGE_FILE_MACHINE_AMD64;
+constexpr const char* OtherArchitectureMessage = "it is a 64-bit (x64) package; this program is 32-bit (x86)";
+#endif
+std::string WithOtherMachine(const std::string& From, const std::string& To) {
+    std::ifstream in(From, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DWORD nt = 0;
+    std::memcpy(&nt, bytes.data() + 0x3C, sizeof nt);
+    std::memcpy(bytes.data() + nt + 4, &OtherMachine, sizeof OtherMachine);
+    std::ofstream(To, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return To;
+}
+
 TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
     const std::string text = BinDir() + "\\packages\\text.dll";
     std::ofstream(text) << "not a library\n";
+    const std::string otherArchitecture = WithOtherMachine(FixturePath("fake"), BinDir() + "\\packages\\otherarch.dll");
     // Ran: what of the file's code ran (its entry point, its units). A file refused for what its
     // information or its export table says must run nothing: both are read from the file's bytes.
     struct TCase {
@@ -318,6 +338,7 @@ TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
         {BinDir() + "\\packages\\missing.dll", "Cannot load package", ""},
         {text, "Cannot load package", ""},
         {FixturePath("notapackage"), "No package information", ""},
+        {otherArchitecture, OtherArchitectureMessage, ""},
         {FixturePath("noinfo"), "No package information", ""},
         {FixturePath("noexports"), "does not export \"Initialize\"", ""},
         {FixturePath("nofinalize"), "does not export \"Initialize\" and \"Finalize\"", ""},

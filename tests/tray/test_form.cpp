@@ -129,7 +129,7 @@ TEST_F(TrayFromForm, DetailsOfTheReadComponent) {
         TShellRecorder shell;
         auto form = Read(shell);
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&shell.Last().Data);
-        EXPECT_TRUE(std::all_of(bytes, bytes + 488, [](std::uint8_t b) { return b == 0; }));
+        EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(TNotifyIconData), [](std::uint8_t b) { return b == 0; }));
     }
     Write([&](TLumivor& t) {
         TZolvaIconList l; l.Add(Red.get()); l.Add(Blue.get()); t.SetIconList(&l); t.SetAnimated(true);

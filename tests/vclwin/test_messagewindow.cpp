@@ -54,7 +54,7 @@ TEST(AllocateHWnd, HiddenTopLevelWindowHandsMessagesToItsCallable) {
 
     // The class name is unique to the module that registered it.
     char module[16];
-    std::snprintf(module, sizeof module, "%08lX", (unsigned long)(UINT_PTR)::GetModuleHandleA("vcl.dll"));
+    std::snprintf(module, sizeof module, "%08llX", (unsigned long long)(UINT_PTR)::GetModuleHandleA("vcl.dll"));
     EXPECT_NE(ClassOf(rec.Wnd).find(module), std::string::npos) << ClassOf(rec.Wnd);
     DeallocateHWnd(rec.Wnd);
     EXPECT_FALSE(::IsWindow(rec.Wnd));

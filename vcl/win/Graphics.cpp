@@ -408,7 +408,7 @@ void TBitmap::Replace(HBITMAP Value) {
     FCanvas.reset();  // it had the old bitmap selected
     FHandle.reset(Value);
     BITMAP info{};
-    if (Value && win::GetObjectA(Value, sizeof info, &info)) {
+    if (Value && win::GetObjectA(Value, int{sizeof info}, &info)) {
         FWidth = info.bmWidth;
         FHeight = info.bmHeight;
     } else {

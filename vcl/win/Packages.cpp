@@ -85,7 +85,7 @@ HINSTANCE LoadResourceModule(const std::string& ModuleFileName) {
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
     base += '.';
     char language[16] = "";
-    if (!win::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, language, sizeof language)) return nullptr;
+    if (!win::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, language, int{sizeof language})) return nullptr;
     const std::string abbrev = language;
     if (abbrev.empty()) return nullptr;
     std::vector<std::string> suffixes{abbrev};
@@ -347,6 +347,33 @@ void CheckEntryPoints(const std::string& FileName, const TFileBytes& File) {
         Refuse(FileName, "it does not export \"Initialize\" and \"Finalize\"");
 }
 
+// The architecture an image's machine number stands for, in the words a user knows.
+std::string ArchitectureName(std::uint16_t Machine) {
+    switch (Machine) {
+    case IMAGE_FILE_MACHINE_I386: return "32-bit (x86)";
+    case IMAGE_FILE_MACHINE_AMD64: return "64-bit (x64)";
+    case IMAGE_FILE_MACHINE_ARM64: return "ARM64";
+    default: return Format("machine %04X", static_cast<unsigned>(Machine));
+    }
+}
+
+// A package built for another architecture than this program's is refused by name; the loader's
+// own answer would only say that the file is no valid application. A file that is no image at all
+// is left to the resource reader, which reports it as such.
+void CheckArchitecture(const std::string& FileName, const TFileBytes& File) {
+#ifdef _WIN64
+    constexpr std::uint16_t own = IMAGE_FILE_MACHINE_AMD64;
+#else
+    constexpr std::uint16_t own = IMAGE_FILE_MACHINE_I386;
+#endif
+    std::uint16_t machine = 0;
+    const auto read = [&](std::uint64_t Offset, std::size_t Size, std::vector<char>& Out) {
+        return File.Read(Offset, Size, Out);
+    };
+    if (!ReadImageMachine(read, machine) || machine == own) return;
+    Refuse(FileName, Format("it is a %s package; this program is %s", ArchitectureName(machine), ArchitectureName(own)));
+}
+
 // The same checks before any of the file's code runs, on the information read from the file. The
 // file stays open, shared for reading only, until it is loaded: what is loaded is what was checked.
 struct TCheckedFile {
@@ -374,6 +401,7 @@ TCheckedFile CheckBeforeLoading(const std::string& FileName, const std::string& 
     if (h == INVALID_HANDLE_VALUE) Refuse(FileName, SystemMessage(::GetLastError(), FileName));
     file.Handle.reset(h);
     const TFileBytes bytes(h);
+    CheckArchitecture(FileName, bytes);
     const std::string text = ReadPackageInfo(FileName, bytes);
     try {
         file.Info = ParsePackageInfo(text.data(), text.size());

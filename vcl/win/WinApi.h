@@ -12,6 +12,17 @@
 #include <functional>
 #include <utility>
 
+#ifndef _WIN64
+// The 32-bit headers make the pointer-sized window longs macros for the 32-bit calls, which would
+// rename the table's entries; here they are functions under their own names on both architectures.
+#undef GetWindowLongPtrA
+#undef SetWindowLongPtrA
+inline LONG_PTR GetWindowLongPtrA(HWND Wnd, int Index) { return ::GetWindowLongA(Wnd, Index); }
+inline LONG_PTR SetWindowLongPtrA(HWND Wnd, int Index, LONG_PTR Value) {
+    return ::SetWindowLongA(Wnd, Index, Value);
+}
+#endif
+
 namespace win {
 
 struct TWin32Calls {
@@ -52,6 +63,8 @@ struct TWin32Calls {
     std::function<BOOL(HWND, BOOL)> EnableWindow = ::EnableWindow;
     std::function<LONG(HWND, int)> GetWindowLongA = ::GetWindowLongA;
     std::function<LONG(HWND, int, LONG)> SetWindowLongA = ::SetWindowLongA;
+    std::function<LONG_PTR(HWND, int)> GetWindowLongPtrA = ::GetWindowLongPtrA;  // pointer-sized: user data
+    std::function<LONG_PTR(HWND, int, LONG_PTR)> SetWindowLongPtrA = ::SetWindowLongPtrA;
     std::function<HDC(HWND, LPPAINTSTRUCT)> BeginPaint = ::BeginPaint;
     std::function<BOOL(HWND, const PAINTSTRUCT*)> EndPaint = ::EndPaint;
     std::function<HDC(HWND)> GetDC = ::GetDC;
@@ -180,6 +193,8 @@ WIN_FORWARD(GetWindowTextLengthA)
 WIN_FORWARD(EnableWindow)
 WIN_FORWARD(GetWindowLongA)
 WIN_FORWARD(SetWindowLongA)
+WIN_FORWARD(GetWindowLongPtrA)
+WIN_FORWARD(SetWindowLongPtrA)
 WIN_FORWARD(BeginPaint)
 WIN_FORWARD(EndPaint)
 WIN_FORWARD(GetDC)

@@ -26,7 +26,7 @@ struct TBinding {
     bool* Freed = nullptr;  // tells Create that a failed creation already freed this binding
 };
 
-TBinding* BindingOf(HWND Wnd) { return reinterpret_cast<TBinding*>(::GetWindowLongPtrA(Wnd, GWLP_USERDATA)); }
+TBinding* BindingOf(HWND Wnd) { return reinterpret_cast<TBinding*>(win::GetWindowLongPtrA(Wnd, GWLP_USERDATA)); }
 
 void Dispatch(const std::shared_ptr<TWndMethod>& Method, TMessage& Message) {
     try {
@@ -41,7 +41,7 @@ void Dispatch(const std::shared_ptr<TWndMethod>& Method, TMessage& Message) {
 LRESULT CALLBACK BoundWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     if (Msg == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(LParam);
-        ::SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+        win::SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
     }
     TBinding* binding = BindingOf(Wnd);
     LRESULT result;
@@ -55,7 +55,7 @@ LRESULT CALLBACK BoundWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) 
         result = win::DefWindowProcA(Wnd, Msg, WParam, LParam);
     }
     if (Msg == WM_NCDESTROY && binding) {
-        ::SetWindowLongPtrA(Wnd, GWLP_USERDATA, 0);
+        win::SetWindowLongPtrA(Wnd, GWLP_USERDATA, 0);
         if (binding->Freed) *binding->Freed = true;
         binding->Class->Released();
         delete binding;
@@ -64,7 +64,8 @@ LRESULT CALLBACK BoundWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) 
 }
 
 TWindowClass::TWindowClass(std::string BaseName, UINT Style, HICON Icon, HCURSOR Cursor, HBRUSH Background) {
-    FName = Format("%s.%08lX", BaseName, static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(LibraryInstance())));
+    // The whole module address: on 64-bit Windows two modules may differ only above the low 32 bits.
+    FName = Format("%s.%08llX", BaseName, static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(LibraryInstance())));
     FInfo.cbSize = sizeof(FInfo);
     FInfo.style = Style;
     FInfo.lpfnWndProc = BoundWndProc;
