@@ -422,9 +422,12 @@ void TLumivor::AnimationStep(WPARAM Generation) {
 }
 
 void TLumivor::TaskbarCreated() {
-    // The new shell knows nothing of the icon: the same record goes to it again. Activate removes
+    // The new shell knows nothing of the icon: the same record goes to it again. An icon that no
+    // shell took (a program started before the taskbar) goes to the new one too. Activate removes
     // first, so a message sent while the shell still holds the icon leaves it there once.
-    if (FIconAdded) Activate();
+    const TIcon* icon = GetActiveIcon();
+    const bool refused = FActive && !IsDesigning() && icon && !icon->Empty();
+    if (FIconAdded || refused) Activate();
 }
 
 void TLumivor::Timer() {

@@ -219,6 +219,21 @@ TEST_F(TrayLifecycle, ANewTaskbarGetsTheAddedIconAgainAndTheAnimationGoesOn) {
     EXPECT_EQ(Shell.Ops(), "");
 }
 
+// A program started before the taskbar: the shell refuses the icon, and the taskbar that comes up
+// later takes it when it announces itself.
+TEST_F(TrayLifecycle, AnIconNoShellTookGoesToTheTaskbarThatComesLater) {
+    TLumivor tray(nullptr);
+    tray.SetHint("tip");
+    Shell.Answer = FALSE;
+    tray.SetIcon(Red.get());
+    EXPECT_FALSE(tray.IconAdded());
+    Shell.Answer = TRUE;
+    Shell.Clear();
+    SendMessageA(tray.WindowHandle(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    EXPECT_EQ(Shell.Ops(), "DELETE ADD");
+    EXPECT_TRUE(tray.IconAdded());
+}
+
 TEST_F(TrayLifecycle, DestroyedPopupMenuIsDetached) {
     TComponent form(nullptr);
     auto* tray = new TLumivor(&form);

@@ -1,6 +1,8 @@
 // A program of its own on the installed package: it loads the package, reads its main form (a form
 // file turned into a resource by lumivor_form_resource) whose tray icon goes to the tray, frees the
 // form and unloads the package. Prints "consumer ok" and returns 0 when everything is as expected.
+#include <windows.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -44,6 +46,12 @@ int main() {
             Check(form->Tray1 != nullptr, "the form holds no Tray1");
             Check(form->Tray1->Hint() == "Lumivor consumer|An icon from a project of its own", "the hint was not read");
             Check(!form->Tray1->Icon()->Empty(), "the icon was not read");
+            // A taskbar that comes up after the program does takes the icon when it announces itself.
+            const DWORD start = ::GetTickCount();
+            while (!form->Tray1->IconAdded() && ::GetTickCount() - start < 10000) {
+                Application->ProcessMessages();
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            }
             Check(form->Tray1->IconAdded(), "the icon is not in the tray");
         }
         UnloadPackage(package);
