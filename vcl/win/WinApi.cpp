@@ -16,6 +16,7 @@ std::wstring Wide(LPCSTR Text, int Count) {
 
 int DrawTextAnsi(HDC Dc, LPCSTR Text, int Count, LPRECT Rect, UINT Format) {
     std::wstring wide = Wide(Text, Count);
+    if (wide.empty()) return 0;  // as DrawTextA: no text has no height, and the rectangle stays
     return ::DrawTextW(Dc, wide.c_str(), static_cast<int>(wide.size()), Rect, Format & ~DT_MODIFYSTRING);
 }
 BOOL TextOutAnsi(HDC Dc, int X, int Y, LPCSTR Text, int Count) {
