@@ -16,8 +16,9 @@ std::wstring Wide(LPCSTR Text, int Count) {
 
 int DrawTextAnsi(HDC Dc, LPCSTR Text, int Count, LPRECT Rect, UINT Format) {
     std::wstring wide = Wide(Text, Count);
-    if (wide.empty()) return 0;  // as DrawTextA: no text has no height, and the rectangle stays
-    return ::DrawTextW(Dc, wide.c_str(), static_cast<int>(wide.size()), Rect, Format & ~DT_MODIFYSTRING);
+    // -1 stays -1: an empty text so is measured (a length of 0 would leave the rectangle as it was).
+    return ::DrawTextW(Dc, wide.c_str(), Count < 0 ? -1 : static_cast<int>(wide.size()), Rect,
+                       Format & ~DT_MODIFYSTRING);
 }
 BOOL TextOutAnsi(HDC Dc, int X, int Y, LPCSTR Text, int Count) {
     std::wstring wide = Wide(Text, Count);
