@@ -60,6 +60,9 @@ void CALLBACK LogMenuItems(HWND, UINT, UINT_PTR Timer, DWORD) {
         RECT r{};
         if (GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r))
             Log.Line(Format("menuitem %d %d %d %d %d", i, int(r.left), int(r.top), int(r.right), int(r.bottom)));
+        char text[256] = "";
+        GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        Log.Line(Format("menutext %d %s", i, text));
     }
 }
 
