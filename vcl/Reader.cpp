@@ -1,5 +1,4 @@
 #include "vcl/Reader.h"
-#include "vcl/Utf8.h"
 
 #include <algorithm>
 #include <any>
@@ -9,6 +8,7 @@
 #include <memory>
 
 #include "vcl/TypInfo.h"
+#include "vcl/Utf8.h"
 
 static_assert(LDBL_MANT_DIG == 64, "form files store x87 extended floats; long double must be one");
 
