@@ -10,8 +10,7 @@ foreach(folder vcl vcl/win tray balloon iconlist utils design package)
   install(FILES ${headers} DESTINATION include/${folder})
 endforeach()
 # The programs' manifest (vcl/CMakeLists.txt), compiled into each program that links the library.
-install(FILES ${CMAKE_SOURCE_DIR}/vcl/app/CodePage.rc ${CMAKE_SOURCE_DIR}/vcl/app/CodePage.manifest
-        DESTINATION include/vcl/app)
+install(FILES ${CMAKE_SOURCE_DIR}/vcl/app/CodePage.rc DESTINATION include/vcl/app)
 install(TARGETS vcl lumivor EXPORT LumivorTargets
   RUNTIME DESTINATION bin LIBRARY DESTINATION bin ARCHIVE DESTINATION lib)
 foreach(dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
