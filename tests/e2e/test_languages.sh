@@ -12,6 +12,26 @@ CAPTION='عرض توضيحي'          # the form's caption, the balloon's title
 TIP='托盘图标 Εικονίδιο'       # the hint before its "|"; after it the balloon's text
 MENU=('إظهار' '开始动画' 'Διακοπή κίνησης')
 
+# Wine's Tahoma has Arabic but neither Chinese nor Greek. Wine draws a character a face lacks from
+# the faces linked to it, and its own links for the interface's faces name SimSun among Windows
+# fonts that are not there: for this test SimSun is the CJK face (fonts-wqy-microhei, which holds
+# Greek too). Only for this test: with that face in the prefix other programs' windows come up
+# slowly enough for the keyboard tests to lose their keys. Wine 8 links no face for bold text, and
+# shapes right-to-left strings from the chosen face alone: bold Chinese or Greek, and Chinese or
+# Greek in one string with Arabic, would show boxes, so the form keeps them apart.
+FONTS="$WINEPREFIX/drive_c/windows/Fonts" CJK=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+REPLACEMENTS='HKCU\Software\Wine\Fonts\Replacements'
+[ -e "$CJK" ] || e2e_fail "no $CJK (./run setup installs fonts-wqy-microhei)"
+without_cjk_face() {
+  rm -f "$FONTS/wqy-microhei.ttc"
+  wine reg delete "$REPLACEMENTS" /v SimSun /f >/dev/null 2>&1
+  e2e_cleanup
+}
+trap without_cjk_face EXIT
+ln -sf "$CJK" "$FONTS/" && wine reg add "$REPLACEMENTS" /v SimSun /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1 ||
+  e2e_fail "cannot link the CJK face into the prefix"
+wineserver -k 2>/dev/null
+
 e2e_start demo.exe --log "$(e2e_winpath "$LOG")" --form "$(e2e_winpath "$FORM")" --balloon
 e2e_wait_log "$LOG" '^started$' 20 >/dev/null
 e2e_desktop
