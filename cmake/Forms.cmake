@@ -6,7 +6,7 @@ set(LUMIVOR_FORMCONV_SOURCES
   ${CMAKE_SOURCE_DIR}/vcl/Reader.cpp ${CMAKE_SOURCE_DIR}/vcl/Writer.cpp
   ${CMAKE_SOURCE_DIR}/vcl/Streams.cpp ${CMAKE_SOURCE_DIR}/vcl/BufferedStream.cpp
   ${CMAKE_SOURCE_DIR}/vcl/SafeFile.cpp ${CMAKE_SOURCE_DIR}/vcl/host/SafeFileHost.cpp ${CMAKE_SOURCE_DIR}/vcl/Classes.cpp
-  ${CMAKE_SOURCE_DIR}/vcl/TypInfo.cpp ${CMAKE_SOURCE_DIR}/vcl/SysUtils.cpp)
+  ${CMAKE_SOURCE_DIR}/vcl/TypInfo.cpp ${CMAKE_SOURCE_DIR}/vcl/SysUtils.cpp ${CMAKE_SOURCE_DIR}/vcl/Utf8.cpp)
 
 if(CMAKE_CROSSCOMPILING)
   find_program(LUMIVOR_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)

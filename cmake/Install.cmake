@@ -9,6 +9,8 @@ foreach(folder vcl vcl/win tray balloon iconlist utils design package)
   file(GLOB headers ${CMAKE_SOURCE_DIR}/${folder}/*.h)
   install(FILES ${headers} DESTINATION include/${folder})
 endforeach()
+# The programs' manifest (vcl/CMakeLists.txt), compiled into each program that links the library.
+install(FILES ${CMAKE_SOURCE_DIR}/vcl/app/CodePage.rc DESTINATION include/vcl/app)
 install(TARGETS vcl lumivor EXPORT LumivorTargets
   RUNTIME DESTINATION bin LIBRARY DESTINATION bin ARCHIVE DESTINATION lib)
 foreach(dll ${LUMIVOR_RUNTIME_DLLS})

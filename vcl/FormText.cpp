@@ -211,12 +211,16 @@ private:
         }
     }
 
+    // Printable ASCII goes inside quotes, everything else as #n, except that the bytes from 128 of
+    // an 8-bit string stay raw inside the quotes: #n from 128 reads back as a wide character (as in
+    // Free Pascal's and Delphi's text forms), which would turn a UTF-8 string into another string.
     template <class S> void Piece(const S& s, std::size_t From, std::size_t To) {
+        constexpr bool narrow = sizeof(s[0]) == 1;
         bool quoted = false;
         std::string out;
         for (std::size_t i = From; i < To; ++i) {
             std::uint32_t c = Unit(s, i);
-            bool plain = c >= 32 && c < 127;
+            bool plain = (c >= 32 && c < 127) || (narrow && c >= 128);
             if (plain != quoted) {
                 out += '\'';
                 quoted = plain;
@@ -586,13 +590,16 @@ private:
     }
 
     // One string value: quoted pieces and #n characters, pieces joined by '+' across lines. It is
-    // gathered as 8-bit text until a character above 255 asks for the wide form.
+    // gathered as 8-bit text (the bytes inside quotes are kept as they are, so a UTF-8 literal
+    // stays UTF-8) until a #n from 128 up asks for the wide form: #n is a character code, as
+    // Free Pascal and Delphi read it ('Runden'#252'bersicht' holds U+00FC). In a wide string every
+    // byte inside quotes becomes the character of that code, as Free Pascal has it.
     void String() {
         std::string narrow;
         std::u16string wide;
         bool isWide = false;
-        auto add = [&](std::uint32_t c) {
-            if (!isWide && c > 255) {
+        auto add = [&](std::uint32_t c, bool IsCode) {
+            if (!isWide && IsCode && c >= 128) {
                 wide.assign(narrow.begin(), narrow.end());
                 for (char16_t& w : wide) w = static_cast<unsigned char>(w);
                 std::string().swap(narrow);
@@ -622,7 +629,7 @@ private:
                         if (Peek(1) == '\'') Skip();
                         else break;
                     }
-                    add(static_cast<unsigned char>(Peek()));
+                    add(static_cast<unsigned char>(Peek()), false);
                 }
                 Skip();
             } else if (Peek() == '#') {
@@ -630,7 +637,7 @@ private:
                 std::string t = NumberText();
                 std::int64_t c = IntegerOf(t);
                 if (t[0] == '-' || t[0] == '+' || c < 0 || c > 0xFFFF) Error("Invalid character code");
-                add(static_cast<std::uint32_t>(c));
+                add(static_cast<std::uint32_t>(c), true);
             } else {
                 return;
             }

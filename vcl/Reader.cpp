@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "vcl/TypInfo.h"
+#include "vcl/Utf8.h"
 
 static_assert(LDBL_MANT_DIG == 64, "form files store x87 extended floats; long double must be one");
 
@@ -156,17 +157,19 @@ std::u16string TReader::ReadWideString() {
     return s;
 }
 
+// An 8-bit string of a form file is UTF-8 when it reads as such (Lazarus's forms, and ours); any
+// other is the Western ANSI code page of an older form.
+static std::string Text8(std::string Bytes) {
+    return utf8::IsValid(Bytes) ? Bytes : utf8::FromCp1252(Bytes);
+}
+
 std::string TReader::ReadString() {
     std::int64_t at = Offset();
     switch (ReadValue()) {
-    case vaString: return ReadStr();
-    case vaLString:
+    case vaString: return Text8(ReadStr());
+    case vaLString: return Text8(ReadLongBytes());
     case vaUTF8String: return ReadLongBytes();
-    case vaWString: {
-        std::string s;
-        for (char16_t c : ReadWideString()) s += c <= 0xFF ? static_cast<char>(c) : '?';
-        return s;
-    }
+    case vaWString: return utf8::FromUtf16(ReadWideString());
     default: Error("String expected", at);
     }
 }

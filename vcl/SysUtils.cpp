@@ -1,4 +1,5 @@
 #include "vcl/SysUtils.h"
+#include "vcl/Utf8.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -30,8 +31,9 @@ std::string GetShortHint(const std::string& Hint) {
     return bar == std::string::npos ? Hint : Hint.substr(0, bar);
 }
 
+// MaxLen counts bytes; a cut never leaves half a UTF-8 character behind.
 char* StrPLCopy(char* Dest, const std::string& Source, std::size_t MaxLen) {
-    std::size_t n = Source.size() < MaxLen ? Source.size() : MaxLen;
+    std::size_t n = utf8::CutPoint(Source, MaxLen);
     std::memcpy(Dest, Source.data(), n);
     Dest[n] = '\0';
     return Dest;

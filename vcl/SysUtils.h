@@ -71,7 +71,8 @@ template <class T> T LittleEndian(const std::uint8_t* P) {
 // The text before the first '|', or the whole hint when it has none.
 std::string GetShortHint(const std::string& Hint);
 
-// Copies at most MaxLen characters of Source into Dest, then one NUL; Dest holds MaxLen + 1 bytes.
+// Copies at most MaxLen bytes of Source into Dest, then one NUL; Dest holds MaxLen + 1 bytes. The
+// cut falls between UTF-8 characters, never inside one.
 char* StrPLCopy(char* Dest, const std::string& Source, std::size_t MaxLen);
 
 // The standard messages, kept in one place so tests and callers agree on the text.

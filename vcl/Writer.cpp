@@ -1,9 +1,11 @@
 #include "vcl/Writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "vcl/TypInfo.h"
+#include "vcl/Utf8.h"
 
 // ---- primitives
 
@@ -79,6 +81,12 @@ void TWriter::WriteString(const std::string& Value) {
     WriteValue(vaLString);
     WriteUInt32(static_cast<std::uint32_t>(Value.size()));
     WriteBytes(Value.data(), static_cast<std::int64_t>(Value.size()));
+}
+
+void TWriter::WriteText(const std::string& Value) {
+    bool ascii = std::all_of(Value.begin(), Value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || !utf8::IsValid(Value)) return WriteString(Value);
+    WriteWideString(utf8::ToUtf16(Value));
 }
 
 void TWriter::WriteWideString(const std::u16string& Value) {
@@ -232,7 +240,7 @@ void TWriter::WriteProperty(TPersistent* Instance, TPersistent* Ancestor, const 
         std::string v = Prop.GetStr(*Instance);
         if (Ancestor ? v == Prop.GetStr(*Ancestor) : v.empty()) return;
         WriteStr(name);
-        return WriteString(v);
+        return WriteText(v);
     }
     case TPropKind::Method: {
         std::string v = Prop.GetMethod(*Instance);

@@ -29,6 +29,9 @@ public:
     void WriteBoolean(bool Value);
     void WriteString(const std::string& Value);  // vaString up to 255 bytes, else vaLString
     void WriteWideString(const std::u16string& Value);
+    // A text of the class library (UTF-8): ASCII as WriteString, other text as a wide string,
+    // which every reader of the format takes for the same characters.
+    void WriteText(const std::string& Value);
     void WriteIdent(const std::string& Ident);   // True/False/nil/Null get their own codes
     void WriteFloat(long double Value);
     void WriteSingle(float Value);

@@ -2,9 +2,10 @@
 // a hint, animation frames and a context menu, buttons to try the component with, a line with its
 // state and the events it received. With --log FILE it writes a line per event; with --form FILE
 // it reads its main form from that form file (text or binary) instead of the resource; with --balloon it
-// shows a balloon tip beside the icon at start, and with --drawn too its balloons are the
-// component's own drawn ones, as on a shell that cannot draw balloons; with --version4 the component
-// asks the shell for its version-4 callbacks (selections, the context menu at the shell's point).
+// shows a balloon tip beside the icon at start (from a form file: its caption and the tray icon's
+// hint after the "|"), and with --drawn too its balloons are the component's own drawn ones, as on a
+// shell that cannot draw balloons; with --version4 the component asks the shell for its version-4
+// callbacks (selections, the context menu at the shell's point).
 #include <windows.h>
 
 #include <cstring>
@@ -60,6 +61,9 @@ void CALLBACK LogMenuItems(HWND, UINT, UINT_PTR Timer, DWORD) {
         RECT r{};
         if (GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r))
             Log.Line(Format("menuitem %d %d %d %d %d", i, int(r.left), int(r.top), int(r.right), int(r.bottom)));
+        char text[256] = "";
+        GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        Log.Line(Format("menutext %d %s", i, text));
     }
 }
 
@@ -264,7 +268,14 @@ int main(int argc, char** argv) {
             Log.Line(Format("tray window %08X", unsigned(reinterpret_cast<UINT_PTR>(form->Tray1->WindowHandle()))));
         Log.Line("started");
         if (balloon && form->Tray1) {
-            form->Tray1->ShowBalloon(BalloonText, BalloonTitle, bhfWarning, 30);
+            // A form of one's own says what its balloon says: the form's caption as the title,
+            // the part of the icon's hint after its "|" as the text.
+            std::string title = BalloonTitle, text = BalloonText, hint = form->Tray1->Hint();
+            if (!formFile.empty() && hint.find('|') != std::string::npos) {
+                title = form->Caption();
+                text = hint.substr(hint.find('|') + 1);
+            }
+            form->Tray1->ShowBalloon(text, title, bhfWarning, 30);
             Log.Line(drawn ? "balloon drawn" : "balloon native");
         }
         Application->Run();

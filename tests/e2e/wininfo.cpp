@@ -67,7 +67,7 @@ BOOL CALLBACK DumpTop(HWND Wnd, LPARAM Param) {
     return TRUE;
 }
 
-// Width and height of Text in one of the system's fonts, as GetTextExtentPoint32 gives them.
+// Width and height of Text (UTF-8) in one of the system's fonts, as GetTextExtentPoint32 gives them.
 bool MeasureText(FILE* Out, const char* Kind, const char* Text) {
     NONCLIENTMETRICSA Metrics{};
     Metrics.cbSize = sizeof(Metrics);
@@ -82,7 +82,10 @@ bool MeasureText(FILE* Out, const char* Kind, const char* Text) {
     HDC Dc = GetDC(nullptr);
     HGDIOBJ Old = SelectObject(Dc, Handle);
     SIZE Size{};
-    BOOL Ok = GetTextExtentPoint32A(Dc, Text, static_cast<int>(std::strlen(Text)), &Size);
+    // Through the wide call: GDI's ANSI calls read text in the font's charset, not UTF-8.
+    wchar_t Wide[1024];
+    int Length = MultiByteToWideChar(CP_ACP, 0, Text, -1, Wide, 1024);
+    BOOL Ok = Length > 0 && GetTextExtentPoint32W(Dc, Wide, Length - 1, &Size);
     SelectObject(Dc, Old);
     ReleaseDC(nullptr, Dc);
     DeleteObject(Handle);

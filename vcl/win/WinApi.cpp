@@ -1,6 +1,34 @@
 #include "vcl/win/WinApi.h"
 
+#include <cstring>
+#include <string>
+
 namespace win {
+namespace {
+std::wstring Wide(LPCSTR Text, int Count) {
+    if (Count < 0) Count = static_cast<int>(std::strlen(Text));
+    if (Count == 0) return {};
+    std::wstring wide(MultiByteToWideChar(CP_ACP, 0, Text, Count, nullptr, 0), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, Text, Count, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+} // namespace
+
+int DrawTextAnsi(HDC Dc, LPCSTR Text, int Count, LPRECT Rect, UINT Format) {
+    std::wstring wide = Wide(Text, Count);
+    // -1 stays -1: an empty text so is measured (a length of 0 would leave the rectangle as it was).
+    return ::DrawTextW(Dc, wide.c_str(), Count < 0 ? -1 : static_cast<int>(wide.size()), Rect,
+                       Format & ~DT_MODIFYSTRING);
+}
+BOOL TextOutAnsi(HDC Dc, int X, int Y, LPCSTR Text, int Count) {
+    std::wstring wide = Wide(Text, Count);
+    return ::TextOutW(Dc, X, Y, wide.c_str(), static_cast<int>(wide.size()));
+}
+BOOL GetTextExtentPoint32Ansi(HDC Dc, LPCSTR Text, int Count, LPSIZE Size) {
+    std::wstring wide = Wide(Text, Count);
+    return ::GetTextExtentPoint32W(Dc, wide.c_str(), static_cast<int>(wide.size()), Size);
+}
+
 TWin32Calls& Calls() {
     static TWin32Calls calls;
     return calls;

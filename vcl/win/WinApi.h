@@ -25,6 +25,14 @@ inline LONG_PTR SetWindowLongPtrA(HWND Wnd, int Index, LONG_PTR Value) {
 
 namespace win {
 
+// The text calls of GDI in their ANSI form, converting with the process's ANSI code page as the
+// user calls do. GDI's own ANSI calls convert by the charset of the selected font instead, so
+// with UTF-8 as the process's code page (the programs' manifest) they would draw the UTF-8
+// bytes as Western characters. Wine 8 behaves so; the wide calls draw every script.
+int DrawTextAnsi(HDC Dc, LPCSTR Text, int Count, LPRECT Rect, UINT Format);
+BOOL TextOutAnsi(HDC Dc, int X, int Y, LPCSTR Text, int Count);
+BOOL GetTextExtentPoint32Ansi(HDC Dc, LPCSTR Text, int Count, LPSIZE Size);
+
 struct TWin32Calls {
     // shell
     std::function<BOOL(DWORD, PNOTIFYICONDATAA)> Shell_NotifyIconA = ::Shell_NotifyIconA;
@@ -70,7 +78,7 @@ struct TWin32Calls {
     std::function<HDC(HWND)> GetDC = ::GetDC;
     std::function<int(HWND, HDC)> ReleaseDC = ::ReleaseDC;
     std::function<int(HDC, const RECT*, HBRUSH)> FillRect = ::FillRect;
-    std::function<int(HDC, LPCSTR, int, LPRECT, UINT)> DrawTextA = ::DrawTextA;
+    std::function<int(HDC, LPCSTR, int, LPRECT, UINT)> DrawTextA = DrawTextAnsi;
     std::function<BOOL(HDC, LPRECT, UINT, UINT)> DrawEdge = ::DrawEdge;
     std::function<int(HWND, HRGN, BOOL)> SetWindowRgn = ::SetWindowRgn;
     std::function<HBITMAP(HINSTANCE, LPCSTR)> LoadBitmapA = ::LoadBitmapA;
@@ -100,8 +108,8 @@ struct TWin32Calls {
     std::function<COLORREF(HDC, COLORREF)> SetTextColor = ::SetTextColor;
     std::function<COLORREF(HDC, COLORREF)> SetBkColor = ::SetBkColor;
     std::function<int(HDC, int)> SetBkMode = ::SetBkMode;
-    std::function<BOOL(HDC, int, int, LPCSTR, int)> TextOutA = ::TextOutA;
-    std::function<BOOL(HDC, LPCSTR, int, LPSIZE)> GetTextExtentPoint32A = ::GetTextExtentPoint32A;
+    std::function<BOOL(HDC, int, int, LPCSTR, int)> TextOutA = TextOutAnsi;
+    std::function<BOOL(HDC, LPCSTR, int, LPSIZE)> GetTextExtentPoint32A = GetTextExtentPoint32Ansi;
     std::function<int(HDC, int)> GetDeviceCaps = ::GetDeviceCaps;
     std::function<BOOL(HDC, int, int, int, int, HDC, int, int, DWORD)> BitBlt = ::BitBlt;
     std::function<BOOL(HDC, int, int, int, int, HDC, int, int, int, int, DWORD)> StretchBlt = ::StretchBlt;
