@@ -2,7 +2,7 @@
 # formconv that runs on the build machine: the host preset's own target, or, when cross-compiling,
 # one compiled here from the few portable sources with the machine's C++ compiler.
 set(LUMIVOR_FORMCONV_SOURCES
-  ${CMAKE_SOURCE_DIR}/tools/formconv.cpp ${CMAKE_SOURCE_DIR}/vcl/FormText.cpp
+  ${CMAKE_SOURCE_DIR}/tools/formconv.cpp ${CMAKE_SOURCE_DIR}/vcl/FormText.cpp ${CMAKE_SOURCE_DIR}/vcl/FormTextOutput.cpp
   ${CMAKE_SOURCE_DIR}/vcl/Reader.cpp ${CMAKE_SOURCE_DIR}/vcl/Writer.cpp
   ${CMAKE_SOURCE_DIR}/vcl/Streams.cpp ${CMAKE_SOURCE_DIR}/vcl/BufferedStream.cpp
   ${CMAKE_SOURCE_DIR}/vcl/SafeFile.cpp ${CMAKE_SOURCE_DIR}/vcl/host/SafeFileHost.cpp ${CMAKE_SOURCE_DIR}/vcl/Classes.cpp

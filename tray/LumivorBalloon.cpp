@@ -1,0 +1,211 @@
+// The tray component's balloon tips: the shell's, or its own drawn one pointed at the icon that the
+// tray probe finds.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "balloon/BalloonGeometry.h"
+#include "balloon/BalonHnt.h"
+#include "tray/Lumivor.h"
+#include "tray/LumivorParts.h"
+#include "utils/ZolvaUtils.h"
+#include "vcl/win/Application.h"
+#include "vcl/win/WinApi.h"
+
+namespace {
+// How long the tray probe waits for the shell to take one mouse move; a shell answers at once.
+constexpr UINT ProbeTimeoutMs = 500;
+} // namespace
+
+// ---- balloon tips
+
+namespace {
+
+BOOL CALLBACK FindNotifyWindow(HWND Wnd, LPARAM Found) {
+    std::string name(512, '\0');
+    win::GetClassNameA(Wnd, name.data(), 512);
+    if (std::strcmp(name.c_str(), "TrayNotifyWnd") == 0) *reinterpret_cast<HWND*>(Found) = Wnd;
+    return TRUE;
+}
+
+// The tray's notification window under the taskbar; null when the shell has none.
+HWND FindTrayNotifyWindow(HWND Taskbar) {
+    HWND found = nullptr;
+    if (Taskbar) win::EnumChildWindows(Taskbar, FindNotifyWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Where a balloon points when the shell has no notification window to probe: the square at the far
+// end of a visible taskbar (its notification corner: the bottom right of a vertical one, the right
+// end of a horizontal one), or without one the bottom right of the work area.
+POINT DefaultBalloonTarget(HWND Taskbar) {
+    RECT r{};
+    if (Taskbar && win::IsWindowVisible(Taskbar) && win::GetWindowRect(Taskbar, &r) && r.right > r.left &&
+        r.bottom > r.top) {
+        const LONG side = std::min(r.right - r.left, r.bottom - r.top);
+        return {r.right - side, r.bottom - side};
+    }
+    constexpr LONG Corner = 20;
+    if (!win::SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0))
+        r = {0, 0, win::GetSystemMetrics(SM_CXSCREEN), win::GetSystemMetrics(SM_CYSCREEN)};
+    return {r.right - Corner, r.bottom - Corner};
+}
+
+} // namespace
+
+void TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                           std::int32_t Timeout) {
+    ShowBalloon(Text, Title, Flags, Timeout, {}, nullptr);
+}
+
+void TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                           std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon) {
+    if (BalloonIcon && BalloonIcon->Empty()) BalloonIcon = nullptr;
+    if (IsFileVersionNewer(ShellLibrary, 5, 0, 0, 0)) ShowNativeBalloon(Text, Title, Flags, Timeout, Options, BalloonIcon);
+    else ShowDrawnBalloon(Text, Title, Flags, Timeout, BalloonIcon);
+}
+
+void TLumivor::HideBalloon() {
+    if (FDrawnBalloons)
+        for (const auto& balloon : std::vector(FDrawnBalloons->Balloons))
+            if (const auto control = balloon.lock()) control->Close(bcrHidden);
+    if (FNativeBalloon != TNativeBalloon::None) HideNativeBalloon();
+}
+
+// The balloon flag with an empty text ends the shell's balloon now.
+void TLumivor::HideNativeBalloon() {
+    struct TEndHide {
+        bool& Hiding;
+        ~TEndHide() { Hiding = false; }
+    } endHide{FHidingBalloon};
+    FHidingBalloon = true;
+    FBalloonText.clear();
+    UpdateNotifyData();
+    Notify(NIM_MODIFY);
+    CloseNativeBalloon(bcrHidden);
+}
+
+namespace {
+
+std::uint32_t NativeBalloonFlags(TBalloonHintFlags Flags, TBalloonOptions Options, bool HasIcon) {
+    std::uint32_t flags = 0;  // NIIF_NONE
+    switch (Flags) {
+    case bhfInfo:
+    case bhfWarning:
+    case bhfError: flags = static_cast<std::uint32_t>(Flags) + 1; break;  // NIIF_INFO, NIIF_WARNING, NIIF_ERROR
+    case bhfUser: flags = HasIcon ? BalloonIconUser : 0; break;
+    case bhfNone: break;
+    }
+    if (Options.Contains(boLargeIcon)) flags |= BalloonLargeIcon;
+    if (Options.Contains(boNoSound)) flags |= BalloonNoSound;
+    if (Options.Contains(boRespectQuietTime)) flags |= BalloonRespectQuietTime;
+    return flags;
+}
+
+} // namespace
+
+// A balloon with an icon of its own needs the larger record, whose last field carries the icon. A
+// shell that knows only the smaller one refuses it; the balloon then goes without the icon.
+BOOL TLumivor::NotifyBalloonIcon() {
+    TNotifyIconDataVista record{};
+    record.V5 = FNotifyData;
+    record.V5.cbSize = NotifyDataSizeVista;
+    record.hBalloonIcon = FBalloonIcon->Handle();
+    if (win::Shell_NotifyIconA(NIM_MODIFY, reinterpret_cast<PNOTIFYICONDATAA>(&record))) return TRUE;
+    if (!FIconAdded) return FALSE;
+    FNotifyData.dwInfoFlags &= ~std::uint32_t{0xF};  // the icon kind: none
+    return Notify(NIM_MODIFY);
+}
+
+void TLumivor::ShowNativeBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                                 std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon) {
+    // Without a text there is no balloon, and no icon of its own to send.
+    const bool userIcon = Flags == bhfUser && BalloonIcon && !Text.empty();
+    // A new balloon of the icon takes the place of the one on screen.
+    if (!Text.empty() && FNativeBalloon != TNativeBalloon::None) CloseNativeBalloon(bcrReplaced);
+    // The text rides along in one call only, so later fills of the record show no balloon again.
+    struct TClearText {
+        std::string& Text;
+        ~TClearText() { Text.clear(); }
+    } clear{FBalloonText};
+    FBalloonText = Text;
+    FBalloonTitle = Title;
+    FBalloonFlags = NativeBalloonFlags(Flags, Options, userIcon);
+    // In milliseconds, held at what the record's field can carry: no seconds count wraps into a short
+    // or a negative time (the shell limits the time it shows a balloon in any case).
+    FBalloonTimeout = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t(Timeout) * 1000, 0, std::numeric_limits<std::int32_t>::max()));
+    UpdateNotifyData();
+    BOOL sent = FALSE;
+    if (userIcon && FNotifyData.cbSize >= NotifyDataSizeV5) {
+        // Kept until the next balloon: the shell may draw it some time from now.
+        FBalloonIcon = std::make_unique<TIcon>();
+        FBalloonIcon->Assign(BalloonIcon);
+        sent = NotifyBalloonIcon();
+    } else {
+        sent = Notify(NIM_MODIFY);
+    }
+    if (sent && !Text.empty()) FNativeBalloon = TNativeBalloon::Requested;
+}
+
+// The icon's first pixel on the screen, column by column from the notification window's left and
+// each column from the top: the shell answers a mouse move over the icon with its callback, which
+// reaches the hidden window while the move is waited for (messages sent to this thread are served
+// meanwhile). The window's upper left corner when none hits, and also when the shell does not answer
+// a move in time: a hung shell costs one timeout, not the program.
+POINT TLumivor::LocateIcon(HWND NotifyWindow) {
+    RECT r{};
+    win::GetWindowRect(NotifyWindow, &r);
+    POINT target{r.left, r.top};
+    struct TEndProbe {
+        bool& Locating;
+        ~TEndProbe() { Locating = false; }
+    } endProbe{FLocating};
+    FLocated = false;
+    FLocating = true;
+    for (LONG x = r.left; x <= r.right; ++x) {
+        for (LONG y = r.top; y <= r.bottom; ++y) {
+            const auto point = (static_cast<std::uint32_t>(y - r.top) << 16) | static_cast<std::uint32_t>(x - r.left);
+            DWORD_PTR result = 0;
+            const bool answered = win::SendMessageTimeoutA(NotifyWindow, WM_MOUSEMOVE, 0, static_cast<LPARAM>(point),
+                                                           SMTO_NORMAL | SMTO_ABORTIFHUNG, ProbeTimeoutMs, &result) != 0;
+            if (FLocated) return {x, y};  // the callback came, even if the answer to the move did not
+            if (!answered) return target;
+        }
+    }
+    return target;
+}
+
+void TLumivor::ShowDrawnBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                                std::int32_t Timeout, const TIcon* BalloonIcon) {
+    HWND taskbar = win::FindWindowA("Shell_TrayWnd", nullptr);
+    HWND notifyWindow = FindTrayNotifyWindow(taskbar);
+    const POINT target = notifyWindow ? LocateIcon(notifyWindow) : DefaultBalloonTarget(taskbar);
+    TBalloonHint* balloon = New<TBalloonHint>();  // frees itself when its time is over
+    balloon->Title = Title;
+    balloon->Text = Text;
+    balloon->Flags = Flags;
+    balloon->Duration = std::clamp(Timeout, 10, 60) * 1000;
+    balloon->X = target.x + balloon_geometry::TipIntoIcon;
+    balloon->Y = target.y;
+    if (Flags == bhfUser && BalloonIcon) {
+        balloon->UserIcon = std::make_unique<TIcon>();
+        balloon->UserIcon->Assign(BalloonIcon);
+    }
+    ConnectDrawnBalloon(*balloon);
+    balloon->Show();
+}
+
+// The balloon's news reaches the component's events while both live.
+void TLumivor::ConnectDrawnBalloon(TBalloonHint& Balloon) {
+    if (!FDrawnBalloons) FDrawnBalloons = std::make_shared<TDrawnBalloonLink>(TDrawnBalloonLink{this, {}});
+    const auto link = FDrawnBalloons;
+    const auto control = Balloon.Control();
+    link->Balloons.push_back(control);
+    Balloon.Events.OnShow = [link] { link->Raise([](TLumivor& t) { t.OnBalloonShow(&t); }); };
+    Balloon.Events.OnClick = [link] { link->Raise([](TLumivor& t) { t.OnBalloonClick(&t); }); };
+    Balloon.Events.OnClose = [link, control](TBalloonCloseReason Reason) {
+        link->Forget(control);
+        link->Raise([Reason](TLumivor& t) { t.OnBalloonClose(&t, Reason); });
+    };
+}
