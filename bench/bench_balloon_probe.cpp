@@ -9,14 +9,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/Timing.h"
 #include "tests/balloon/rig.h"
 
 namespace {
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 // Mouse moves sent to the notification window by ShowBalloon's probe.
 int ProbeMessages(TLumivor& Tray) {

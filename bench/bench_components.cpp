@@ -7,20 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Timing.h"
 #include "vcl/Classes.h"
 
 namespace {
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class F> double Seconds(F&& Work) {
-    auto t0 = std::chrono::steady_clock::now();
-    Work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::Median;
+using bench::Seconds;
 
 double Owned(int N) {
     return Seconds([&] {

@@ -11,22 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/Timing.h"
 #include "apps/designer/FormDesigner.h"
 #include "apps/designer/InstalledPackage.h"
 #include "vcl/win/MessageWindow.h"
 
 namespace {
-
-template <class F> double Seconds(F&& Work) {
-    auto t0 = std::chrono::steady_clock::now();
-    Work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
+using bench::Seconds;
 
 // The top-level windows of this thread, hidden ones too: a tray component's window is one.
 BOOL CALLBACK CountWindow(HWND, LPARAM Count) {

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/Timing.h"
 #include "tests/tray/support.h"
 
 namespace {
+using bench::Median;
 
 class TBenchTray : public TLumivor {
 public:
@@ -24,11 +26,6 @@ template <class F> double Seconds(int N, F&& Work) {
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < N; ++i) Work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 bool IdleCostsNothing() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Timing.h"
 #include "design/ZolvaIconListEdit.h"
 #include "iconlist/ZolvaIconList.h"
 #include "tests/support/IconBytes.h"
@@ -21,20 +22,11 @@
 #include "vcl/win/WinApi.h"
 
 namespace {
+using bench::Median;
+using bench::Seconds;
 
 constexpr int IconCount = 200;
 constexpr int Rounds = 7;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class F> double Seconds(F&& Work) {
-    auto t0 = std::chrono::steady_clock::now();
-    Work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 class TStrip {
 public:

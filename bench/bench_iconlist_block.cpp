@@ -14,9 +14,12 @@
 #include <malloc.h>
 #endif
 
+#include "bench/Timing.h"
 #include "iconlist/ZolvaIconList.h"
 
 namespace {
+using bench::Median;
+using bench::Seconds;
 
 void Put16(std::vector<std::uint8_t>& v, std::size_t at, std::uint16_t x) {
     v[at] = std::uint8_t(x);
@@ -46,17 +49,6 @@ std::vector<std::uint8_t> IconFile(std::uint32_t Side, std::uint32_t Bits) {
     Put16(f, 36, std::uint16_t(Bits));
     for (std::size_t i = 62; i < f.size(); ++i) f[i] = std::uint8_t(i * 7);
     return f;
-}
-
-template <class F> double Seconds(F&& Work) {
-    auto t0 = std::chrono::steady_clock::now();
-    Work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void Measure(const char* What, const std::vector<std::uint8_t>& File, int N) {

@@ -11,21 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/Timing.h"
 #include "vcl/win/DesignIntf.h"
 #include "vcl/win/Packages.h"
 
 namespace {
+using bench::Median;
 
 std::string BesideProgram(const char* Name) {
     char path[MAX_PATH] = "";
     ::GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string s = path;
     return s.substr(0, s.find_last_of('\\') + 1) + Name;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 using Clock = std::chrono::steady_clock;
