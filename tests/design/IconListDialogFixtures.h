@@ -1,10 +1,9 @@
-// What the icon list dialog's tests share: a dialog open on fixtures, what its slots show, its
-// state in one look, and the file chooser answered through the call table.
+// What the icon list dialog's tests share: a dialog open on fixtures, what its slots show, and its
+// state in one look.
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,33 +88,3 @@ inline void ExpectState(TZolvaIconListDialog& d, const TState& s) {
     EXPECT_TRUE(d.bLoad->Enabled());
     EXPECT_EQ(Highlighted(d), s.Selected - s.Top);
 }
-
-// The file chooser's answer: the files, in the multi-select layout (folder, then names).
-struct TChooser {
-    std::vector<std::string> Files;
-    bool Cancel = false;
-    std::string ChangeDirectoryTo;
-    OPENFILENAMEA Seen{};
-    std::string Title, Filter, DefaultExt;
-    int Calls = 0;
-    win::TScopedCall<BOOL(LPOPENFILENAMEA)> Call{win::Calls().GetOpenFileNameA, [this](LPOPENFILENAMEA o) {
-        ++Calls;
-        Seen = *o;
-        Title = o->lpstrTitle ? o->lpstrTitle : "";
-        DefaultExt = o->lpstrDefExt ? o->lpstrDefExt : "";
-        for (const char* f = o->lpstrFilter; f && *f; f += std::strlen(f) + 1) Filter += std::string(f) + "|";
-        if (!ChangeDirectoryTo.empty()) ::SetCurrentDirectoryA(ChangeDirectoryTo.c_str());
-        if (Cancel) return FALSE;
-        std::string buffer = std::string(LUMIVOR_TEST_DATA) + "/icons";
-        buffer.push_back('\0');
-        for (const std::string& f : Files) buffer += f + '\0';
-        buffer.push_back('\0');
-        if (buffer.size() > o->nMaxFile) return FALSE;
-        std::memcpy(o->lpstrFile, buffer.data(), buffer.size());
-        o->nFileOffset = static_cast<WORD>(std::strlen(LUMIVOR_TEST_DATA) + 7);
-        return TRUE;
-    }};
-};
-
-// Clicks a toolbar button with the mouse, so that an error goes where the window procedure sends it.
-inline void ClickButton(TSpeedButton& b) { TMouse().Click(b, b.Width() / 2, b.Height() / 2); }

@@ -460,6 +460,15 @@ TEST(TImage, HoldsABitmapDrawnWithoutItsBackground) {
     EXPECT_EQ(WindowPixel(box->Handle(), 13, 13), RGB(255, 0, 0)) << "stretched to twice its size";
 }
 
+// A component written to the binary form and converted to text, as a form file holds it.
+std::string WrittenAsText(TComponent* Root) {
+    TMemoryStream binary, written;
+    TWriter(binary).WriteRootComponent(Root);
+    binary.SetPosition(0);
+    ObjectBinaryToText(binary, written);
+    return std::string(written.Bytes().begin(), written.Bytes().end());
+}
+
 TEST(TImage, PicturesAndGlyphsTravelThroughFormFilesAndIconsDrawAtTheirSize) {
     std::unique_ptr<TForm> form(New<TForm>(nullptr));
     auto* image = new TImage(form.get());
@@ -479,12 +488,8 @@ TEST(TImage, PicturesAndGlyphsTravelThroughFormFilesAndIconsDrawAtTheirSize) {
     first->SetTabOrder(0);
     first->SetParent(form.get());
 
-    TMemoryStream binary, text;
-    TWriter(binary).WriteRootComponent(form.get());
-    binary.SetPosition(0);
-    ObjectBinaryToText(binary, text);
     std::unique_ptr<TForm> copy(New<TForm>(nullptr));
-    ReadTextForm(std::string(text.Bytes().begin(), text.Bytes().end()), copy.get());
+    ReadTextForm(WrittenAsText(form.get()), copy.get());
     auto* image2 = dynamic_cast<TImage*>(copy->FindComponent("Image1"));
     auto* button2 = dynamic_cast<TSpeedButton*>(copy->FindComponent("Button1"));
     ASSERT_TRUE(image2 && button2);
@@ -621,15 +626,6 @@ const char* const kBoxAndShapeForm =
     "    end\n"
     "  end\n"
     "end\n";
-
-// A component written to the binary form and converted to text, as a form file holds it.
-std::string WrittenAsText(TComponent* Root) {
-    TMemoryStream binary, written;
-    TWriter(binary).WriteRootComponent(Root);
-    binary.SetPosition(0);
-    ObjectBinaryToText(binary, written);
-    return std::string(written.Bytes().begin(), written.Bytes().end());
-}
 
 TEST(TControl, ReadFromAndWrittenToTextForms) {
     std::unique_ptr<TForm> form(New<TForm>(nullptr));
