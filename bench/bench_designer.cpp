@@ -37,6 +37,76 @@ std::string FormText(int N) {
     return text + "end\n";
 }
 
+// Opening and closing a form of n components, the best of the rounds (the form's window varies);
+// -1 when the form did not open with its n components.
+double OpenClose(TFormDesigner& designer, int n, int rounds) {
+    const std::string text = FormText(n);
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        double open = Seconds([&] { designer.LoadFromText(text); });
+        if (designer.DesignComponents().size() != static_cast<std::size_t>(n)) return -1.0;
+        double close = Seconds([&] { designer.New(); });
+        times.push_back(open + close);
+    }
+    return *std::min_element(times.begin(), times.end());
+}
+
+// The cost per component at each size, against the first (given back in first); false when a form
+// did not open. One form's own cost (its window, the empty form New makes in its place) is taken off
+// each N.
+bool MeasureScaling(TFormDesigner& designer, int rounds, double& first) {
+    const double form = OpenClose(designer, 0, rounds);
+    first = 0;
+    int firstN = 0;
+    for (int n : {500, 1000, 2000, 4000}) {
+        const double total = OpenClose(designer, n, rounds);
+        if (total < 0) {
+            std::printf("designer: the form did not open with its %d components\n", n);
+            return false;
+        }
+        double per = (total - form) / n;
+        if (!first) first = per, firstN = n;
+        std::printf("designer open + close: %4d tray components, %6.1f us each (%.1f ms, the form alone %.1f ms),"
+                    " %.2f x the cost each at %d\n",
+                    n, per * 1e6, total * 1e3, form * 1e3, per / first, firstN);
+    }
+    return true;
+}
+
+// The windows of a form of Components components in the designer, while it is open.
+int WindowsOpen(TFormDesigner& designer, int Components) {
+    designer.LoadFromText(FormText(Components));
+    const int open = ThreadWindows();
+    designer.New();
+    return open;
+}
+
+// The window alone, and the components at run time, where each makes its window at once, beside
+// the designer's cost per component (first).
+void ReportWindowShare(TFormDesigner& designer, const TClassInfo* tray, double first) {
+    const int n = 1000;
+    std::vector<double> windows, runtime;
+    for (int round = 0; round < 3; ++round) {
+        windows.push_back(Seconds([&] {
+            for (int i = 0; i < n; ++i) win::unique_allocated_hwnd w(AllocateHWnd([](TMessage&) {}));
+        }) / n);
+        runtime.push_back(Seconds([&] {
+            TComponent owner(nullptr);
+            for (int i = 0; i < n; ++i) tray->Create(&owner);
+        }) / n);
+    }
+    const double window = Median(windows), run = Median(runtime);
+    // How many windows the designer's components make (none until one is shown): the windows of a
+    // form of n components beyond those of an empty form.
+    const int made = WindowsOpen(designer, n) - WindowsOpen(designer, 0);
+    std::printf("designer: a hidden window made and freed costs %.1f us; a tray component made and freed at"
+                " run time %.1f us, %.0f%% of it the window; in the designer, which makes its window only"
+                " on first use, %.1f us (%.2f%% of one window): %d windows made for %d components, so the"
+                " window's share there is %.1f us and ours %.1f us\n",
+                window * 1e6, run * 1e6, 100 * window / run, first * 1e6, 100 * first / window, made, n,
+                window * made / n * 1e6, (first - window * made / n) * 1e6);
+}
+
 } // namespace
 
 // An optional argument gives the rounds per size (9 unless told; 1 is enough for a slow build).
@@ -53,61 +123,8 @@ int main(int argc, char** argv) {
         designer.LoadFromText(FormText(4000));  // warm: the heap and the class tables have grown once
         designer.New();
     }
-    // One form's own cost (its window, the empty form New makes in its place), taken off each N.
-    auto openClose = [&](int n) {
-        const std::string text = FormText(n);
-        std::vector<double> times;
-        for (int round = 0; round < rounds; ++round) {
-            double open = Seconds([&] { designer.LoadFromText(text); });
-            if (designer.DesignComponents().size() != static_cast<std::size_t>(n)) return -1.0;
-            double close = Seconds([&] { designer.New(); });
-            times.push_back(open + close);
-        }
-        return *std::min_element(times.begin(), times.end());  // the form's window varies; take the best
-    };
-    const double form = openClose(0);
     double first = 0;
-    int firstN = 0;
-    for (int n : {500, 1000, 2000, 4000}) {
-        const double total = openClose(n);
-        if (total < 0) {
-            std::printf("designer: the form did not open with its %d components\n", n);
-            return 1;
-        }
-        double per = (total - form) / n;
-        if (!first) first = per, firstN = n;
-        std::printf("designer open + close: %4d tray components, %6.1f us each (%.1f ms, the form alone %.1f ms),"
-                    " %.2f x the cost each at %d\n",
-                    n, per * 1e6, total * 1e3, form * 1e3, per / first, firstN);
-    }
-
-    // The window alone, and the components at run time, where each makes its window at once.
-    const int n = 1000;
-    std::vector<double> windows, runtime;
-    for (int round = 0; round < 3; ++round) {
-        windows.push_back(Seconds([&] {
-            for (int i = 0; i < n; ++i) win::unique_allocated_hwnd w(AllocateHWnd([](TMessage&) {}));
-        }) / n);
-        runtime.push_back(Seconds([&] {
-            TComponent owner(nullptr);
-            for (int i = 0; i < n; ++i) tray->Create(&owner);
-        }) / n);
-    }
-    const double window = Median(windows), run = Median(runtime);
-    // How many windows the designer's components make (none until one is shown): the windows of a
-    // form of n components beyond those of an empty form.
-    auto windowsOpen = [&](int Components) {
-        designer.LoadFromText(FormText(Components));
-        const int open = ThreadWindows();
-        designer.New();
-        return open;
-    };
-    const int made = windowsOpen(n) - windowsOpen(0);
-    std::printf("designer: a hidden window made and freed costs %.1f us; a tray component made and freed at"
-                " run time %.1f us, %.0f%% of it the window; in the designer, which makes its window only"
-                " on first use, %.1f us (%.2f%% of one window): %d windows made for %d components, so the"
-                " window's share there is %.1f us and ours %.1f us\n",
-                window * 1e6, run * 1e6, 100 * window / run, first * 1e6, 100 * first / window, made, n,
-                window * made / n * 1e6, (first - window * made / n) * 1e6);
+    if (!MeasureScaling(designer, rounds, first)) return 1;
+    ReportWindowShare(designer, tray, first);
     return 0;
 }

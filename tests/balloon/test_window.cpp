@@ -175,8 +175,70 @@ struct TPainted {
     HDC DC;
 };
 
+// The frame: black on the outline's outermost pixels, the balloon's colour just inside.
+void ExpectFrame(TBalloonHintWindow& w, const TPainted& p, COLORREF back) {
+    const COLORREF black = RGB(0, 0, 0);
+    const int W = w.Width(), H = w.Height();
+    HRGN outline = w.FrameRegion();
+    auto lastInside = [&](int X, int Y, int DX, int DY) {
+        while (PtInRegion(outline, X + DX, Y + DY)) X += DX, Y += DY;
+        return POINT{X, Y};
+    };
+    const POINT edges[] = {lastInside(W / 2, H / 3, -1, 0), lastInside(W / 2, H / 3, 1, 0),
+                           lastInside(W / 2, H / 3, 0, -1), lastInside(W / 2, H / 3, 0, 1),
+                           lastInside(W - 20, H - 8, 1, 0), lastInside(W - 16, H - 8, 0, 1)};
+    for (const POINT& e : edges) EXPECT_EQ(p.At(e.x, e.y), black) << e.x << "," << e.y;
+    EXPECT_EQ(edges[0].x, 0);
+    EXPECT_EQ(edges[5].y, H - 1) << "the tail's tip on the bottom row";
+    EXPECT_EQ(p.At(1, H / 3), back);
+    EXPECT_EQ(p.At(W - 20, H - 10), back) << "inside the tail";
+}
+
+// The icon at (10, 10), its magenta left out.
+void ExpectIcon(TBalloonHintWindow& w, const TPainted& p, TBalloonHintFlags kind, COLORREF back) {
+    TImage* image = w.Image(kind);
+    TCanvas* icon = image->Picture()->Bitmap()->Canvas();
+    int same = 0, cleared = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const COLORREF want = static_cast<COLORREF>(icon->Pixel(x, y)) & 0xFFFFFF;
+            if (want == Magenta) cleared += p.At(10 + x, 10 + y) == back;
+            else same += p.At(10 + x, 10 + y) == want;
+        }
+    EXPECT_EQ(same + cleared, 256);
+    EXPECT_EQ(p.Count({9, 9, 27, 27}, Magenta), 0);
+}
+
+// The title: bold, from x 32, centred on row 18.
+void ExpectBoldTitle(TBalloonHintWindow& w, TMetrics& m, const TPainted& p, const std::string& title, int th,
+                     COLORREF back) {
+    const SIZE bold = m.Extent(title, true), regular = m.Extent(title, false);
+    const RECT titleBox = p.InkBox({30, 1, w.Width() - 8, th + 21}, back);
+    EXPECT_GE(titleBox.left, 32);
+    EXPECT_LE(titleBox.left, 34);
+    EXPECT_LE(titleBox.right, 32 + bold.cx + 1);
+    if (bold.cx > regular.cx + 2) {
+        EXPECT_GT(titleBox.right, 32 + regular.cx + 1) << "drawn in bold";
+    }
+    EXPECT_GE(titleBox.top, 18 - bold.cy / 2);
+    EXPECT_LE(titleBox.bottom, 18 - bold.cy / 2 + bold.cy);
+}
+
+// The text: from (12, TH + 22), wrapped over several lines of TH each.
+void ExpectWrappedText(TBalloonHintWindow& w, const TPainted& p, int th, COLORREF back) {
+    const int W = w.Width(), H = w.Height();
+    const RECT textBox = p.InkBox({6, th + 22, W - 6, H - 21}, back);
+    EXPECT_GE(textBox.left, 12);
+    EXPECT_LE(textBox.left, 14);
+    EXPECT_GE(textBox.top, th + 22);
+    const int lines = (H - 54 - th) / th;
+    EXPECT_GE(lines, 3);
+    EXPECT_GT(textBox.bottom, th + 22 + (lines - 1) * th) << "ink on the last line";
+    EXPECT_EQ(p.InkBox({6, th + 22 + lines * th, W - 6, H - 21}, back).right, 6) << "nothing below it";
+}
+
 TEST(BalloonWindow, PaintsFrameIconBoldTitleAndWrappedText) {
-    const COLORREF back = ColorToRGB(clInfoBk), black = RGB(0, 0, 0);
+    const COLORREF back = ColorToRGB(clInfoBk);
     for (TBalloonHintFlags kind : {bhfInfo, bhfWarning, bhfError}) {
         SCOPED_TRACE(int(kind));
         TBalloonHintWindow w(nullptr);
@@ -189,53 +251,10 @@ TEST(BalloonWindow, PaintsFrameIconBoldTitleAndWrappedText) {
         w.ActivateHintData(r, text, &data);
         w.Refresh();
         TPainted p(w);
-        const int W = w.Width(), H = w.Height();
-        // The frame: black on the outline's outermost pixels, the balloon's colour just inside.
-        HRGN outline = w.FrameRegion();
-        auto lastInside = [&](int X, int Y, int DX, int DY) {
-            while (PtInRegion(outline, X + DX, Y + DY)) X += DX, Y += DY;
-            return POINT{X, Y};
-        };
-        const POINT edges[] = {lastInside(W / 2, H / 3, -1, 0), lastInside(W / 2, H / 3, 1, 0),
-                               lastInside(W / 2, H / 3, 0, -1), lastInside(W / 2, H / 3, 0, 1),
-                               lastInside(W - 20, H - 8, 1, 0), lastInside(W - 16, H - 8, 0, 1)};
-        for (const POINT& e : edges) EXPECT_EQ(p.At(e.x, e.y), black) << e.x << "," << e.y;
-        EXPECT_EQ(edges[0].x, 0);
-        EXPECT_EQ(edges[5].y, H - 1) << "the tail's tip on the bottom row";
-        EXPECT_EQ(p.At(1, H / 3), back);
-        EXPECT_EQ(p.At(W - 20, H - 10), back) << "inside the tail";
-        // The icon at (10, 10), its magenta left out.
-        TImage* image = w.Image(kind);
-        TCanvas* icon = image->Picture()->Bitmap()->Canvas();
-        int same = 0, cleared = 0;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) {
-                const COLORREF want = static_cast<COLORREF>(icon->Pixel(x, y)) & 0xFFFFFF;
-                if (want == Magenta) cleared += p.At(10 + x, 10 + y) == back;
-                else same += p.At(10 + x, 10 + y) == want;
-            }
-        EXPECT_EQ(same + cleared, 256);
-        EXPECT_EQ(p.Count({9, 9, 27, 27}, Magenta), 0);
-        // The title: bold, from x 32, centred on row 18.
-        const SIZE bold = m.Extent(title, true), regular = m.Extent(title, false);
-        const RECT titleBox = p.InkBox({30, 1, W - 8, th + 21}, back);
-        EXPECT_GE(titleBox.left, 32);
-        EXPECT_LE(titleBox.left, 34);
-        EXPECT_LE(titleBox.right, 32 + bold.cx + 1);
-        if (bold.cx > regular.cx + 2) {
-            EXPECT_GT(titleBox.right, 32 + regular.cx + 1) << "drawn in bold";
-        }
-        EXPECT_GE(titleBox.top, 18 - bold.cy / 2);
-        EXPECT_LE(titleBox.bottom, 18 - bold.cy / 2 + bold.cy);
-        // The text: from (12, TH + 22), wrapped over several lines of TH each.
-        const RECT textBox = p.InkBox({6, th + 22, W - 6, H - 21}, back);
-        EXPECT_GE(textBox.left, 12);
-        EXPECT_LE(textBox.left, 14);
-        EXPECT_GE(textBox.top, th + 22);
-        const int lines = (H - 54 - th) / th;
-        EXPECT_GE(lines, 3);
-        EXPECT_GT(textBox.bottom, th + 22 + (lines - 1) * th) << "ink on the last line";
-        EXPECT_EQ(p.InkBox({6, th + 22 + lines * th, W - 6, H - 21}, back).right, 6) << "nothing below it";
+        ExpectFrame(w, p, back);
+        ExpectIcon(w, p, kind, back);
+        ExpectBoldTitle(w, m, p, title, th, back);
+        ExpectWrappedText(w, p, th, back);
     }
 }
 

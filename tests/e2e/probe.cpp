@@ -191,9 +191,8 @@ LRESULT CALLBACK MainProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     return DefWindowProcA(Wnd, Msg, WParam, LParam);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The one-shot commands that act on another program's window; -1 when the arguments are none of them.
+int RunCommand(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--delete-icon") == 0) {
         NOTIFYICONDATAA Nid{};
         Nid.cbSize = NOTIFYICONDATAA_V2_SIZE;
@@ -208,43 +207,55 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "--taskbar-created") == 0)
         return PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0) ? 0 : 1;
+    return -1;
+}
+
+struct Options {
     const char* LogPath = nullptr;
     const char* Tip = "Lumivor probe";
     COLORREF Color = RGB(0xFF, 0x00, 0x00);
     UINT Interval = 500;
     UINT TimeoutSeconds = 60;
+};
+
+// "C1,C2,..." into the colour cycle.
+bool ParseCycle(const std::string& List) {
+    bool Ok = true;
+    for (size_t From = 0; Ok && From <= List.size();) {
+        size_t Comma = List.find(',', From);
+        if (Comma == std::string::npos) Comma = List.size();
+        COLORREF C;
+        Ok = ParseColor(List.substr(From, Comma - From).c_str(), C);
+        if (Ok) gCycle.push_back(C);
+        From = Comma + 1;
+    }
+    return Ok;
+}
+
+bool ParseOptions(int argc, char** argv, Options& Out) {
     for (int I = 1; I < argc; ++I) {
         std::string A = argv[I];
         const char* V = I + 1 < argc ? argv[I + 1] : nullptr;
         bool Ok = V != nullptr;
-        if (A == "--log" && V) LogPath = V;
-        else if (A == "--tip" && V) Tip = V;
-        else if (A == "--color" && V) Ok = ParseColor(V, Color);
-        else if (A == "--interval" && V) Interval = static_cast<UINT>(std::atoi(V));
-        else if (A == "--timeout" && V) TimeoutSeconds = static_cast<UINT>(std::atoi(V));
-        else if (A == "--cycle" && V) {
-            std::string List = V;
-            for (size_t From = 0; Ok && From <= List.size();) {
-                size_t Comma = List.find(',', From);
-                if (Comma == std::string::npos) Comma = List.size();
-                COLORREF C;
-                Ok = ParseColor(List.substr(From, Comma - From).c_str(), C);
-                if (Ok) gCycle.push_back(C);
-                From = Comma + 1;
-            }
-        } else Ok = false;
+        if (A == "--log" && V) Out.LogPath = V;
+        else if (A == "--tip" && V) Out.Tip = V;
+        else if (A == "--color" && V) Ok = ParseColor(V, Out.Color);
+        else if (A == "--interval" && V) Out.Interval = static_cast<UINT>(std::atoi(V));
+        else if (A == "--timeout" && V) Out.TimeoutSeconds = static_cast<UINT>(std::atoi(V));
+        else if (A == "--cycle" && V) Ok = ParseCycle(V);
+        else Ok = false;
         if (!Ok) {
             std::fprintf(stderr, "probe: bad argument %s\n", argv[I]);
-            return 2;
+            return false;
         }
         ++I;
     }
-    if (LogPath && !(gLog = std::fopen(LogPath, "wb"))) {
-        std::fprintf(stderr, "probe: cannot write %s\n", LogPath);
-        return 2;
-    }
-    if (!gCycle.empty()) Color = gCycle[0];
+    return true;
+}
 
+// The callback window is a hidden top-level window (so it hears shell broadcasts) and has no
+// taskbar button; the main window is the one whose button the menu hides and shows.
+HWND CreateWindows() {
     HINSTANCE Inst = GetModuleHandleA(nullptr);
     WNDCLASSA Hidden{};
     Hidden.lpfnWndProc = HiddenProc;
@@ -256,18 +267,18 @@ int main(int argc, char** argv) {
     Main.hCursor = LoadCursor(nullptr, IDC_ARROW);
     Main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     Main.lpszClassName = "LumivorProbeMain";
-    if (!RegisterClassA(&Hidden) || !RegisterClassA(&Main)) return 1;
-
-    // The callback window is a hidden top-level window (so it hears shell broadcasts) and has no
-    // taskbar button; the main window is the one whose button the menu hides and shows.
+    if (!RegisterClassA(&Hidden) || !RegisterClassA(&Main)) return nullptr;
     HWND Wnd = CreateWindowExA(0, Hidden.lpszClassName, "Lumivor probe callback", WS_POPUP, 0, 0, 0, 0,
                                nullptr, nullptr, Inst, nullptr);
     gMain = CreateWindowExA(0, Main.lpszClassName, "Lumivor probe", WS_OVERLAPPEDWINDOW, 40, 40, 260, 140,
                             nullptr, nullptr, Inst, nullptr);
-    if (!Wnd || !gMain) return 1;
+    if (!Wnd || !gMain) return nullptr;
     ShowWindow(gMain, SW_SHOWNORMAL);
     UpdateWindow(gMain);
+    return Wnd;
+}
 
+bool AddIcon(HWND Wnd, COLORREF Color, const char* Tip) {
     gIcon = MakeSolidIcon(Color);
     NOTIFYICONDATAA Nid = Record(Wnd);
     Nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
@@ -276,24 +287,49 @@ int main(int argc, char** argv) {
     lstrcpynA(Nid.szTip, Tip, sizeof(Nid.szTip));
     if (!Shell_NotifyIconA(NIM_ADD, &Nid)) {
         Log("ADD failed");
-        return 1;
+        return false;
     }
     Log("ADD ok %02X%02X%02X", GetRValue(Color), GetGValue(Color), GetBValue(Color));
+    return true;
+}
 
-    if (gCycle.size() > 1) SetTimer(Wnd, kCycleTimer, Interval, nullptr);
-    SetTimer(Wnd, kTimeoutTimer, TimeoutSeconds * 1000, nullptr);
-
+void RunMessageLoop() {
     MSG Msg;
     while (GetMessageA(&Msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&Msg);
         DispatchMessageA(&Msg);
     }
+}
 
+void RemoveIconAndWindows(HWND Wnd) {
     NOTIFYICONDATAA Del = Record(Wnd);
     Shell_NotifyIconA(NIM_DELETE, &Del);
     DestroyIcon(gIcon);
     DestroyWindow(gMain);
     DestroyWindow(Wnd);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int CommandResult = RunCommand(argc, argv);
+    if (CommandResult >= 0) return CommandResult;
+    Options Opt;
+    if (!ParseOptions(argc, argv, Opt)) return 2;
+    if (Opt.LogPath && !(gLog = std::fopen(Opt.LogPath, "wb"))) {
+        std::fprintf(stderr, "probe: cannot write %s\n", Opt.LogPath);
+        return 2;
+    }
+    if (!gCycle.empty()) Opt.Color = gCycle[0];
+
+    HWND Wnd = CreateWindows();
+    if (!Wnd) return 1;
+    if (!AddIcon(Wnd, Opt.Color, Opt.Tip)) return 1;
+    if (gCycle.size() > 1) SetTimer(Wnd, kCycleTimer, Opt.Interval, nullptr);
+    SetTimer(Wnd, kTimeoutTimer, Opt.TimeoutSeconds * 1000, nullptr);
+    RunMessageLoop();
+
+    RemoveIconAndWindows(Wnd);
     Log("EXIT");
     if (gLog) std::fclose(gLog);
     return 0;

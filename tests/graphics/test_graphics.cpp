@@ -165,72 +165,91 @@ Bytes WithIhdrByte(std::size_t Index, std::uint8_t Value) {
     return b;
 }
 
-TEST(TIcon, MalformedFilesRaiseInvalidGraphicAndLeaveTheIconAsItWas) {
-    // icon16_1bpp.ico: one entry, image of 176 bytes at offset 22 (header, 2 colours, masks).
+// A malformed icon file and the words its refusal must hold.
+struct TMalformedIcon { const char* Name; Bytes Data; const char* Message; };
+
+Bytes Edited(Bytes b, const std::function<void(Bytes&)>& Change) {
+    Change(b);
+    return b;
+}
+
+// icon16_1bpp.ico: one entry, image of 176 bytes at offset 22 (header, 2 colours, masks).
+std::vector<TMalformedIcon> MalformedHeadersAndDirectories() {
     const Bytes tiny = FileBytes(IconPath("icon16_1bpp.ico"));
     const Bytes multi = FileBytes(IconPath("multi.ico"));
-    const Bytes png = FileBytes(IconPath("png.ico"));
-    const std::size_t pngChunk = Get32(png, 18) + 8;  // the first entry's PNG, past its signature
-    auto edit = [](Bytes b, const std::function<void(Bytes&)>& Change) {
-        Change(b);
-        return b;
-    };
-    struct Case { const char* Name; Bytes Data; const char* Message; };
-    const std::vector<Case> cases = {
+    return {
         {"empty stream", {}, "the header is cut short (0 of 6 bytes)"},
         {"truncated header", Bytes(tiny.begin(), tiny.begin() + 4), "the header is cut short (4 of 6 bytes)"},
-        {"reserved word", edit(tiny, [](Bytes& b) { Put16(b, 0, 1); }), "reserved field is 1, not 0"},
-        {"cursor", edit(tiny, [](Bytes& b) { Put16(b, 2, 2); }), "type is 2 (a cursor), not 1"},
-        {"wrong type", edit(tiny, [](Bytes& b) { Put16(b, 2, 7); }), "type is 7, not 1"},
-        {"zero count", edit(tiny, [](Bytes& b) { Put16(b, 4, 0); }), "the directory has no entries"},
-        {"directory past the end", edit(tiny, [](Bytes& b) { Put16(b, 4, 200); }),
+        {"reserved word", Edited(tiny, [](Bytes& b) { Put16(b, 0, 1); }), "reserved field is 1, not 0"},
+        {"cursor", Edited(tiny, [](Bytes& b) { Put16(b, 2, 2); }), "type is 2 (a cursor), not 1"},
+        {"wrong type", Edited(tiny, [](Bytes& b) { Put16(b, 2, 7); }), "type is 7, not 1"},
+        {"zero count", Edited(tiny, [](Bytes& b) { Put16(b, 4, 0); }), "the directory has no entries"},
+        {"directory past the end", Edited(tiny, [](Bytes& b) { Put16(b, 4, 200); }),
          "the directory of 200 entries runs past the end (198 bytes)"},
         {"one entry cut short", Bytes(tiny.begin(), tiny.begin() + 10),
          "the directory of 1 entry runs past the end (10 bytes)"},
-        {"no image bytes", edit(tiny, [](Bytes& b) { Put32(b, 14, 0); }), "entry 1 has no image bytes"},
-        {"image inside the directory", edit(tiny, [](Bytes& b) { Put32(b, 18, 10); }),
+        {"no image bytes", Edited(tiny, [](Bytes& b) { Put32(b, 14, 0); }), "entry 1 has no image bytes"},
+        {"image inside the directory", Edited(tiny, [](Bytes& b) { Put32(b, 18, 10); }),
          "entry 1 image at offset 10 lies inside the directory (22 bytes)"},
         {"entry past the end", Bytes(tiny.begin(), tiny.end() - 20),
          "entry 1 image at offset 22 runs past the end (178 bytes)"},
         {"last of three past the end", Bytes(multi.begin(), multi.end() - 1), "entry 3 image at offset"},
         // 0xFFFFFF80 + 0x100 wraps to 0x80 in 32 bits, which would seem to lie inside the file.
-        {"offset plus size overflows", edit(tiny, [](Bytes& b) { Put32(b, 14, 0x100); Put32(b, 18, 0xFFFFFF80); }),
+        {"offset plus size overflows", Edited(tiny, [](Bytes& b) { Put32(b, 14, 0x100); Put32(b, 18, 0xFFFFFF80); }),
          "entry 1 image at offset 4294967168 runs past the end (198 bytes)"},
-        {"image too small for a header", edit(tiny, [](Bytes& b) { Put32(b, 14, 30); }),
+    };
+}
+
+std::vector<TMalformedIcon> MalformedBitmaps() {
+    const Bytes tiny = FileBytes(IconPath("icon16_1bpp.ico"));
+    return {
+        {"image too small for a header", Edited(tiny, [](Bytes& b) { Put32(b, 14, 30); }),
          "entry 1 image of 30 bytes is too small for a bitmap header"},
-        {"core bitmap header", edit(tiny, [](Bytes& b) { Put32(b, 22, 12); }),
+        {"core bitmap header", Edited(tiny, [](Bytes& b) { Put32(b, 22, 12); }),
          "entry 1 bitmap header size is 12, not 40 or more"},
-        {"header larger than the image", edit(tiny, [](Bytes& b) { Put32(b, 22, 1000); }),
+        {"header larger than the image", Edited(tiny, [](Bytes& b) { Put32(b, 22, 1000); }),
          "entry 1 bitmap header size 1000 runs past its 176 image bytes"},
-        {"height not doubled", edit(tiny, [](Bytes& b) { Put32(b, 30, 31); }),
+        {"height not doubled", Edited(tiny, [](Bytes& b) { Put32(b, 30, 31); }),
          "entry 1 bitmap of 16x31 is not an icon's colour image over its mask"},
-        {"negative width", edit(tiny, [](Bytes& b) { Put32(b, 26, 0xFFFFFFF0); }), "bitmap of -16x32"},
-        {"huge width", edit(tiny, [](Bytes& b) { Put32(b, 26, 0x40000000); }), "bitmap of 1073741824x32"},
-        {"two planes", edit(tiny, [](Bytes& b) { Put16(b, 34, 2); }), "entry 1 bitmap has 2 planes, not 1"},
-        {"16 bits per pixel", edit(tiny, [](Bytes& b) { Put16(b, 36, 16); }), "has 16 bits per pixel"},
-        {"compressed", edit(tiny, [](Bytes& b) { Put32(b, 38, 1); }), "is compressed (method 1)"},
-        {"palette too large", edit(tiny, [](Bytes& b) { Put32(b, 54, 3); }),
+        {"negative width", Edited(tiny, [](Bytes& b) { Put32(b, 26, 0xFFFFFFF0); }), "bitmap of -16x32"},
+        {"huge width", Edited(tiny, [](Bytes& b) { Put32(b, 26, 0x40000000); }), "bitmap of 1073741824x32"},
+        {"two planes", Edited(tiny, [](Bytes& b) { Put16(b, 34, 2); }), "entry 1 bitmap has 2 planes, not 1"},
+        {"16 bits per pixel", Edited(tiny, [](Bytes& b) { Put16(b, 36, 16); }), "has 16 bits per pixel"},
+        {"compressed", Edited(tiny, [](Bytes& b) { Put32(b, 38, 1); }), "is compressed (method 1)"},
+        {"palette too large", Edited(tiny, [](Bytes& b) { Put32(b, 54, 3); }),
          "has 3 palette colours, more than 1 bits per pixel can index"},
-        {"masks cut short", edit(tiny, [](Bytes& b) { Put32(b, 14, 150); }),
+        {"masks cut short", Edited(tiny, [](Bytes& b) { Put32(b, 14, 150); }),
          "entry 1 bitmap needs 176 bytes for header, palette and masks but has 150"},
         // A 32-bit image may go without its AND mask, never without its colour rows.
-        {"32-bit colour image cut short", edit(FileBytes(IconPath("icon16_32bpp.ico")), [](Bytes& b) { Put32(b, 14, 1000); }),
+        {"32-bit colour image cut short", Edited(FileBytes(IconPath("icon16_32bpp.ico")), [](Bytes& b) { Put32(b, 14, 1000); }),
          "entry 1 bitmap needs 1064 bytes for header, palette and colour image but has 1000"},
-        {"palette that eats the masks", edit(tiny, [](Bytes& b) { Put16(b, 36, 8); Put32(b, 54, 0); }),
+        {"palette that eats the masks", Edited(tiny, [](Bytes& b) { Put16(b, 36, 8); Put32(b, 54, 0); }),
          "bitmap needs 1384 bytes"},  // 40 + 256 colours + 16 rows of 16 + the 1-bit mask
-        {"PNG before its IHDR ends", edit(png, [](Bytes& b) { Put32(b, 14, 20); }),
+    };
+}
+
+std::vector<TMalformedIcon> MalformedPngs() {
+    const Bytes png = FileBytes(IconPath("png.ico"));
+    const std::size_t pngChunk = Get32(png, 18) + 8;  // the first entry's PNG, past its signature
+    return {
+        {"PNG before its IHDR ends", Edited(png, [](Bytes& b) { Put32(b, 14, 20); }),
          "entry 1 PNG of 20 bytes ends before its IHDR chunk does"},
-        {"PNG without IHDR first", edit(png, [&](Bytes& b) { b.at(pngChunk + 7) = 'X'; }),
+        {"PNG without IHDR first", Edited(png, [&](Bytes& b) { b.at(pngChunk + 7) = 'X'; }),
          "entry 1 PNG does not begin with an IHDR chunk"},
-        {"PNG IHDR length", edit(png, [&](Bytes& b) { b.at(pngChunk + 3) = 12; }), "PNG IHDR length is 12, not 13"},
-        {"PNG IHDR checksum", edit(png, [&](Bytes& b) { b.at(pngChunk + 21) ^= 0xFF; }),
+        {"PNG IHDR length", Edited(png, [&](Bytes& b) { b.at(pngChunk + 3) = 12; }), "PNG IHDR length is 12, not 13"},
+        {"PNG IHDR checksum", Edited(png, [&](Bytes& b) { b.at(pngChunk + 21) ^= 0xFF; }),
          "entry 1 PNG IHDR checksum does not match"},
         {"PNG width 0", WithIhdrByte(3, 0), "entry 1 PNG size 0x16 is out of range"},
         {"PNG depth and colour type", WithIhdrByte(8, 4), "PNG bit depth 4 does not go with colour type 6"},
         {"PNG interlace", WithIhdrByte(12, 2), "unknown compression, filter or interlace"},
     };
+}
+
+TEST(TIcon, MalformedFilesRaiseInvalidGraphicAndLeaveTheIconAsItWas) {
+    std::vector<TMalformedIcon> cases = MalformedHeadersAndDirectories();
+    for (const auto& more : {MalformedBitmaps(), MalformedPngs()}) cases.insert(cases.end(), more.begin(), more.end());
     const Bytes before = FileBytes(IconPath("icon32_4bpp.ico"));
-    for (const Case& c : cases) {
+    for (const TMalformedIcon& c : cases) {
         SCOPED_TRACE(c.Name);
         TIcon icon;
         LoadBytes(icon, before);

@@ -324,17 +324,20 @@ std::string WithOtherMachine(const std::string& From, const std::string& To) {
     return To;
 }
 
-TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
+// A file that is no package, the words its refusal must hold, and what of its code ran (its entry
+// point, its units). A file refused for what its information or its export table says must run
+// nothing: both are read from the file's bytes.
+struct TRefusedFile {
+    std::string Path;
+    std::string Message;
+    std::string Ran;
+};
+
+std::vector<TRefusedFile> FilesThatAreNoPackage() {
     const std::string text = BinDir() + "\\packages\\text.dll";
     std::ofstream(text) << "not a library\n";
     const std::string otherArchitecture = WithOtherMachine(FixturePath("fake"), BinDir() + "\\packages\\otherarch.dll");
-    // Ran: what of the file's code ran (its entry point, its units). A file refused for what its
-    // information or its export table says must run nothing: both are read from the file's bytes.
-    struct TCase {
-        std::string Path;
-        std::string Message;
-        std::string Ran;
-    } cases[] = {
+    return {
         {BinDir() + "\\packages\\missing.dll", "Cannot load package", ""},
         {text, "Cannot load package", ""},
         {FixturePath("notapackage"), "No package information", ""},
@@ -354,24 +357,31 @@ TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
         {FixturePath("failing"), "initialization failed: unit Broken cannot start",
          "attach;init FakeUnit;init Second;fin Second;fin FakeUnit;detach;"},
     };
+}
+
+// The load fails with a message naming the file, and leaves no module, package or class behind.
+void ExpectRefusedLeavingNothing(const TRefusedFile& c, const std::set<std::string>& classesBefore) {
+    SCOPED_TRACE(c.Path);
+    try {
+        LoadPackage(c.Path);
+        ADD_FAILURE() << "loaded";
+    } catch (const EPackageError& e) {
+        EXPECT_NE(e.Message().find(c.Message), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find(c.Path), std::string::npos) << "names the file: " << e.Message();
+        EXPECT_EQ(e.Message().find("%1"), std::string::npos) << "the system's text with its insert filled: " << e.Message();
+    }
+    EXPECT_EQ(TakeFixtureLog(), c.Ran);
+    EXPECT_FALSE(IsMapped(c.Path));
+    EXPECT_FALSE(IsMapped(PackagePath())) << "a required package loaded for it is unloaded again";
+    EXPECT_TRUE(LoadedPackages().empty());
+    EXPECT_EQ(ClassNames(), classesBefore) << "the failing unit's neighbour took its class back";
+}
+
+TEST(Package, FilesThatAreNoPackageAreRefusedAndLeaveNothingLoaded) {
+    const std::vector<TRefusedFile> cases = FilesThatAreNoPackage();
     const std::set<std::string> classesBefore = ClassNames();
     TakeFixtureLog();
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Path);
-        try {
-            LoadPackage(c.Path);
-            ADD_FAILURE() << "loaded";
-        } catch (const EPackageError& e) {
-            EXPECT_NE(e.Message().find(c.Message), std::string::npos) << e.Message();
-            EXPECT_NE(e.Message().find(c.Path), std::string::npos) << "names the file: " << e.Message();
-            EXPECT_EQ(e.Message().find("%1"), std::string::npos) << "the system's text with its insert filled: " << e.Message();
-        }
-        EXPECT_EQ(TakeFixtureLog(), c.Ran);
-        EXPECT_FALSE(IsMapped(c.Path));
-        EXPECT_FALSE(IsMapped(PackagePath())) << "a required package loaded for it is unloaded again";
-        EXPECT_TRUE(LoadedPackages().empty());
-        EXPECT_EQ(ClassNames(), classesBefore) << "the failing unit's neighbour took its class back";
-    }
+    for (const TRefusedFile& c : cases) ExpectRefusedLeavingNothing(c, classesBefore);
 
     // The same fixture with sound information loads, registers its class and gives it back; its
     // units finalize in the reverse of their start.
@@ -517,6 +527,69 @@ TEST(Package, UnloadIsRefusedWhileComponentsOfItsClassesLive) {
     }
 }
 
+// Alone: lumivor comes with it and goes with it; the host cannot take lumivor away from it.
+void LoadTheSamplesAloneAndUnloadThem() {
+    HMODULE samples = LoadPackage(SamplesPath());
+    ASSERT_TRUE(IsMapped(PackagePath()));
+    HMODULE lumivor = ::GetModuleHandleA(PackagePath().c_str());
+    EXPECT_EQ(LoadedPackages(), (std::vector<HMODULE>{lumivor, samples})) << "the required one first";
+    RegisterPackage(samples);
+    std::vector<TPalettePage> pages = PalettePages();
+    ASSERT_EQ(pages.size(), 1u) << "lumivor was loaded, not registered";
+    EXPECT_EQ(pages[0].Name, "Samples");
+    EXPECT_EQ(pages[0].Classes, std::vector<const TClassInfo*>{&GetClass("TSampleLumivor")});
+    EXPECT_EQ(GetClass("TSampleLumivor").Parent, FindClass("TLumivor"));
+    EXPECT_THROW(UnloadPackage(lumivor), EPackageError);
+    // A component of the derived class runs both packages' code: neither goes while it lives.
+    std::unique_ptr<TComponent> sample(GetClass("TSampleLumivor").Create(nullptr));
+    EXPECT_THROW(UnloadPackage(samples), EPackageError);
+    EXPECT_TRUE(IsMapped(SamplesPath()));
+    sample.reset();
+    UnloadPackage(samples);
+    EXPECT_FALSE(IsMapped(SamplesPath()));
+    EXPECT_FALSE(IsMapped(PackagePath()));
+    EXPECT_TRUE(LoadedPackages().empty());
+    EXPECT_TRUE(PalettePages().empty());
+}
+
+// Another version than the one required: refused, and the load taken on lumivor for it given back.
+void ARequiredPackageOfAnotherVersionIsRefused() {
+    HMODULE lumivor = LoadPackage(PackagePath());
+    try {
+        LoadPackage(FixturePath("newerlumivor"));
+        ADD_FAILURE() << "loaded";
+    } catch (const EPackageError& e) {
+        EXPECT_NE(e.Message().find("requires package lumivor version 2; \"" + PackagePath() + "\" is version 1"),
+                  std::string::npos)
+            << e.Message();
+    }
+    EXPECT_EQ(LoadedPackages(), std::vector<HMODULE>{lumivor});
+    UnloadPackage(lumivor);
+    EXPECT_FALSE(IsMapped(PackagePath()));
+    EXPECT_FALSE(IsMapped(FixturePath("newerlumivor")));
+}
+
+// Both installed, as the designer does, and unloaded in either order.
+void InstallBothAndUnload(bool lumivorFirst) {
+    SCOPED_TRACE(lumivorFirst ? "lumivor unloaded first" : "samples unloaded first");
+    HMODULE lumivor = LoadPackage(PackagePath());
+    HMODULE samples = LoadPackage(SamplesPath());
+    RegisterPackage(lumivor);
+    RegisterPackage(samples);
+    EXPECT_EQ(PalettePages().size(), 2u);
+    UnloadPackage(lumivorFirst ? lumivor : samples);
+    EXPECT_TRUE(IsMapped(PackagePath()));
+    EXPECT_EQ(IsMapped(SamplesPath()), lumivorFirst);
+    if (lumivorFirst) {
+        EXPECT_NE(FindClass("TSampleLumivor"), nullptr) << "still usable";
+    }
+    UnloadPackage(lumivorFirst ? samples : lumivor);
+    EXPECT_FALSE(IsMapped(SamplesPath()));
+    EXPECT_FALSE(IsMapped(PackagePath()));
+    EXPECT_TRUE(PalettePages().empty());
+    EXPECT_EQ(FindClass("TLumivor"), nullptr);
+}
+
 // The designer's sample package requires lumivor: loading it loads lumivor first (nothing of the
 // sample package could run without it), unloading it gives lumivor's load back, and in every order
 // both end unmapped.
@@ -524,66 +597,9 @@ TEST(Package, APackageThatRequiresAnother) {
     TQuietShell shell;
     ASSERT_FALSE(IsMapped(PackagePath()));
     ASSERT_FALSE(IsMapped(SamplesPath()));
-    {
-        // Alone: lumivor comes with it and goes with it; the host cannot take lumivor away from it.
-        HMODULE samples = LoadPackage(SamplesPath());
-        ASSERT_TRUE(IsMapped(PackagePath()));
-        HMODULE lumivor = ::GetModuleHandleA(PackagePath().c_str());
-        EXPECT_EQ(LoadedPackages(), (std::vector<HMODULE>{lumivor, samples})) << "the required one first";
-        RegisterPackage(samples);
-        std::vector<TPalettePage> pages = PalettePages();
-        ASSERT_EQ(pages.size(), 1u) << "lumivor was loaded, not registered";
-        EXPECT_EQ(pages[0].Name, "Samples");
-        EXPECT_EQ(pages[0].Classes, std::vector<const TClassInfo*>{&GetClass("TSampleLumivor")});
-        EXPECT_EQ(GetClass("TSampleLumivor").Parent, FindClass("TLumivor"));
-        EXPECT_THROW(UnloadPackage(lumivor), EPackageError);
-        // A component of the derived class runs both packages' code: neither goes while it lives.
-        std::unique_ptr<TComponent> sample(GetClass("TSampleLumivor").Create(nullptr));
-        EXPECT_THROW(UnloadPackage(samples), EPackageError);
-        EXPECT_TRUE(IsMapped(SamplesPath()));
-        sample.reset();
-        UnloadPackage(samples);
-        EXPECT_FALSE(IsMapped(SamplesPath()));
-        EXPECT_FALSE(IsMapped(PackagePath()));
-        EXPECT_TRUE(LoadedPackages().empty());
-        EXPECT_TRUE(PalettePages().empty());
-    }
-    {
-        // Another version than the one required: refused, and the load taken on lumivor for it given back.
-        HMODULE lumivor = LoadPackage(PackagePath());
-        try {
-            LoadPackage(FixturePath("newerlumivor"));
-            ADD_FAILURE() << "loaded";
-        } catch (const EPackageError& e) {
-            EXPECT_NE(e.Message().find("requires package lumivor version 2; \"" + PackagePath() + "\" is version 1"),
-                      std::string::npos)
-                << e.Message();
-        }
-        EXPECT_EQ(LoadedPackages(), std::vector<HMODULE>{lumivor});
-        UnloadPackage(lumivor);
-        EXPECT_FALSE(IsMapped(PackagePath()));
-        EXPECT_FALSE(IsMapped(FixturePath("newerlumivor")));
-    }
-    for (bool lumivorFirst : {true, false}) {
-        // Both installed, as the designer does, and unloaded in either order.
-        SCOPED_TRACE(lumivorFirst ? "lumivor unloaded first" : "samples unloaded first");
-        HMODULE lumivor = LoadPackage(PackagePath());
-        HMODULE samples = LoadPackage(SamplesPath());
-        RegisterPackage(lumivor);
-        RegisterPackage(samples);
-        EXPECT_EQ(PalettePages().size(), 2u);
-        UnloadPackage(lumivorFirst ? lumivor : samples);
-        EXPECT_TRUE(IsMapped(PackagePath()));
-        EXPECT_EQ(IsMapped(SamplesPath()), lumivorFirst);
-        if (lumivorFirst) {
-            EXPECT_NE(FindClass("TSampleLumivor"), nullptr) << "still usable";
-        }
-        UnloadPackage(lumivorFirst ? samples : lumivor);
-        EXPECT_FALSE(IsMapped(SamplesPath()));
-        EXPECT_FALSE(IsMapped(PackagePath()));
-        EXPECT_TRUE(PalettePages().empty());
-        EXPECT_EQ(FindClass("TLumivor"), nullptr);
-    }
+    ASSERT_NO_FATAL_FAILURE(LoadTheSamplesAloneAndUnloadThem());
+    ARequiredPackageOfAnotherVersionIsRefused();
+    for (bool lumivorFirst : {true, false}) InstallBothAndUnload(lumivorFirst);
 }
 
 // One cycle: load, register, make the package's component with a running animation thread, free

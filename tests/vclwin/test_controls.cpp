@@ -460,6 +460,15 @@ TEST(TImage, HoldsABitmapDrawnWithoutItsBackground) {
     EXPECT_EQ(WindowPixel(box->Handle(), 13, 13), RGB(255, 0, 0)) << "stretched to twice its size";
 }
 
+// A component written to the binary form and converted to text, as a form file holds it.
+std::string WrittenAsText(TComponent* Root) {
+    TMemoryStream binary, written;
+    TWriter(binary).WriteRootComponent(Root);
+    binary.SetPosition(0);
+    ObjectBinaryToText(binary, written);
+    return std::string(written.Bytes().begin(), written.Bytes().end());
+}
+
 TEST(TImage, PicturesAndGlyphsTravelThroughFormFilesAndIconsDrawAtTheirSize) {
     std::unique_ptr<TForm> form(New<TForm>(nullptr));
     auto* image = new TImage(form.get());
@@ -479,12 +488,8 @@ TEST(TImage, PicturesAndGlyphsTravelThroughFormFilesAndIconsDrawAtTheirSize) {
     first->SetTabOrder(0);
     first->SetParent(form.get());
 
-    TMemoryStream binary, text;
-    TWriter(binary).WriteRootComponent(form.get());
-    binary.SetPosition(0);
-    ObjectBinaryToText(binary, text);
     std::unique_ptr<TForm> copy(New<TForm>(nullptr));
-    ReadTextForm(std::string(text.Bytes().begin(), text.Bytes().end()), copy.get());
+    ReadTextForm(WrittenAsText(form.get()), copy.get());
     auto* image2 = dynamic_cast<TImage*>(copy->FindComponent("Image1"));
     auto* button2 = dynamic_cast<TSpeedButton*>(copy->FindComponent("Button1"));
     ASSERT_TRUE(image2 && button2);
@@ -589,39 +594,42 @@ TEST(TGraphicControl, PaintedByItsParentWhereItIs) {
     EXPECT_EQ(::GetCapture(), nullptr);
 }
 
+// A form of a box holding a shape, each property written in the text form.
+const char* const kBoxAndShapeForm =
+    "object TestForm: TForm\n"
+    "  Caption = 'Read'\n"
+    "  ClientWidth = 200\n"
+    "  ClientHeight = 100\n"
+    "  object Box1: TTestBox\n"
+    "    Left = 8\n"
+    "    Top = 9\n"
+    "    Width = 120\n"
+    "    Height = 60\n"
+    "    Cursor = crHandPoint\n"
+    "    Hint = 'tip'\n"
+    "    ShowHint = True\n"
+    "    Caption = 'box'\n"
+    "    Color = clInfoBk\n"
+    "    Font.Charset = DEFAULT_CHARSET\n"
+    "    Font.Color = clRed\n"
+    "    Font.Height = -13\n"
+    "    Font.Name = 'Arial'\n"
+    "    Font.Style = [fsBold]\n"
+    "    ParentFont = False\n"
+    "    object Shape1: TTestShape\n"
+    "      Left = 4\n"
+    "      Top = 5\n"
+    "      Width = 6\n"
+    "      Height = 7\n"
+    "      Enabled = False\n"
+    "      Visible = False\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
 TEST(TControl, ReadFromAndWrittenToTextForms) {
-    const std::string text = "object TestForm: TForm\n"
-                             "  Caption = 'Read'\n"
-                             "  ClientWidth = 200\n"
-                             "  ClientHeight = 100\n"
-                             "  object Box1: TTestBox\n"
-                             "    Left = 8\n"
-                             "    Top = 9\n"
-                             "    Width = 120\n"
-                             "    Height = 60\n"
-                             "    Cursor = crHandPoint\n"
-                             "    Hint = 'tip'\n"
-                             "    ShowHint = True\n"
-                             "    Caption = 'box'\n"
-                             "    Color = clInfoBk\n"
-                             "    Font.Charset = DEFAULT_CHARSET\n"
-                             "    Font.Color = clRed\n"
-                             "    Font.Height = -13\n"
-                             "    Font.Name = 'Arial'\n"
-                             "    Font.Style = [fsBold]\n"
-                             "    ParentFont = False\n"
-                             "    object Shape1: TTestShape\n"
-                             "      Left = 4\n"
-                             "      Top = 5\n"
-                             "      Width = 6\n"
-                             "      Height = 7\n"
-                             "      Enabled = False\n"
-                             "      Visible = False\n"
-                             "    end\n"
-                             "  end\n"
-                             "end\n";
     std::unique_ptr<TForm> form(New<TForm>(nullptr));
-    ReadTextForm(text, form.get());
+    ReadTextForm(kBoxAndShapeForm, form.get());
     auto* box = dynamic_cast<TTestBox*>(form->FindComponent("Box1"));
     auto* shape = dynamic_cast<TTestShape*>(form->FindComponent("Shape1"));
     ASSERT_TRUE(box && shape);
@@ -647,11 +655,7 @@ TEST(TControl, ReadFromAndWrittenToTextForms) {
     EXPECT_EQ(form->ClientWidth(), 200);
     EXPECT_EQ(form->Caption(), "Read");
 
-    TMemoryStream binary, written;
-    TWriter(binary).WriteRootComponent(form.get());
-    binary.SetPosition(0);
-    ObjectBinaryToText(binary, written);
-    std::string out(written.Bytes().begin(), written.Bytes().end());
+    const std::string out = WrittenAsText(form.get());
     for (const char* line : {"    Color = clInfoBk", "    Cursor = crHandPoint", "    Font.Style = [fsBold]",
                              "    Font.Color = clRed", "    object Shape1: TTestShape", "      Visible = False"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
