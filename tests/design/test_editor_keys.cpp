@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Driving.h"
+#include "IconListDialogFixtures.h"
 #include "design/ZolvaAbout.h"
 #include "design/ZolvaIconListEdit.h"
 #include "iconlist/ZolvaIconList.h"
@@ -21,23 +22,15 @@
 
 namespace {
 
-using TDialogPtr = std::unique_ptr<TZolvaIconListDialog>;
-
 // The editor shown with Count fixtures, the keyboard on its strip.
 TDialogPtr StripWith(int Count) {
-    TDialogPtr d(New<TZolvaIconListDialog>(nullptr));
-    TZolvaIconList list;
-    FillList(list, Count);
-    d->IconList()->Assign(&list);
-    d->ResetModified();
-    d->Show();
-    Application->ProcessMessages();
+    TDialogPtr d = OpenDialog(Count);
     EXPECT_TRUE(FocusOn(*d->pHolder)) << "the strip has the keyboard";
     return d;
 }
 
 // The slot panels that show the selection colour.
-std::vector<int> Highlighted(TZolvaIconListDialog& d) {
+std::vector<int> HighlightedSlots(TZolvaIconListDialog& d) {
     std::vector<int> out;
     for (int n = 0; n < TZolvaIconListDialog::SlotCount; ++n)
         if (static_cast<TPanel*>(d.FindComponent(Format("pHolder%d", n)))->Color() == clActiveCaption) out.push_back(n);
@@ -90,7 +83,7 @@ TEST(IconListDialogKeys, ArrowsHomeAndEndMoveTheSelectionAndTheStripFollows) {
         EXPECT_EQ(d->SelectedIndex(), s.Selected);
         EXPECT_EQ(d->TopIndex(), s.Top);
         EXPECT_EQ(d->sbIcons->Position(), s.Selected) << "the scroll bar follows";
-        EXPECT_EQ(Highlighted(*d), std::vector<int>{s.Selected - s.Top});
+        EXPECT_EQ(HighlightedSlots(*d), std::vector<int>{s.Selected - s.Top});
         EXPECT_EQ(d->IdxLabel->Caption(), std::to_string(s.Selected));
     }
     EXPECT_FALSE(d->Modified()) << "moving changes no icon";
