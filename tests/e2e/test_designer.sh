@@ -10,6 +10,7 @@
 # controls and buttons are on screen), sizes from Wine's windows, text widths from Wine's own fonts.
 #   test_designer.sh BINDIR   (BINDIR holds designer.exe, lumivor.dll, lumivorsamples.dll, demo.exe and wininfo.exe)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/designer_lib.sh"
 e2e_init designer "${1:?usage: test_designer.sh BINDIR}"
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
@@ -34,16 +35,6 @@ for _ in range(count):
     size = struct.unpack_from("<i", data, at)[0]
     print(hashlib.sha1(data[at + 4:at + 4 + size]).hexdigest())
     at += 4 + size'
-}
-# at WHAT NAME [MARK]: "X Y" of the first log line "WHAT NAME X Y ..." after MARK.
-at() { e2e_wait_log "$LOG" "^$1 $2 " 5 "${3:-0}" | awk '{ print $3, $4 }'; }
-# The designer's main window title as Wine has it.
-main_title() {
-  e2e_windows | awk '$1 == "top" && $5 == 1 && $6 ~ /^TForm\./ && / Lumivor designer - / { sub(/.* Lumivor designer - /, "Lumivor designer - "); print; exit }'
-}
-wait_title() {
-  local got="" want=$1
-  e2e_poll 5 'got=$(main_title); [ "$got" = "$want" ]' || e2e_fail "the designer's title is '$got', not '$want'"
 }
 # The palette image's frame of a component tile: drawn in the highlight colour while it is selected.
 frame_share() { e2e_region_share "$1" $(($2 - 17)) $(($3 - 17)) 34 2 "$4"; }

@@ -5,6 +5,7 @@
 #   test_designer_files.sh BINDIR FORMCONV   (BINDIR holds designer.exe, lumivor.dll and wininfo.exe;
 #   FORMCONV is the converter that runs on this machine)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/designer_lib.sh"
 e2e_init designer_files "${1:?usage: test_designer_files.sh BINDIR FORMCONV}"
 FORMCONV=${2:?usage: test_designer_files.sh BINDIR FORMCONV}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -13,14 +14,6 @@ LOG=$E2E_WORK/designer.log FORM=$E2E_WORK/MainForm.bin ASTEXT=$E2E_WORK/AsText.t
 "$FORMCONV" tobinary "$root/apps/demo/MainForm.txt" "$FORM" || e2e_fail "cannot convert the demo's form"
 TITLE="Lumivor designer - MainForm.bin"
 
-at() { e2e_wait_log "$LOG" "^$1 $2 " 5 "${3:-0}" | awk '{ print $3, $4 }'; }
-main_title() {
-  e2e_windows | awk '$1 == "top" && $5 == 1 && $6 ~ /^TForm\./ && / Lumivor designer - / { sub(/.* Lumivor designer - /, "Lumivor designer - "); print; exit }'
-}
-wait_title() {
-  local got="" want=$1
-  e2e_poll 5 'got=$(main_title); [ "$got" = "$want" ]' || e2e_fail "the designer's title is '$got', not '$want'"
-}
 # The texts of the visible children of CLASS windows of a visible dialog (#32770), one a line.
 dialog_texts() {
   e2e_windows | awk -v cls="$1" '$1 == "child" && $5 == 1 && $6 == cls { for (i = 1; i <= 12; i++) $i = ""; sub(/^ +/, ""); print }'
