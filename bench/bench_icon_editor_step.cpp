@@ -2,7 +2,9 @@
 // floor: the slots that the step changes drawn straight into their windows with DrawIconEx. Two
 // kinds of step: one that moves the window of visible icons (all eight slots show other icons) and
 // one inside it (the highlight goes from one slot to the next: two slots). The icons drawn per step
-// are counted through the call table. Rounds alternate step and floor so both see the same machine.
+// are counted through the call table. Rounds alternate step and floor so both see the same machine,
+// and time beside them the check for paints left with nothing to paint: under Wine it is a trip to
+// the window server that the floor does not make, so the ratio is given with and without it.
 #include <windows.h>
 
 #include <algorithm>
@@ -51,12 +53,10 @@ public:
         FDialog->StripKeyDown(FDialog->pHolder, Key);
         Paint();
     }
+    // Paints whatever the step left to paint. Under Wine the call is a trip to the window server
+    // even when nothing is left, a fixed cost of the measuring that the floor does not carry; the
+    // rounds measure it alone beside each kind of step.
     void Paint() { ::RedrawWindow(FDialog->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
-    // What every step also costs: the scroll bar's thumb follows the selection, and Wine's scroll
-    // bar control redraws itself whole when it moves.
-    void PaintScrollBar() {
-        ::RedrawWindow(FDialog->sbIcons->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    }
 
     // The floor of a step: the icons of the given slots drawn into their windows, nothing else.
     void DrawSlots(const std::vector<int>& Slots) {
@@ -100,22 +100,23 @@ private:
 struct TResult {
     double Ratio = 0, StepMs = 0, FloorMs = 0, IconsPerStep = 0, PaintsPerStep = 0;
     bool Measured = true;
-    double ScrollBarMs = 0, RatioWithoutScrollBar = 0;
+    double CheckMs = 0, RatioWithoutCheck = 0;
 };
 
-// Per step: the step, its floor and the scroll bar's own repaint, measured in rounds side by side.
+// Per step: the step, its floor and the measuring's own check for paints left, in rounds side by
+// side.
 struct TRounds {
-    std::vector<double> Ratios, Steps, Floors, ScrollBars, RatiosWithout;
-    void Add(double Step, double Floor, double ScrollBar, int N) {
+    std::vector<double> Ratios, Steps, Floors, Checks, RatiosWithout;
+    void Add(double Step, double Floor, double Check, int N) {
         Ratios.push_back(Step / Floor);
         Steps.push_back(Step / N);
         Floors.push_back(Floor / N);
-        ScrollBars.push_back(ScrollBar / N);
-        RatiosWithout.push_back((Step - ScrollBar) / Floor);
+        Checks.push_back(Check / N);
+        RatiosWithout.push_back((Step - Check) / Floor);
     }
     TResult Result(const TCounts& Counts, int StepCount, bool Measured) const {
         return {Median(Ratios), 1000 * Median(Steps), 1000 * Median(Floors), double(Counts.Icons) / StepCount,
-                double(Counts.Paints) / StepCount, Measured, 1000 * Median(ScrollBars), Median(RatiosWithout)};
+                double(Counts.Paints) / StepCount, Measured, 1000 * Median(Checks), Median(RatiosWithout)};
     }
 };
 
@@ -143,10 +144,10 @@ TResult MoveSteps(TStrip& S) {
         double floor = Seconds([&] {
             for (int i = 0; i < n; ++i) S.DrawSlots(all);
         });
-        double bar = Seconds([&] {
-            for (int i = 0; i < n; ++i) S.PaintScrollBar();
+        const double check = Seconds([&] {
+            for (int i = 0; i < n; ++i) S.Paint();
         });
-        rounds.Add(step, floor, bar, n);
+        rounds.Add(step, floor, check, n);
     }
     return rounds.Result(counts, stepCount, measured);
 }
@@ -177,10 +178,10 @@ TResult InsideSteps(TStrip& S) {
             for (int w = 0; w < walks; ++w)
                 for (int i = 0; i < 2 * (TZolvaIconListDialog::SlotCount - 1); ++i) S.DrawSlots({i % 7, i % 7 + 1});
         });
-        double bar = Seconds([&] {
-            for (int i = 0; i < n; ++i) S.PaintScrollBar();
+        const double check = Seconds([&] {
+            for (int i = 0; i < n; ++i) S.Paint();
         });
-        rounds.Add(step, floor, bar, n);
+        rounds.Add(step, floor, check, n);
     }
     return rounds.Result(counts, stepCount, measured);
 }
@@ -189,8 +190,9 @@ void Print(const char* What, const char* Floor, const TResult& R) {
     std::printf("%s: step / floor (%s) %.2f; step %.3f ms, floor %.3f ms; per step %.2f icons drawn, %.2f windows"
                 " painted (median of %d rounds)\n",
                 What, Floor, R.Ratio, R.StepMs, R.FloorMs, R.IconsPerStep, R.PaintsPerStep, Rounds);
-    std::printf("  of the step, %.3f ms is the scroll bar redrawing itself; without it, step / floor %.2f\n",
-                R.ScrollBarMs, R.RatioWithoutScrollBar);
+    std::printf("  of the step, %.3f ms is the measuring's check for paints left (nothing left to paint);"
+                " without it, step / floor %.2f\n",
+                R.CheckMs, R.RatioWithoutCheck);
 }
 
 } // namespace

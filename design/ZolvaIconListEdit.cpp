@@ -155,7 +155,13 @@ void TZolvaIconListDialog::ListChanged(TObject*) {
 
 // A step repaints only what it changes: the slots whose icon changed and the two whose highlight
 // moved.
+// Painted at once, not by WM_PAINT rounds: the strip's keys repeat faster than a round of its
+// nine windows takes under Wine.
 void TZolvaIconListDialog::UpdateImages() {
+    std::vector<std::unique_ptr<TWinControl::TPaintAtOnce>> atOnce;
+    for (int n = 0; n < SlotCount; ++n)
+        if (TPanel* panel = SlotPanel(n)) atOnce.push_back(std::make_unique<TWinControl::TPaintAtOnce>(*panel));
+    atOnce.push_back(std::make_unique<TWinControl::TPaintAtOnce>(*pHelpers));
     UpdateSlotImages();
     UpdateHighlight();
     const int count = Count();

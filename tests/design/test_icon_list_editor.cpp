@@ -173,14 +173,18 @@ std::vector<int> SlotsDrawnByStep(TZolvaIconListDialog& d, WORD Key) {
                                return win::RealCalls().DrawIconEx(Dc, X, Y, Icon, W, H, Step, Brush, Flags);
                            });
     d.StripKeyDown(d.pHolder, Key);
+    const std::size_t atOnce = drawn.size();
+    for (HWND wnd : {d.pHolder->Handle(), d.pHelpers->Handle(), d.Panel1->Handle(), d.sbIcons->Handle()})
+        EXPECT_FALSE(::GetUpdateRect(wnd, nullptr, FALSE)) << "nothing of the step left for WM_PAINT";
     paintAll();
+    EXPECT_EQ(drawn.size(), atOnce) << "the step drew its slots itself, at once";
     std::sort(drawn.begin(), drawn.end());
     return drawn;
 }
 
 // A step inside the strip draws the two slots whose highlight moved, once each, and nothing else of
 // it; one that moves the strip draws every slot once, handing each icon on to its neighbour without a
-// copy.
+// copy. Either draws at once, leaving no paint round behind it.
 TEST(IconListDialog, AStepRepaintsOnlyTheSlotsItChanges) {
     TDialogPtr d = OpenDialog(10);
     struct TCase {

@@ -14,6 +14,7 @@
 #include "vcl/win/ExtCtrls.h"
 #include "vcl/win/StdCtrls.h"
 #include "vcl/win/Forms.h"
+#include "vcl/win/DCOwners.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -309,6 +310,102 @@ TEST(TWinControl, FailedPaintEndsAndNoCanvasKeepsThePaintDC) {
         EXPECT_FALSE(failingBox->Canvas()->HandleAllocated());
         EXPECT_FALSE(shape->Canvas()->HandleAllocated());
     }
+}
+
+// Changes made while a TPaintAtOnce lives are painted when it ends, through a window DC: no paint
+// round, nothing left invalid, the new colours already in the window. Without one, a change is
+// left to WM_PAINT as before; a paint at once that fails leaves its area to WM_PAINT.
+TEST(TWinControl, ChangesInAPaintAtOnceShowWhenItEndsWithoutAPaintRound) {
+    struct TShape : TTestShape {
+        using TTestShape::TTestShape;
+        bool Fail = false;
+        void Paint() override {
+            if (Fail) throw EInvalidOperation("shape paint failed");
+            TTestShape::Paint();
+        }
+    };
+    std::unique_ptr<TForm> form(New<TForm>(nullptr));
+    auto* box = new TTestBox(form.get());
+    box->SetBounds(0, 0, 60, 40);
+    box->SetColor(clWhite);
+    box->SetParent(form.get());
+    auto* shape = new TShape(form.get());
+    shape->SetBounds(10, 10, 20, 20);
+    shape->SetParent(box);
+    form->Show();
+    HWND wnd = box->Handle();
+    ASSERT_TRUE(PumpUntil([&] { return !::GetUpdateRect(wnd, nullptr, FALSE); }));
+    int paints = 0;
+    win::TScopedCall count(win::Calls().BeginPaint, [&](HWND w, LPPAINTSTRUCT ps) {
+        paints += w == wnd;
+        return win::RealCalls().BeginPaint(w, ps);
+    });
+    auto pixel = [&](int x, int y) {
+        auto dc = win::unique_hdc_window::Client(wnd);
+        return ::GetPixel(dc.get(), x, y);
+    };
+    {
+        TWinControl::TPaintAtOnce outer(*box);
+        {
+            TWinControl::TPaintAtOnce inner(*box);
+            shape->SetColor(clBlue);
+        }
+        EXPECT_EQ(pixel(15, 15), RGB(255, 0, 0)) << "the inner end waits for the outer";
+        box->SetColor(clBlack);
+        EXPECT_FALSE(::GetUpdateRect(wnd, nullptr, FALSE)) << "nothing asked of Windows yet";
+    }
+    EXPECT_EQ(pixel(15, 15), RGB(0, 0, 255));
+    EXPECT_EQ(pixel(50, 5), RGB(0, 0, 0));
+    EXPECT_FALSE(::GetUpdateRect(wnd, nullptr, FALSE));
+    EXPECT_EQ(paints, 0);
+
+    shape->SetColor(clLime);
+    EXPECT_TRUE(::GetUpdateRect(wnd, nullptr, FALSE)) << "outside one, a change waits for WM_PAINT";
+    ASSERT_TRUE(PumpUntil([&] { return !::GetUpdateRect(wnd, nullptr, FALSE); }));
+    EXPECT_EQ(pixel(15, 15), RGB(0, 255, 0));
+
+    shape->Fail = true;
+    {
+        TWinControl::TPaintAtOnce failing(*box);
+        shape->SetColor(clRed);
+    }
+    EXPECT_TRUE(::GetUpdateRect(wnd, nullptr, FALSE)) << "the failed paint's area is left to WM_PAINT";
+    ::ValidateRect(wnd, nullptr);
+}
+
+// The control knows its focus from its focus messages, without asking Windows each time.
+TEST(TWinControl, FocusedFollowsTheFocusMessages) {
+    std::unique_ptr<TForm> form(New<TForm>(nullptr));
+    auto* first = new TTestBox(form.get());
+    auto* second = new TTestBox(form.get());
+    first->SetParent(form.get());
+    second->SetParent(form.get());
+    second->SetLeft(100);
+    form->Show();
+    first->SetFocus();
+    EXPECT_TRUE(first->Focused());
+    EXPECT_FALSE(second->Focused());
+    second->SetFocus();
+    EXPECT_FALSE(first->Focused());
+    EXPECT_TRUE(second->Focused());
+    EXPECT_EQ(::GetFocus(), second->Handle());
+    form->Hide();
+    EXPECT_FALSE(second->Focused()) << "a hidden form's control lost the focus";
+}
+
+// A paint gives the canvas the control's font each time; the same font keeps its handle.
+TEST(TFont, AssigningTheSameFontKeepsItsHandle) {
+    TFont a, b;
+    b.SetName("Tahoma");
+    b.SetSize(9);
+    a.Assign(&b);
+    HFONT first = a.Handle();
+    a.Assign(&b);
+    EXPECT_EQ(a.Handle(), first);
+    b.SetStyle(TFontStyles{fsBold});
+    a.Assign(&b);
+    EXPECT_NE(a.Handle(), first) << "another font, another handle";
+    EXPECT_EQ(a.Style(), TFontStyles{fsBold});
 }
 
 TEST(TCanvas, MeasuresInItsFont) {

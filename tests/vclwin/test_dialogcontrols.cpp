@@ -7,18 +7,21 @@
 
 #include <cderr.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "DialogFixtures.h"
+#include "Pump.h"
 #include "vcl/win/Buttons.h"
 #include "vcl/win/ComCtrls.h"
 #include "vcl/win/Dialogs.h"
 #include "vcl/win/ExtCtrls.h"
 #include "vcl/win/Forms.h"
 #include "vcl/win/StdCtrls.h"
+#include "vcl/win/DCOwners.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -100,38 +103,162 @@ TEST(DialogControls, EnterAndEscapeCloseTheModalDialogThroughItsButtons) {
     }
 }
 
+TEST(ScrollBarLayout, PartsLieWhereThePositionPutsThem) {
+    struct TCase {
+        const char* What;
+        int Length, Min, Max, Position;
+        int Arrow, ThumbStart, ThumbLength;
+    } cases[] = {
+        {"at the start", 396, 0, 10, 0, 17, 17, 17},
+        {"at the end", 396, 0, 10, 10, 17, 362, 17},
+        {"half way, rounded down", 396, 0, 10, 5, 17, 189, 17},
+        {"a range that starts below zero", 396, -5, 5, 0, 17, 189, 17},
+        {"an empty range: arrows only", 396, 3, 3, 3, 17, 0, 0},
+        {"no room for the thumb", 50, 0, 10, 4, 17, 0, 0},
+        {"shorter than two arrows: they share it", 20, 0, 10, 4, 10, 0, 0},
+        {"the whole int range", 396, INT_MIN, INT_MAX, INT_MAX, 17, 362, 17},
+    };
+    for (const TCase& c : cases) {
+        const TScrollBarLayout l = TScrollBarLayout::Of(c.Length, 17, 17, c.Min, c.Max, c.Position);
+        EXPECT_EQ(l.Arrow, c.Arrow) << c.What;
+        EXPECT_EQ(l.ThumbLength, c.ThumbLength) << c.What;
+        if (c.ThumbLength) EXPECT_EQ(l.ThumbStart, c.ThumbStart) << c.What;
+    }
+    const TScrollBarLayout l = TScrollBarLayout::Of(396, 17, 17, 0, 10, 5);
+    using P = TScrollBarLayout;
+    const std::pair<int, P::TPart> parts[] = {{-1, P::sbpNone},       {0, P::sbpLessArrow}, {16, P::sbpLessArrow},
+                                              {17, P::sbpLessPage},   {188, P::sbpLessPage}, {189, P::sbpThumb},
+                                              {205, P::sbpThumb},     {206, P::sbpMorePage}, {378, P::sbpMorePage},
+                                              {379, P::sbpMoreArrow}, {395, P::sbpMoreArrow}, {396, P::sbpNone}};
+    for (auto [at, part] : parts) EXPECT_EQ(l.PartAt(at), part) << "at " << at;
+    // Where the thumb is put for a position takes the thumb back to that position.
+    for (int p = 0; p <= 10; ++p)
+        EXPECT_EQ(l.PositionFor(TScrollBarLayout::Of(396, 17, 17, 0, 10, p).ThumbStart, 0, 10), p) << p;
+    EXPECT_EQ(l.PositionFor(-500, 0, 10), 0) << "dragged past the start";
+    EXPECT_EQ(l.PositionFor(5000, 0, 10), 10) << "dragged past the end";
+}
+
+// The mouse on the bar's window, at the places its layout gives. The pointer goes there too: the
+// moves Windows reports while the bar holds the mouse come from where it really is.
+struct TBarMouse {
+    TScrollBar& Bar;
+    HWND Wnd() const { return Bar.Handle(); }
+    LPARAM At(int Along) const {
+        POINT p{Along, Bar.Height() / 2};
+        ::ClientToScreen(Wnd(), &p);
+        ::SetCursorPos(p.x, p.y);
+        return MAKELPARAM(Along, Bar.Height() / 2);
+    }
+    void Down(int Along) const { ::SendMessageA(Wnd(), WM_LBUTTONDOWN, MK_LBUTTON, At(Along)); }
+    void Move(int Along) const { ::SendMessageA(Wnd(), WM_MOUSEMOVE, MK_LBUTTON, At(Along)); }
+    void Up(int Along) const { ::SendMessageA(Wnd(), WM_LBUTTONUP, 0, At(Along)); }
+    void Click(int Along) const {
+        Down(Along);
+        Up(Along);
+    }
+    int ThumbMiddle() const {
+        const TScrollBarLayout l = Bar.Layout();
+        return l.ThumbStart + l.ThumbLength / 2;
+    }
+    // Takes the thumb by its middle and lets it go where Position puts it.
+    void DragThumbTo(int Position) const {
+        const int from = ThumbMiddle(), grab = from - Bar.Layout().ThumbStart;
+        const int to = TScrollBarLayout::Of(Bar.Width(), Bar.Height(), Bar.Layout().ThumbLength, Bar.Min(), Bar.Max(),
+                                            Position).ThumbStart + grab;
+        Down(from);
+        Move(to);
+        Up(to);
+    }
+};
+
 TEST(DialogControls, ScrollBarMovesByItsStepsAndReportsEveryChange) {
     auto form = ReadDialog();
+    form->Show();
     auto* bar = form->Find<TScrollBar>("sbIcons");
-    HWND parent = form->Find<TPanel>("Panel1")->Handle();
-    auto scroll = [&](int code) {
-        ::SendMessageA(parent, WM_HSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(bar->Handle()));
-    };
-    scroll(SB_PAGERIGHT);
-    scroll(SB_LINERIGHT);
-    scroll(SB_PAGERIGHT);  // 11 is past the end
-    scroll(SB_LINELEFT);
-    scroll(SB_LEFT);
-    {
-        win::TScopedCall track(win::Calls().GetScrollInfo, [](HWND w, int which, LPSCROLLINFO si) {
-            BOOL ok = win::RealCalls().GetScrollInfo(w, which, si);
-            if (si->fMask & SIF_TRACKPOS) si->nTrackPos = 7;  // where the user holds the thumb
-            return ok;
-        });
-        scroll(SB_THUMBTRACK);
-    }
+    const TBarMouse mouse{*bar};
+    const int length = bar->Width();
+    mouse.Click(length - 60);  // the track after the thumb: a page
+    mouse.Click(length - 5);   // the arrow at the end: a line
+    mouse.Click(length - 60);  // 11 is past the end
+    mouse.Click(5);            // the arrow at the start
+    mouse.DragThumbTo(0);
+    mouse.DragThumbTo(7);
     bar->SetPosition(7);  // no change, no report
     bar->SetMax(3);       // brings the position into the new range
     std::vector<std::string> expected{"change 5", "change 6", "change 10", "change 9", "change 0", "change 7",
                                       "change 3"};
     EXPECT_EQ(form->Events, expected);
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_ALL;
-    ::GetScrollInfo(bar->Handle(), SB_CTL, &si);
-    EXPECT_EQ(si.nPos, 3);
-    EXPECT_EQ(si.nMax, 3);
+    EXPECT_EQ(win::GetCapture(), nullptr) << "every release gives the mouse back";
     EXPECT_THROW(bar->SetParams(0, 5, 4), EInvalidOperation);
+}
+
+TEST(DialogControls, ScrollBarHeldRepeatsUntilReleasedOrTheMouseIsTaken) {
+    auto form = ReadDialog();
+    form->Show();
+    auto* bar = form->Find<TScrollBar>("sbIcons");
+    const TBarMouse mouse{*bar};
+    const int arrow = bar->Width() - 5;
+    mouse.Down(arrow);
+    EXPECT_EQ(win::GetCapture(), bar->Handle());
+    EXPECT_TRUE(PumpUntil([&] { return bar->Position() >= 3; })) << "a held arrow steps again and again";
+    mouse.Up(arrow);
+    const int released = bar->Position();
+    PumpUntil([] { return false; }, 400);
+    EXPECT_EQ(bar->Position(), released) << "no step after the release";
+
+    // Off the arrow the repeat pauses; the mouse taken by another window ends it for good.
+    bar->SetPosition(0);
+    mouse.Down(arrow);
+    mouse.Move(bar->Width() / 2);
+    PumpUntil([] { return false; }, 400);
+    EXPECT_EQ(bar->Position(), 1) << "only the press stepped while the mouse was off the arrow";
+    win::SetCapture(form->Handle());
+    mouse.Move(arrow);
+    PumpUntil([] { return false; }, 400);
+    EXPECT_EQ(bar->Position(), 1) << "the held arrow let go when the capture went";
+    win::ReleaseCapture();
+
+    // A drag of the thumb ends the same way: later moves move nothing.
+    mouse.Down(mouse.ThumbMiddle());
+    win::SetCapture(form->Handle());
+    mouse.Move(bar->Width() - 30);
+    EXPECT_EQ(bar->Position(), 1);
+    win::ReleaseCapture();
+
+    bar->SetEnabled(false);
+    mouse.Click(arrow);
+    EXPECT_EQ(bar->Position(), 1) << "a disabled bar takes no press";
+}
+
+// A new position shows at once, drawn straight into the window: no paint round, and the thumb's
+// pixels are already in its new place.
+TEST(DialogControls, ScrollBarDrawsANewPositionAtOnce) {
+    auto form = ReadDialog();
+    form->Show();
+    auto* bar = form->Find<TScrollBar>("sbIcons");
+    PumpUntil([&] { return !::GetUpdateRect(bar->Handle(), nullptr, FALSE); });
+    const TBarMouse mouse{*bar};
+    const int oldMiddle = mouse.ThumbMiddle();
+    int paints = 0;
+    win::TScopedCall count(win::Calls().BeginPaint, [&](HWND w, LPPAINTSTRUCT ps) {
+        ++paints;
+        return win::RealCalls().BeginPaint(w, ps);
+    });
+    bar->SetPosition(10);
+    const int newMiddle = mouse.ThumbMiddle();
+    EXPECT_FALSE(::GetUpdateRect(bar->Handle(), nullptr, FALSE)) << "nothing left for WM_PAINT";
+    EXPECT_EQ(paints, 0);
+    // The thumb is the face colour throughout; the track shows the highlight every other pixel.
+    auto dc = win::unique_hdc_window::Client(bar->Handle());
+    auto facesOnly = [&](int x) {
+        const int y = bar->Height() / 2;
+        for (int dx = 0; dx < 2; ++dx)
+            for (int dy = 0; dy < 2; ++dy)
+                if (::GetPixel(dc.get(), x + dx, y + dy) != ::GetSysColor(COLOR_3DFACE)) return false;
+        return true;
+    };
+    EXPECT_TRUE(facesOnly(newMiddle)) << "the thumb at " << newMiddle;
+    EXPECT_FALSE(facesOnly(oldMiddle)) << "the track where the thumb was, at " << oldMiddle;
 }
 
 TEST(DialogControls, LabelsSizeAndDrawTheirText) {

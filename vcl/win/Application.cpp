@@ -29,7 +29,6 @@ struct TGlobals {
         win::ControlWindowClass();
         win::HintWindowClass();
         win::ButtonWindowClass();
-        win::ScrollBarWindowClass();
         win::EditWindowClass();
         win::ComboBoxWindowClass();
         win::TabWindowClass();

@@ -244,7 +244,7 @@ void TControl::ParentFontChanged() {
 void TControl::Invalidate() {
     if (!FParent || !FParent->HandleAllocated() || !FVisible) return;
     RECT r = ToRECT(BoundsRect());
-    win::InvalidateRect(FParent->Handle(), &r, TRUE);
+    FParent->InvalidateArea(&r);
 }
 
 void TControl::Update() {

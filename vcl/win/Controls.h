@@ -324,6 +324,24 @@ public:
     // Puts the aligned children in their places in the client area.
     void AlignControls();
     void Loaded() override;
+    // Asks for Area of the client (null: all of it) to be painted again; what the controls'
+    // Invalidate comes to.
+    void InvalidateArea(const RECT* Area);
+
+    // While one lives, what is invalidated in the control's window is kept, and painted at once
+    // through a window DC when the last one ends, instead of by a WM_PAINT round: for changes the
+    // user must see at once without that round's cost (under Wine about a millisecond per window,
+    // where drawing a small control takes some microseconds). The control must outlive it.
+    class TPaintAtOnce {
+    public:
+        explicit TPaintAtOnce(TWinControl& Control);
+        ~TPaintAtOnce();
+        TPaintAtOnce(const TPaintAtOnce&) = delete;
+        TPaintAtOnce& operator=(const TPaintAtOnce&) = delete;
+
+    private:
+        TWinControl& FControl;
+    };
 
 protected:
     virtual void CreateParams(TCreateParams& Params);
@@ -381,7 +399,12 @@ private:
     bool FTabStop = false;
     void ApplyTabOrder();
     std::vector<TWinControl*> ChildrenInTabOrder() const;
+    void PaintKeptArea();
     TBrush FBrush;
+    bool FHasFocus = false;    // between the window's WM_SETFOCUS and WM_KILLFOCUS
+    int FPaintAtOnce = 0;      // the TPaintAtOnce scopes alive
+    bool FAreaKept = false;    // something was invalidated in them
+    RECT FKeptArea{};          // the bounds of what was
 };
 
 // A control drawn on its parent's window by Paint, on a canvas the parent's paint DC backs.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
 
 // ---- TImage
@@ -70,22 +71,39 @@ void TImage::Paint() {
 
 // ---- TPanel
 
+namespace {
+// A brush of Color for a moment's drawing: the system's own for a system colour (nothing made),
+// else one of its own.
+class TSolidBrush {
+public:
+    explicit TSolidBrush(TColor Color)
+        : FOwn(Color < 0 ? nullptr : win::CreateSolidBrush(ColorToRGB(Color))),
+          FBrush(Color < 0 ? ::GetSysColorBrush(Color & 0xFF) : static_cast<HBRUSH>(FOwn.get())) {
+        if (!FBrush) throw EOutOfResources("Cannot create a brush");
+    }
+    HBRUSH Get() const { return FBrush; }
+
+private:
+    win::unique_hgdiobj FOwn;
+    HBRUSH FBrush;
+};
+} // namespace
+
+// Drawn with brushes of its own, so the canvas keeps its brush and a panel's paint changes no
+// state of the canvas.
 void Frame3D(TCanvas* Canvas, TRect& R, TColor TopLeft, TColor BottomRight, int Width) {
-    TBrush* brush = Canvas->Brush();
-    const TColor saved = brush->Color();
-    const TBrushStyle style = brush->Style();
-    brush->SetStyle(bsSolid);
+    if (Width <= 0) return;
+    HDC dc = Canvas->Handle();
+    const TSolidBrush light(TopLeft), dark(BottomRight);
     for (int i = 0; i < Width; ++i) {
-        brush->SetColor(TopLeft);
-        Canvas->FillRect(Rect(R.Left, R.Top, R.Right - 1, R.Top + 1));
-        Canvas->FillRect(Rect(R.Left, R.Top, R.Left + 1, R.Bottom - 1));
-        brush->SetColor(BottomRight);
-        Canvas->FillRect(Rect(R.Right - 1, R.Top, R.Right, R.Bottom));
-        Canvas->FillRect(Rect(R.Left, R.Bottom - 1, R.Right, R.Bottom));
+        const RECT top{R.Left, R.Top, R.Right - 1, R.Top + 1}, left{R.Left, R.Top, R.Left + 1, R.Bottom - 1};
+        const RECT right{R.Right - 1, R.Top, R.Right, R.Bottom}, bottom{R.Left, R.Bottom - 1, R.Right, R.Bottom};
+        win::FillRect(dc, &top, light.Get());
+        win::FillRect(dc, &left, light.Get());
+        win::FillRect(dc, &right, dark.Get());
+        win::FillRect(dc, &bottom, dark.Get());
         R = Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
     }
-    brush->SetColor(saved);
-    brush->SetStyle(style);
 }
 
 namespace {

@@ -102,6 +102,10 @@ void TFont::Changed() {
 void TFont::Assign(const TPersistent* Source) {
     auto* f = dynamic_cast<const TFont*>(Source);
     if (!f) return TPersistent::Assign(Source);
+    // The same font keeps its handle: a control's paint assigns its font to the canvas each time.
+    if (f->FName == FName && f->FHeight == FHeight && f->FStyle == FStyle && f->FColor == FColor &&
+        f->FCharset == FCharset)
+        return;
     FName = f->FName;
     FHeight = f->FHeight;
     FStyle = f->FStyle;
@@ -180,6 +184,7 @@ void TBrush::Changed() {
 void TBrush::Assign(const TPersistent* Source) {
     auto* b = dynamic_cast<const TBrush*>(Source);
     if (!b) return TPersistent::Assign(Source);
+    if (b->FColor == FColor && b->FStyle == FStyle) return;  // keeps its handle
     FColor = b->FColor;
     FStyle = b->FStyle;
     Changed();

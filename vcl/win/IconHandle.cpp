@@ -50,6 +50,8 @@ std::vector<BYTE> GroupDirectory(const TIconFileInfo& Info) {
 
 // The entry Windows picks for a size, as it picks an icon resource's image (counted from 1).
 int ChosenEntry(const TIconFileInfo& Info, int cx, int cy) {
+    // One image is the one chosen: asking Windows costs a trip to the display's DC every paint.
+    if (Info.Entries.size() == 1) return 1;
     std::vector<BYTE> group = GroupDirectory(Info);
     const int id = ::LookupIconIdFromDirectoryEx(group.data(), TRUE, cx, cy, LR_DEFAULTCOLOR);
     if (id < 1 || id > static_cast<int>(Info.Entries.size()))

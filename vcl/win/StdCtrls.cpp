@@ -241,7 +241,7 @@ void TButton::WndProc(TMessage& Message) {
 const TClassInfo& TScrollBar::StaticClass() {
     using S = TScrollBar;
     static const TClassInfo info = [] {
-        TClassBuilder<S> b("TScrollBar", TWinControl::StaticClass());
+        TClassBuilder<S> b("TScrollBar", TCustomControl::StaticClass());
         b.Creatable();
         publish::Align(b);
         b.Enum("Kind", {"sbHorizontal", "sbVertical"}, [](const S& s) { return int(s.Kind()); },
@@ -260,85 +260,6 @@ const TClassInfo& TScrollBar::StaticClass() {
         return b.Build();
     }();
     return info;
-}
-
-TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
-    SetBounds(0, 0, 121, win::GetSystemMetrics(SM_CYHSCROLL));
-}
-
-void TScrollBar::CreateParams(TCreateParams& Params) {
-    TWinControl::CreateParams(Params);
-    Params.Style |= FKind == sbHorizontal ? SBS_HORZ : SBS_VERT;
-    Params.WindowClass = &win::ScrollBarWindowClass();
-}
-
-void TScrollBar::CreateWnd() {
-    TWinControl::CreateWnd();
-    UpdateScrollInfo();
-}
-
-void TScrollBar::SetKind(TScrollBarKind Value) {
-    if (Value == FKind) return;
-    FKind = Value;
-    if (HandleAllocated()) {
-        // The bar's direction is fixed when its window is made.
-        DestroyHandle();
-        if (Parent()) CreateHandle();
-    }
-}
-
-void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
-    if (AMin > AMax) throw EInvalidOperation(Format("Scroll bar range %d..%d is empty", AMin, AMax));
-    APosition = std::clamp(APosition, AMin, AMax);
-    const bool moved = APosition != FPosition;
-    FMin = AMin;
-    FMax = AMax;
-    FPosition = APosition;
-    UpdateScrollInfo();
-    if (moved) Change();
-}
-
-void TScrollBar::UpdateScrollInfo() {
-    if (!HandleAllocated()) return;
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_POS;
-    si.nMin = FMin;
-    si.nMax = FMax;
-    si.nPos = FPosition;
-    win::SetScrollInfo(Handle(), SB_CTL, &si, TRUE);
-}
-
-void TScrollBar::Scroll(int Code) {
-    int pos = FPosition;
-    switch (Code) {
-    case SB_LINEUP: pos -= FSmallChange; break;
-    case SB_LINEDOWN: pos += FSmallChange; break;
-    case SB_PAGEUP: pos -= FLargeChange; break;
-    case SB_PAGEDOWN: pos += FLargeChange; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: {
-        SCROLLINFO si{};
-        si.cbSize = sizeof si;
-        si.fMask = SIF_TRACKPOS;
-        win::GetScrollInfo(Handle(), SB_CTL, &si);  // the full 32-bit position
-        pos = si.nTrackPos;
-        break;
-    }
-    case SB_TOP: pos = FMin; break;
-    case SB_BOTTOM: pos = FMax; break;
-    default: return;
-    }
-    SetPosition(pos);
-}
-
-void TScrollBar::WndProc(TMessage& Message) {
-    if (Message.Msg == CN_HSCROLL || Message.Msg == CN_VSCROLL) {
-        Scroll(LOWORD(Message.WParam));
-        Message.Result = 0;
-        return;
-    }
-    TWinControl::WndProc(Message);
 }
 
 namespace {

@@ -1,6 +1,8 @@
-// Standard controls: the label (drawn), the push button and the scroll bar (system windows).
+// Standard controls: the label and the scroll bar (drawn by the library) and the push button (a
+// system window).
 #pragma once
 #include "vcl/win/Controls.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/ModalResult.h"
 
 // Text drawn on its parent. AutoSize fits the bounds to the text (keeping the width when words
@@ -69,9 +71,27 @@ private:
 enum class TScrollBarKind : std::uint8_t { sbHorizontal, sbVertical };
 using enum TScrollBarKind;
 
-// A scroll bar control with the range Min..Max. Every change of Position, by the user or by the
-// program (a new range included), calls OnChange.
-class TScrollBar : public TWinControl {
+// Where the parts of a scroll bar lie along its length: the arrow at each end, the track between
+// them and the thumb in the track at the position's share of the range. Across its thickness
+// every part fills the bar.
+struct TScrollBarLayout {
+    enum TPart : std::uint8_t { sbpNone, sbpLessArrow, sbpLessPage, sbpThumb, sbpMorePage, sbpMoreArrow };
+    int Length = 0, Arrow = 0, ThumbStart = 0, ThumbLength = 0;  // ThumbLength 0: no thumb
+    // Length and thickness in pixels, the thumb's wanted length, and the range and position.
+    static TScrollBarLayout Of(int Length, int Thickness, int ThumbWanted, int Min, int Max, int Position);
+    TPart PartAt(int Along) const;
+    // The position that puts the thumb's start at ThumbAt, kept in Min..Max.
+    int PositionFor(int ThumbAt, int Min, int Max) const;
+    int TrackLength() const { return Length - 2 * Arrow; }
+};
+
+// A scroll bar with the range Min..Max, drawn by the library: a step of its position repaints just
+// the track at once (a system scroll bar redraws itself whole, under Wine's theme ten milliseconds a
+// step). The mouse works it as Windows' own: an arrow steps by SmallChange and a press in the track
+// by LargeChange, both repeating while held, and the thumb is dragged. It takes no focus: the
+// control it scrolls keeps the keyboard. Every change of Position, by the user or by the program
+// (a new range included), calls OnChange.
+class TScrollBar : public TCustomControl {
     VCL_CLASS(TScrollBar)
 public:
     explicit TScrollBar(TComponent* AOwner);
@@ -89,19 +109,34 @@ public:
     void SetSmallChange(int Value) { FSmallChange = Value; }
     int LargeChange() const { return FLargeChange; }
     void SetLargeChange(int Value) { FLargeChange = Value; }
+    TScrollBarLayout Layout() const;
     TNotifyEvent OnChange;
 
 protected:
-    void CreateParams(TCreateParams& Params) override;
-    void CreateWnd() override;
+    void Paint() override;
     void WndProc(TMessage& Message) override;
-    bool ClickOnMouseUp() const override { return false; }
+    void EnabledChanged() override;
     virtual void Change() { OnChange(this); }
 
 private:
-    void Scroll(int Code);
-    void UpdateScrollInfo();
+    static constexpr UINT_PTR RepeatTimer = 0x5342;
+    int Along(LPARAM Point) const;  // a mouse point's distance from the bar's start
+    void Press(int At);
+    void Repeat();
+    void Drag(int At);
+    void EndTracking();
+    void DoPart(TScrollBarLayout::TPart Part);
+    void DrawArrows(HDC DC);
+    void DrawTrack(HDC DC);
+    void DrawTrackNow();
+    RECT PartRect(int From, int To) const;  // a stretch along the bar, across its whole thickness
     TScrollBarKind FKind = sbHorizontal;
     int FMin = 0, FMax = 100, FPosition = 0;
     int FSmallChange = 1, FLargeChange = 1;
+    TScrollBarLayout::TPart FTracking = TScrollBarLayout::sbpNone;  // the part held down
+    int FGrab = 0;             // where in the thumb it was taken, while it is dragged
+    int FPointer = 0;          // where the held mouse is along the bar
+    bool FArrowDown = false;   // the held arrow drawn pressed: the mouse is still on it
+    win::unique_hgdiobj FTrackBrush;  // made on the first paint
 };
+

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "vcl/win/Controls.h"
 #include "vcl/win/DCOwners.h"
@@ -285,8 +286,48 @@ TRect TWinControl::GetClientRect() const {
     return ToTRect(r);
 }
 
-void TWinControl::Invalidate() {
-    if (FHandle) win::InvalidateRect(FHandle.get(), nullptr, TRUE);
+void TWinControl::Invalidate() { InvalidateArea(nullptr); }
+
+void TWinControl::InvalidateArea(const RECT* Area) {
+    if (!FHandle) return;
+    if (FPaintAtOnce == 0) {
+        win::InvalidateRect(FHandle.get(), Area, TRUE);
+        return;
+    }
+    // The whole client, without asking Windows for its size: the DC clips it.
+    const RECT area = Area ? *Area : RECT{0, 0, SHRT_MAX, SHRT_MAX};
+    if (!FAreaKept) FKeptArea = area;
+    else ::UnionRect(&FKeptArea, &FKeptArea, &area);
+    FAreaKept = true;
+}
+
+TWinControl::TPaintAtOnce::TPaintAtOnce(TWinControl& Control) : FControl(Control) { ++FControl.FPaintAtOnce; }
+
+// A paint that fails leaves its area to the WM_PAINT round, which reports the fault the usual way.
+TWinControl::TPaintAtOnce::~TPaintAtOnce() {
+    if (--FControl.FPaintAtOnce > 0 || !std::exchange(FControl.FAreaKept, false)) return;
+    try {
+        FControl.PaintKeptArea();
+    } catch (...) {
+        if (FControl.FHandle) win::InvalidateRect(FControl.FHandle.get(), &FControl.FKeptArea, TRUE);
+    }
+}
+
+// Drawn as a WM_PAINT would draw it: the background, the window's own paint, its graphic children.
+// A window that is hidden or covered draws nothing there, and Windows asks for its paint once it
+// shows.
+void TWinControl::PaintKeptArea() {
+    if (!FHandle) return;
+    if (!OwnPainted()) {
+        win::InvalidateRect(FHandle.get(), &FKeptArea, TRUE);
+        return;
+    }
+    auto dc = win::unique_hdc_window::Client(FHandle.get());
+    if (!dc) throw EOutOfResources("Cannot get a device context to paint in");
+    win::IntersectClipRect(dc.get(), FKeptArea.left, FKeptArea.top, FKeptArea.right, FKeptArea.bottom);
+    win::FillRect(dc.get(), &FKeptArea, FBrush.Handle());
+    PaintWindow(dc.get());
+    PaintControls(dc.get());
 }
 
 void TWinControl::Update() {
@@ -296,7 +337,9 @@ void TWinControl::Update() {
 void TWinControl::SetFocus() { ::SetFocus(Handle()); }
 
 bool TWinControl::DialogKey(WORD Key) { return Parent() && Parent()->DialogKey(Key); }
-bool TWinControl::Focused() const { return FHandle && ::GetFocus() == FHandle.get(); }
+// From the focus messages the window got: asking Windows (GetFocus) is a trip to the window
+// server under Wine, and a control's paint asks every time.
+bool TWinControl::Focused() const { return FHandle && FHasFocus; }
 
 void TWinControl::TextChanged() {
     if (FHandle) win::SetWindowTextA(FHandle.get(), FText.c_str());
@@ -367,9 +410,14 @@ bool TWinControl::RouteMouseToChild(TMessage& Message) {
 }
 
 void TWinControl::PaintControls(HDC DC) {
+    RECT clip{};
+    const bool clipped = ::GetClipBox(DC, &clip) != ERROR;
     for (TControl* c : FControls) {
         auto* g = dynamic_cast<TGraphicControl*>(c);
         if (!g || !g->Visible()) continue;
+        const RECT bounds = ToRECT(g->BoundsRect());
+        RECT shown{};
+        if (clipped && !::IntersectRect(&shown, &bounds, &clip)) continue;  // nothing of it to paint
         const int saved = ::SaveDC(DC);
         TScopeExit restore([&] { ::RestoreDC(DC, saved); });
         win::SetViewportOrgEx(DC, g->Left(), g->Top(), nullptr);
@@ -395,7 +443,11 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_ERASEBKGND: answered = WMEraseBkgnd(Message); break;
     case WM_PAINT: answered = WMPaint(); break;
     case WM_NCHITTEST: answered = WMNCHitTest(Message); break;
-    case WM_SETFOCUS: answered = WMSetFocus(Message); break;
+    case WM_SETFOCUS:
+        FHasFocus = true;
+        answered = WMSetFocus(Message);
+        break;
+    case WM_KILLFOCUS: FHasFocus = false; break;
     case WM_SETCURSOR: answered = WMSetCursor(Message); break;
     case WM_COMMAND:
     case WM_HSCROLL:
@@ -502,6 +554,7 @@ void TWinControl::WMNCDestroy(TMessage& Message) {
     GuiState().Windows.Remove(Message.Wnd);
     if (FHandle.get() != Message.Wnd) return;
     FText = GetText();
+    FHasFocus = false;
     FHandle.release();
 }
 

@@ -192,10 +192,6 @@ TWindowClass& ButtonWindowClass() {
     static TWindowClass cls("TButton", "BUTTON");
     return cls;
 }
-TWindowClass& ScrollBarWindowClass() {
-    static TWindowClass cls("TScrollBar", "SCROLLBAR");
-    return cls;
-}
 
 void TWindowClass::Destroy(HWND Wnd) {
     if (!Wnd || !::IsWindow(Wnd)) return;

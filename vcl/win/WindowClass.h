@@ -76,7 +76,6 @@ TWindowClass& ControlWindowClass();  // child and pop-up controls painted by the
 TWindowClass& HintWindowClass();     // pop-up hint windows (CS_SAVEBITS)
 // The system's own controls, as classes of this module so that their windows reach our handlers.
 TWindowClass& ButtonWindowClass();
-TWindowClass& ScrollBarWindowClass();
 TWindowClass& EditWindowClass();
 TWindowClass& ComboBoxWindowClass();
 TWindowClass& TabWindowClass();

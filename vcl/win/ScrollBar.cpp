@@ -1,0 +1,233 @@
+// The scroll bar: its layout, its painting and the mouse that works it.
+#include <windowsx.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "vcl/SysUtils.h"
+#include "vcl/win/DCOwners.h"
+#include "vcl/win/Handles.h"
+#include "vcl/win/StdCtrls.h"
+#include "vcl/win/WinApi.h"
+
+namespace {
+// Windows' own timing: the first repeat comes after a short wait, the next ones quickly.
+constexpr UINT FirstRepeatMs = 200, NextRepeatMs = 50;
+
+int ClampToInt(std::int64_t Value) { return int(std::clamp<std::int64_t>(Value, INT_MIN, INT_MAX)); }
+} // namespace
+
+// ---- TScrollBarLayout
+
+TScrollBarLayout TScrollBarLayout::Of(int Length, int Thickness, int ThumbWanted, int Min, int Max, int Position) {
+    TScrollBarLayout l;
+    l.Length = std::max(Length, 0);
+    l.Arrow = std::clamp(Thickness, 0, l.Length / 2);
+    const int track = l.TrackLength();
+    // No thumb where the range is empty or the track has no room for it: the bar shows only arrows.
+    if (Max <= Min || ThumbWanted <= 0 || track < ThumbWanted) return l;
+    l.ThumbLength = ThumbWanted;
+    const std::int64_t travel = track - ThumbWanted;
+    l.ThumbStart = l.Arrow + int((std::int64_t(Position) - Min) * travel / (std::int64_t(Max) - Min));
+    return l;
+}
+
+TScrollBarLayout::TPart TScrollBarLayout::PartAt(int Along) const {
+    if (Along < 0 || Along >= Length) return sbpNone;
+    if (Along < Arrow) return sbpLessArrow;
+    if (Along >= Length - Arrow) return sbpMoreArrow;
+    if (ThumbLength == 0) return sbpNone;
+    if (Along < ThumbStart) return sbpLessPage;
+    return Along < ThumbStart + ThumbLength ? sbpThumb : sbpMorePage;
+}
+
+int TScrollBarLayout::PositionFor(int ThumbAt, int Min, int Max) const {
+    const std::int64_t travel = TrackLength() - ThumbLength;
+    if (ThumbLength == 0 || travel <= 0) return Min;
+    const std::int64_t offset = std::clamp<std::int64_t>(std::int64_t(ThumbAt) - Arrow, 0, travel);
+    return ClampToInt(Min + (offset * (std::int64_t(Max) - Min) + travel / 2) / travel);
+}
+
+// ---- TScrollBar
+
+TScrollBar::TScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetBounds(0, 0, 121, win::GetSystemMetrics(SM_CYHSCROLL));
+}
+
+void TScrollBar::SetKind(TScrollBarKind Value) {
+    if (Value == FKind) return;
+    FKind = Value;
+    Invalidate();
+}
+
+void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
+    if (AMin > AMax) throw EInvalidOperation(Format("Scroll bar range %d..%d is empty", AMin, AMax));
+    APosition = std::clamp(APosition, AMin, AMax);
+    const bool moved = APosition != FPosition, ranged = AMin != FMin || AMax != FMax;
+    FMin = AMin;
+    FMax = AMax;
+    FPosition = APosition;
+    if (ranged) Invalidate();  // the arrows may turn on or off
+    else if (moved) DrawTrackNow();
+    if (moved) Change();
+}
+
+TScrollBarLayout TScrollBar::Layout() const {
+    const bool across = FKind == sbHorizontal;
+    return TScrollBarLayout::Of(across ? Width() : Height(), across ? Height() : Width(),
+                                win::GetSystemMetrics(across ? SM_CXHTHUMB : SM_CYVTHUMB), FMin, FMax, FPosition);
+}
+
+RECT TScrollBar::PartRect(int From, int To) const {
+    return FKind == sbHorizontal ? RECT{From, 0, To, Height()} : RECT{0, From, Width(), To};
+}
+
+void TScrollBar::Paint() {
+    HDC dc = Canvas()->Handle();
+    DrawArrows(dc);
+    DrawTrack(dc);
+}
+
+void TScrollBar::DrawArrows(HDC DC) {
+    const TScrollBarLayout l = Layout();
+    if (l.Arrow == 0) return;
+    const bool across = FKind == sbHorizontal;
+    const UINT inactive = !Enabled() || FMax <= FMin ? DFCS_INACTIVE : 0;
+    auto state = [&](TScrollBarLayout::TPart Part) {
+        return inactive | (FTracking == Part && FArrowDown ? DFCS_PUSHED | DFCS_FLAT : 0);
+    };
+    RECT less = PartRect(0, l.Arrow), more = PartRect(l.Length - l.Arrow, l.Length);
+    ::DrawFrameControl(DC, &less, DFC_SCROLL,
+                       (across ? DFCS_SCROLLLEFT : DFCS_SCROLLUP) | state(TScrollBarLayout::sbpLessArrow));
+    ::DrawFrameControl(DC, &more, DFC_SCROLL,
+                       (across ? DFCS_SCROLLRIGHT : DFCS_SCROLLDOWN) | state(TScrollBarLayout::sbpMoreArrow));
+}
+
+// The track as Windows' classic bars show it, every other pixel in the highlight colour over the
+// face colour, and the thumb raised on it; a disabled bar shows no thumb.
+void TScrollBar::DrawTrack(HDC DC) {
+    const TScrollBarLayout l = Layout();
+    if (!FTrackBrush) {
+        static const WORD checker[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+        win::unique_hgdiobj pattern(::CreateBitmap(8, 8, 1, 1, checker));
+        FTrackBrush.reset(pattern ? ::CreatePatternBrush(static_cast<HBITMAP>(pattern.get())) : nullptr);
+        if (!FTrackBrush) throw EOutOfResources("Cannot create the scroll bar's brush");
+    }
+    // A monochrome pattern takes the DC's text colour for its 0 bits and its background for its 1s.
+    win::SetTextColor(DC, ::GetSysColor(COLOR_3DFACE));
+    win::SetBkColor(DC, ::GetSysColor(COLOR_3DHILIGHT));
+    HBRUSH track = static_cast<HBRUSH>(FTrackBrush.get());
+    const int end = l.Length - l.Arrow;
+    if (l.ThumbLength == 0 || !Enabled()) {
+        const RECT whole = PartRect(l.Arrow, end);
+        win::FillRect(DC, &whole, track);
+        return;
+    }
+    const RECT before = PartRect(l.Arrow, l.ThumbStart), after = PartRect(l.ThumbStart + l.ThumbLength, end);
+    RECT thumb = PartRect(l.ThumbStart, l.ThumbStart + l.ThumbLength);
+    win::FillRect(DC, &before, track);
+    win::FillRect(DC, &after, track);
+    win::DrawEdge(DC, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+}
+
+// A new position shows at once, without a paint round: only the track is drawn again.
+void TScrollBar::DrawTrackNow() {
+    if (!HandleAllocated() || !::IsWindowVisible(Handle())) return;
+    auto dc = win::unique_hdc_window::Client(Handle());
+    if (dc) DrawTrack(dc.get());
+}
+
+void TScrollBar::EnabledChanged() {
+    if (!Enabled()) EndTracking();
+    TCustomControl::EnabledChanged();
+}
+
+int TScrollBar::Along(LPARAM Point) const { return FKind == sbHorizontal ? GET_X_LPARAM(Point) : GET_Y_LPARAM(Point); }
+
+void TScrollBar::DoPart(TScrollBarLayout::TPart Part) {
+    std::int64_t step = 0;
+    switch (Part) {
+    case TScrollBarLayout::sbpLessArrow: step = -std::int64_t(FSmallChange); break;
+    case TScrollBarLayout::sbpMoreArrow: step = FSmallChange; break;
+    case TScrollBarLayout::sbpLessPage: step = -std::int64_t(FLargeChange); break;
+    case TScrollBarLayout::sbpMorePage: step = FLargeChange; break;
+    default: return;
+    }
+    SetPosition(ClampToInt(FPosition + step));
+}
+
+// The part under the press is held until the button goes up: an arrow or the track steps now and
+// again while held, the thumb follows the mouse.
+void TScrollBar::Press(int At) {
+    const TScrollBarLayout l = Layout();
+    const TScrollBarLayout::TPart part = l.PartAt(At);
+    if (part == TScrollBarLayout::sbpNone || FMax <= FMin) return;
+    FTracking = part;
+    FPointer = At;
+    win::SetCapture(Handle());
+    if (part == TScrollBarLayout::sbpThumb) {
+        FGrab = At - l.ThumbStart;
+        return;
+    }
+    FArrowDown = part == TScrollBarLayout::sbpLessArrow || part == TScrollBarLayout::sbpMoreArrow;
+    if (FArrowDown) Invalidate();
+    DoPart(part);
+    win::SetTimer(Handle(), RepeatTimer, FirstRepeatMs, nullptr);
+}
+
+// An arrow repeats while the mouse is on it; the track while the thumb has not yet reached the
+// mouse.
+void TScrollBar::Repeat() {
+    if (FTracking == TScrollBarLayout::sbpNone || FTracking == TScrollBarLayout::sbpThumb) return;
+    const bool arrow = FTracking == TScrollBarLayout::sbpLessArrow || FTracking == TScrollBarLayout::sbpMoreArrow;
+    if (arrow ? FArrowDown : Layout().PartAt(FPointer) == FTracking) DoPart(FTracking);
+    win::SetTimer(Handle(), RepeatTimer, NextRepeatMs, nullptr);
+}
+
+void TScrollBar::Drag(int At) {
+    FPointer = At;
+    if (FTracking == TScrollBarLayout::sbpThumb) {
+        SetPosition(Layout().PositionFor(At - FGrab, FMin, FMax));
+        return;
+    }
+    const bool arrow = FTracking == TScrollBarLayout::sbpLessArrow || FTracking == TScrollBarLayout::sbpMoreArrow;
+    const bool onIt = Layout().PartAt(At) == FTracking;
+    if (arrow && onIt != FArrowDown) {
+        FArrowDown = onIt;
+        Invalidate();
+    }
+}
+
+void TScrollBar::EndTracking() {
+    if (FTracking == TScrollBarLayout::sbpNone) return;
+    FTracking = TScrollBarLayout::sbpNone;
+    if (HandleAllocated()) {
+        win::KillTimer(Handle(), RepeatTimer);
+        if (win::GetCapture() == Handle()) win::ReleaseCapture();
+    }
+    if (std::exchange(FArrowDown, false)) Invalidate();
+}
+
+void TScrollBar::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (Enabled() && !IsDesigning()) Press(Along(Message.LParam));
+        break;
+    case WM_MOUSEMOVE:
+        if (FTracking != TScrollBarLayout::sbpNone) Drag(Along(Message.LParam));
+        break;
+    case WM_LBUTTONUP: EndTracking(); break;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(Message.LParam) != Message.Wnd) EndTracking();
+        break;
+    case WM_TIMER:
+        if (Message.WParam != RepeatTimer) break;
+        Repeat();
+        Message.Result = 0;
+        return;
+    default: break;
+    }
+    TCustomControl::WndProc(Message);
+}
