@@ -259,8 +259,8 @@ void TCanvas::SetHandle(HDC Value) {
     FState.reset();
     FHandle = Value;
     if (!Value) return;
-    FState = std::make_unique<TDCState>(Value, FFont.Handle(), FBrush.Handle());
-    Select();
+    FState = std::make_unique<TDCState>(Value, FFont.Handle(), FBrush.Handle());  // selects them
+    SelectColours();
 }
 
 // Puts the current font and brush, and the colours that go with them, into the DC.
@@ -268,6 +268,10 @@ void TCanvas::Select() {
     if (!FHandle) return;
     win::SelectObject(FHandle, FFont.Handle());
     win::SelectObject(FHandle, FBrush.Handle());
+    SelectColours();
+}
+
+void TCanvas::SelectColours() {
     win::SetTextColor(FHandle, ColorToRGB(FFont.Color()));
     win::SetBkColor(FHandle, ColorToRGB(FBrush.Color()));
     win::SetBkMode(FHandle, FBrush.Style() == bsClear ? TRANSPARENT : OPAQUE);

@@ -233,6 +233,7 @@ protected:
     void Select();
 
 private:
+    void SelectColours();
     struct TDCState;
     HDC FHandle = nullptr;
     std::unique_ptr<TDCState> FState;
