@@ -14,7 +14,8 @@ constexpr std::size_t BitmapHeaderSize = 40;
 constexpr std::array<std::uint8_t, 8> PngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr std::size_t PngIhdrEnd = 8 + 4 + 4 + 13 + 4;  // signature, length, type, data, CRC
 
-template <class... A> [[noreturn]] void Fail(const char* Fmt, const A&... Args) {
+// Out of line and taking its values by copy: a check on the way to it keeps its fields in registers.
+template <class... A> [[noreturn, gnu::cold, gnu::noinline]] void Fail(const char* Fmt, A... Args) {
     throw EInvalidGraphic(std::string(SConst::SInvalidIcon) + ": " + Format(Fmt, Args...));
 }
 
@@ -147,61 +148,78 @@ int ReadIconHeader(std::span<const std::uint8_t> Header) {
     return count;
 }
 
-TIconFileInfo ReadIconDirectory(std::span<const std::uint8_t> Data) {
+namespace {
+TIconFileEntry EntryAt(std::span<const std::uint8_t> Data, int Index) {
+    return ReadEntry(Data.data() + IconHeaderSize + std::size_t(Index) * IconEntrySize);
+}
+
+struct TDirectoryCheck {
+    int Count = 0;
+    std::uint64_t Extent = 0;
+};
+
+// The header, the directory's length and every entry's placement, read straight from the bytes so
+// a check of many small icons allocates nothing; returns the entry count and the extent.
+TDirectoryCheck CheckDirectory(std::span<const std::uint8_t> Data) {
     const int count = ReadIconHeader(Data);
     const std::uint64_t dirEnd = IconHeaderSize + std::uint64_t(count) * IconEntrySize;
     if (dirEnd > Data.size())
         Fail("the directory of %d %s runs past the end (%llu bytes)", count, count == 1 ? "entry" : "entries",
              ULL(Data.size()));
-    TIconFileInfo info;
-    info.Extent = dirEnd;
-    info.Entries.reserve(std::size_t(count));
+    TDirectoryCheck check{count, dirEnd};
     for (int i = 0; i < count; ++i) {
-        TIconFileEntry e = ReadEntry(Data.data() + IconHeaderSize + std::size_t(i) * IconEntrySize);
+        const TIconFileEntry e = EntryAt(Data, i);
         CheckPlacement(e, i + 1, dirEnd);
         // 64-bit sum: offset and size are 32-bit fields and may be chosen to wrap around.
-        info.Extent = std::max<std::uint64_t>(info.Extent, std::uint64_t(e.ImageOffset) + e.BytesInRes);
-        info.Entries.push_back(e);
+        check.Extent = std::max<std::uint64_t>(check.Extent, std::uint64_t(e.ImageOffset) + e.BytesInRes);
     }
+    return check;
+}
+
+void CheckEntryExtent(const TIconFileEntry& e, int Number, std::uint64_t Available) {
+    if (std::uint64_t(e.ImageOffset) + e.BytesInRes > Available)
+        Fail("entry %d image at offset %u runs past the end (%llu bytes)", Number, e.ImageOffset, ULL(Available));
+}
+} // namespace
+
+TIconFileInfo ReadIconDirectory(std::span<const std::uint8_t> Data) {
+    const TDirectoryCheck check = CheckDirectory(Data);
+    TIconFileInfo info;
+    info.Extent = check.Extent;
+    info.Entries.reserve(std::size_t(check.Count));
+    for (int i = 0; i < check.Count; ++i) info.Entries.push_back(EntryAt(Data, i));
     return info;
 }
 
 void CheckIconExtent(const TIconFileInfo& Info, std::uint64_t Available) {
-    for (std::size_t i = 0; i < Info.Entries.size(); ++i) {
-        const TIconFileEntry& e = Info.Entries[i];
-        if (std::uint64_t(e.ImageOffset) + e.BytesInRes > Available)
-            Fail("entry %d image at offset %u runs past the end (%llu bytes)", int(i) + 1, e.ImageOffset,
-                 ULL(Available));
-    }
+    for (std::size_t i = 0; i < Info.Entries.size(); ++i) CheckEntryExtent(Info.Entries[i], int(i) + 1, Available);
 }
 
 namespace {
 // What ParseIconFile checks, in its order (the directory, every image against the bytes there are,
-// then each image), handing each checked entry to Keep; returns the extent.
-template <class F> std::uint64_t WalkIconFile(std::span<const std::uint8_t> Data, F&& Keep) {
-    const TIconFileInfo info = ReadIconDirectory(Data);
-    CheckIconExtent(info, Data.size());
-    for (std::size_t i = 0; i < info.Entries.size(); ++i) {
-        TIconFileEntry e = info.Entries[i];
-        ParseImage(e, int(i) + 1, Data);
-        Keep(e);
+// then each image); each entry is read and checked in the place Place(Index) gives, as a copy made
+// right after the check would wait for the check's stores. Returns the extent.
+template <class F> std::uint64_t WalkIconFile(std::span<const std::uint8_t> Data, F&& Place) {
+    const TDirectoryCheck check = CheckDirectory(Data);
+    for (int i = 0; i < check.Count; ++i) CheckEntryExtent(EntryAt(Data, i), i + 1, Data.size());
+    for (int i = 0; i < check.Count; ++i) {
+        TIconFileEntry& e = Place(i);
+        e = EntryAt(Data, i);
+        ParseImage(e, i + 1, Data);
     }
-    return info.Extent;
+    return check.Extent;
 }
 } // namespace
 
 TIconFileInfo ParseIconFile(std::span<const std::uint8_t> Data) {
     TIconFileInfo info;
-    info.Extent = WalkIconFile(Data, [&](const TIconFileEntry& e) { info.Entries.push_back(e); });
+    info.Extent = WalkIconFile(Data, [&](int) -> TIconFileEntry& { return info.Entries.emplace_back(); });
     return info;
 }
 
 TIconFileSummary CheckIconFile(std::span<const std::uint8_t> Data) {
     TIconFileSummary summary;
-    bool first = true;
-    summary.Extent = WalkIconFile(Data, [&](const TIconFileEntry& e) {
-        if (first) summary.First = e;
-        first = false;
-    });
+    TIconFileEntry later;
+    summary.Extent = WalkIconFile(Data, [&](int Index) -> TIconFileEntry& { return Index == 0 ? summary.First : later; });
     return summary;
 }
