@@ -174,8 +174,7 @@ void TZolvaIconList::ReadData(TStream& Stream) {
 
 namespace {
 // A memory stream hands out its next bytes in place; only when it cannot (another kind of stream, or
-// fewer bytes left than asked for) is the block measured, so a block of many small icons asks the
-// stream twice per entry.
+// fewer bytes left than asked for) is the block measured.
 std::int32_t ReadDataSize(TStream& Stream, int Entry) {
     if (auto view = Stream.ReadView(4); !view.empty()) return LittleEndian<std::int32_t>(view.data());
     if (Stream.Remaining() < 4)
@@ -185,7 +184,6 @@ std::int32_t ReadDataSize(TStream& Stream, int Entry) {
 
 // The size is checked against the bytes that are there before anything is allocated for it.
 std::vector<std::uint8_t> ReadIconBytes(TStream& Stream, int Entry, std::int32_t Size) {
-    if (auto view = Stream.ReadView(Size); !view.empty()) return {view.begin(), view.end()};
     const std::int64_t left = Stream.Remaining();
     if (Size > left)
         throw EReadError(Format("Icon list entry %d: data size %d exceeds the %lld bytes left", Entry, Size,
@@ -196,14 +194,17 @@ std::vector<std::uint8_t> ReadIconBytes(TStream& Stream, int Entry, std::int32_t
 }
 } // namespace
 
+// From a memory stream the icon's bytes are checked where they lie in the block and copied once.
 void TZolvaIconList::ReadEntry(TStream& Stream, int Entry) {
     const std::int32_t size = ReadDataSize(Stream, Entry);
     if (size <= 0) {
         AddIcon(nullptr);
         return;
     }
-    std::vector<std::uint8_t> bytes = ReadIconBytes(Stream, Entry, size);
     auto icon = std::make_unique<TIcon>();
-    icon->LoadFromBytes(std::move(bytes));
+    if (auto view = Stream.ReadView(size); !view.empty())
+        icon->LoadFromBytes(view);
+    else
+        icon->LoadFromBytes(ReadIconBytes(Stream, Entry, size));
     AddIcon(icon.release());
 }
