@@ -48,8 +48,8 @@ TIconFileEntry ReadEntry(const std::uint8_t* p) {
     return e;
 }
 
-// Where an entry's image lies: all the directory's checks look at. Reading only these two fields
-// keeps the checks of a file of many small icons short.
+// Where an entry's image lies: all that the directory's checks look at. Reading only these two
+// fields keeps the checks of a file of many small icons short.
 struct TImagePlace {
     std::uint32_t Size = 0, Offset = 0;
 };
