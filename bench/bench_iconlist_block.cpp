@@ -51,6 +51,18 @@ std::vector<std::uint8_t> IconFile(std::uint32_t Side, std::uint32_t Bits) {
     return f;
 }
 
+// The block as its format lays it out: the count, then each icon's size and bytes.
+std::vector<std::uint8_t> ExpectedBlock(const std::vector<std::uint8_t>& File, int N) {
+    const std::size_t record = 4 + File.size();
+    std::vector<std::uint8_t> block(4 + record * std::size_t(N));
+    Put32(block, 0, std::uint32_t(N));
+    for (std::size_t i = 0; i < std::size_t(N); ++i) {
+        Put32(block, 4 + record * i, std::uint32_t(File.size()));
+        std::copy(File.begin(), File.end(), block.begin() + std::ptrdiff_t(8 + record * i));
+    }
+    return block;
+}
+
 void Measure(const char* What, const std::vector<std::uint8_t>& File, int N) {
     TIcon icon;
     TReadOnlyMemoryStream file(File.data(), static_cast<std::int64_t>(File.size()));
@@ -94,12 +106,13 @@ void Measure(const char* What, const std::vector<std::uint8_t>& File, int N) {
         best = std::min(best, o);
         bestFloor = std::min(bestFloor, f);
     }
-    bool same = back.GetCount() == N && back.Get(N - 1)->Image() == icon.Image();
+    bool same = block.Bytes() == ExpectedBlock(File, N) && back.GetCount() == N;
+    for (int i = 0; same && i < N; ++i) same = back.Get(i)->Image() == icon.Image();
     std::printf("icon list block: %d %s icons (%zu bytes, block %lld), write + read = %.2f x floor"
                 " (median of 15; fastest %.3f ms, floor %.3f ms)%s\n",
                 N, What, File.size(), static_cast<long long>(blockSize), Median(ratios), best * 1e3,
                 bestFloor * 1e3,
-                same ? "" : " -- THE ICONS READ BACK DIFFER");
+                same ? "" : " -- THE BLOCK OR THE ICONS READ BACK DIFFER");
     for (void* c : copies) std::free(c);
     if (!same) std::exit(1);
 }

@@ -172,27 +172,39 @@ void TZolvaIconList::ReadData(TStream& Stream) {
     for (std::int32_t i = 0; i < count; ++i) ReadEntry(Stream, i);
 }
 
-void TZolvaIconList::ReadEntry(TStream& Stream, int Entry) {
+namespace {
+// A memory stream hands out its next bytes in place; only when it cannot (another kind of stream, or
+// fewer bytes left than asked for) is the block measured.
+std::int32_t ReadDataSize(TStream& Stream, int Entry) {
+    if (auto view = Stream.ReadView(4); !view.empty()) return LittleEndian<std::int32_t>(view.data());
     if (Stream.Remaining() < 4)
         throw EReadError(Format("Icon list entry %d: the block ends before its data size", Entry));
-    std::int32_t size = Stream.ReadInt32();
+    return Stream.ReadInt32();
+}
+
+// The size is checked against the bytes that are there before anything is allocated for it.
+std::vector<std::uint8_t> ReadIconBytes(TStream& Stream, int Entry, std::int32_t Size) {
+    const std::int64_t left = Stream.Remaining();
+    if (Size > left)
+        throw EReadError(Format("Icon list entry %d: data size %d exceeds the %lld bytes left", Entry, Size,
+                                static_cast<long long>(left)));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(Size));
+    Stream.ReadBuffer(bytes.data(), Size);
+    return bytes;
+}
+} // namespace
+
+// From a memory stream the icon's bytes are checked where they lie in the block and copied once.
+void TZolvaIconList::ReadEntry(TStream& Stream, int Entry) {
+    const std::int32_t size = ReadDataSize(Stream, Entry);
     if (size <= 0) {
         AddIcon(nullptr);
         return;
     }
-    // The size is checked against the bytes that are there before anything is allocated for it.
-    std::int64_t left = Stream.Remaining();
-    if (size > left)
-        throw EReadError(Format("Icon list entry %d: data size %d exceeds the %lld bytes left", Entry,
-                                size, static_cast<long long>(left)));
-    std::vector<std::uint8_t> bytes;
-    if (auto view = Stream.ReadView(size); !view.empty()) {
-        bytes.assign(view.begin(), view.end());  // one copy, no zero-fill before it
-    } else {
-        bytes.resize(static_cast<std::size_t>(size));
-        Stream.ReadBuffer(bytes.data(), size);
-    }
     auto icon = std::make_unique<TIcon>();
-    icon->LoadFromBytes(std::move(bytes));
+    if (auto view = Stream.ReadView(size); !view.empty())
+        icon->LoadFromBytes(view);
+    else
+        icon->LoadFromBytes(ReadIconBytes(Stream, Entry, size));
     AddIcon(icon.release());
 }

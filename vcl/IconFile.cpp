@@ -14,7 +14,8 @@ constexpr std::size_t BitmapHeaderSize = 40;
 constexpr std::array<std::uint8_t, 8> PngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr std::size_t PngIhdrEnd = 8 + 4 + 4 + 13 + 4;  // signature, length, type, data, CRC
 
-template <class... A> [[noreturn]] void Fail(const char* Fmt, const A&... Args) {
+// Out of line and taking its values by copy: a check on the way to it keeps its fields in registers.
+template <class... A> [[noreturn, gnu::cold, gnu::noinline]] void Fail(const char* Fmt, A... Args) {
     throw EInvalidGraphic(std::string(SConst::SInvalidIcon) + ": " + Format(Fmt, Args...));
 }
 
@@ -47,18 +48,41 @@ TIconFileEntry ReadEntry(const std::uint8_t* p) {
     return e;
 }
 
-// Where an entry's image lies, against the directory before it and the bytes after.
-void CheckPlacement(const TIconFileEntry& e, int Number, std::uint64_t DirEnd) {
-    if (e.BytesInRes == 0) Fail("entry %d has no image bytes", Number);
-    if (e.ImageOffset < DirEnd)
-        Fail("entry %d image at offset %u lies inside the directory (%llu bytes)", Number, e.ImageOffset,
+// Where an entry's image lies: all that the directory's checks look at. Reading only these two
+// fields keeps the checks of a file of many small icons short.
+struct TImagePlace {
+    std::uint32_t Size = 0, Offset = 0;
+};
+
+TImagePlace PlaceAt(std::span<const std::uint8_t> Data, int Index) {
+    const std::uint8_t* p = Data.data() + IconHeaderSize + std::size_t(Index) * IconEntrySize;
+    return {U32(p + 8), U32(p + 12)};
+}
+
+// Against the directory before it.
+void CheckPlacement(TImagePlace Place, int Number, std::uint64_t DirEnd) {
+    if (Place.Size == 0) Fail("entry %d has no image bytes", Number);
+    if (Place.Offset < DirEnd)
+        Fail("entry %d image at offset %u lies inside the directory (%llu bytes)", Number, Place.Offset,
              ULL(DirEnd));
 }
 
+// Against the bytes there are.
+void CheckEntryExtent(TImagePlace Place, int Number, std::uint64_t Available) {
+    // 64-bit sum: offset and size are 32-bit fields and may be chosen to wrap around.
+    if (std::uint64_t(Place.Offset) + Place.Size > Available)
+        Fail("entry %d image at offset %u runs past the end (%llu bytes)", Number, Place.Offset, ULL(Available));
+}
+
+// What the image itself declares.
+struct TImageShape {
+    TIconImageKind Kind = ikBitmap;
+    int Width = 0, Height = 0, BitCount = 0;
+};
+
 std::uint64_t RowBytes(std::uint64_t Width, std::uint64_t Bits) { return (Width * Bits + 31) / 32 * 4; }
 
-void ParseBitmap(TIconFileEntry& e, int n, const std::uint8_t* p) {
-    const std::uint32_t size = e.BytesInRes;
+TImageShape ParseBitmap(std::uint32_t size, int n, const std::uint8_t* p) {
     if (size < BitmapHeaderSize) Fail("entry %d image of %u bytes is too small for a bitmap header", n, size);
     const std::uint32_t headerSize = U32(p);
     if (headerSize < BitmapHeaderSize) Fail("entry %d bitmap header size is %u, not 40 or more", n, headerSize);
@@ -90,10 +114,7 @@ void ParseBitmap(TIconFileEntry& e, int n, const std::uint8_t* p) {
     if (need > size)
         Fail("entry %d bitmap needs %llu bytes for header, palette and %s but has %u", n, ULL(need),
              maskOptional ? "colour image" : "masks", size);
-    e.Kind = ikBitmap;
-    e.Width = width;
-    e.Height = static_cast<int>(iconHeight);
-    e.BitCount = bits;
+    return {ikBitmap, width, static_cast<int>(iconHeight), bits};
 }
 
 bool PngDepthFits(std::uint8_t ColorType, std::uint8_t Depth) {
@@ -106,8 +127,8 @@ bool PngDepthFits(std::uint8_t ColorType, std::uint8_t Depth) {
 }
 
 // The PNG's pixels are Windows' to decode; what we owe it is an IHDR that is whole and sane.
-void ParsePng(TIconFileEntry& e, int n, const std::uint8_t* p) {
-    if (e.BytesInRes < PngIhdrEnd) Fail("entry %d PNG of %u bytes ends before its IHDR chunk does", n, e.BytesInRes);
+TImageShape ParsePng(std::uint32_t Size, int n, const std::uint8_t* p) {
+    if (Size < PngIhdrEnd) Fail("entry %d PNG of %u bytes ends before its IHDR chunk does", n, Size);
     const std::uint8_t* chunk = p + 8;
     if (std::memcmp(chunk + 4, "IHDR", 4) != 0) Fail("entry %d PNG does not begin with an IHDR chunk", n);
     if (U32BE(chunk) != 13) Fail("entry %d PNG IHDR length is %u, not 13", n, U32BE(chunk));
@@ -121,18 +142,24 @@ void ParsePng(TIconFileEntry& e, int n, const std::uint8_t* p) {
         Fail("entry %d PNG bit depth %u does not go with colour type %u", n, depth, colorType);
     if (ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] > 1)
         Fail("entry %d PNG IHDR names unknown compression, filter or interlace methods", n);
-    e.Kind = ikPng;
-    e.Width = static_cast<int>(width);
-    e.Height = static_cast<int>(height);
-    e.BitCount = 32;
+    return {ikPng, static_cast<int>(width), static_cast<int>(height), 32};
 }
 
-void ParseImage(TIconFileEntry& e, int n, std::span<const std::uint8_t> Data) {
-    const std::uint8_t* p = Data.data() + e.ImageOffset;
-    if (e.BytesInRes >= PngSignature.size() && std::equal(PngSignature.begin(), PngSignature.end(), p))
-        ParsePng(e, n, p);
-    else
-        ParseBitmap(e, n, p);
+// The image lies inside Data (checked before).
+TImageShape ParseImage(TImagePlace Place, int n, std::span<const std::uint8_t> Data) {
+    const std::uint8_t* p = Data.data() + Place.Offset;
+    if (Place.Size >= PngSignature.size() && std::equal(PngSignature.begin(), PngSignature.end(), p))
+        return ParsePng(Place.Size, n, p);
+    return ParseBitmap(Place.Size, n, p);
+}
+
+// An entry with what its image declares.
+TIconFileEntry Shaped(TIconFileEntry e, const TImageShape& Shape) {
+    e.Kind = Shape.Kind;
+    e.Width = Shape.Width;
+    e.Height = Shape.Height;
+    e.BitCount = Shape.BitCount;
+    return e;
 }
 
 } // namespace
@@ -147,61 +174,73 @@ int ReadIconHeader(std::span<const std::uint8_t> Header) {
     return count;
 }
 
-TIconFileInfo ReadIconDirectory(std::span<const std::uint8_t> Data) {
+namespace {
+TIconFileEntry EntryAt(std::span<const std::uint8_t> Data, int Index) {
+    return ReadEntry(Data.data() + IconHeaderSize + std::size_t(Index) * IconEntrySize);
+}
+
+struct TDirectoryCheck {
+    int Count = 0;
+    std::uint64_t Extent = 0;
+};
+
+// The header, the directory's length and every entry's placement, read straight from the bytes so
+// that a check allocates nothing; returns the entry count and the extent.
+TDirectoryCheck CheckDirectory(std::span<const std::uint8_t> Data) {
     const int count = ReadIconHeader(Data);
     const std::uint64_t dirEnd = IconHeaderSize + std::uint64_t(count) * IconEntrySize;
     if (dirEnd > Data.size())
         Fail("the directory of %d %s runs past the end (%llu bytes)", count, count == 1 ? "entry" : "entries",
              ULL(Data.size()));
-    TIconFileInfo info;
-    info.Extent = dirEnd;
-    info.Entries.reserve(std::size_t(count));
+    TDirectoryCheck check{count, dirEnd};
     for (int i = 0; i < count; ++i) {
-        TIconFileEntry e = ReadEntry(Data.data() + IconHeaderSize + std::size_t(i) * IconEntrySize);
-        CheckPlacement(e, i + 1, dirEnd);
-        // 64-bit sum: offset and size are 32-bit fields and may be chosen to wrap around.
-        info.Extent = std::max<std::uint64_t>(info.Extent, std::uint64_t(e.ImageOffset) + e.BytesInRes);
-        info.Entries.push_back(e);
+        const TImagePlace place = PlaceAt(Data, i);
+        CheckPlacement(place, i + 1, dirEnd);
+        check.Extent = std::max<std::uint64_t>(check.Extent, std::uint64_t(place.Offset) + place.Size);
     }
+    return check;
+}
+} // namespace
+
+TIconFileInfo ReadIconDirectory(std::span<const std::uint8_t> Data) {
+    const TDirectoryCheck check = CheckDirectory(Data);
+    TIconFileInfo info;
+    info.Extent = check.Extent;
+    info.Entries.reserve(std::size_t(check.Count));
+    for (int i = 0; i < check.Count; ++i) info.Entries.push_back(EntryAt(Data, i));
     return info;
 }
 
 void CheckIconExtent(const TIconFileInfo& Info, std::uint64_t Available) {
     for (std::size_t i = 0; i < Info.Entries.size(); ++i) {
         const TIconFileEntry& e = Info.Entries[i];
-        if (std::uint64_t(e.ImageOffset) + e.BytesInRes > Available)
-            Fail("entry %d image at offset %u runs past the end (%llu bytes)", int(i) + 1, e.ImageOffset,
-                 ULL(Available));
+        CheckEntryExtent({e.BytesInRes, e.ImageOffset}, int(i) + 1, Available);
     }
 }
 
 namespace {
 // What ParseIconFile checks, in its order (the directory, every image against the bytes there are,
-// then each image), handing each checked entry to Keep; returns the extent.
+// then each image), handing each entry's number and image shape to Keep; returns the extent.
 template <class F> std::uint64_t WalkIconFile(std::span<const std::uint8_t> Data, F&& Keep) {
-    const TIconFileInfo info = ReadIconDirectory(Data);
-    CheckIconExtent(info, Data.size());
-    for (std::size_t i = 0; i < info.Entries.size(); ++i) {
-        TIconFileEntry e = info.Entries[i];
-        ParseImage(e, int(i) + 1, Data);
-        Keep(e);
-    }
-    return info.Extent;
+    const TDirectoryCheck check = CheckDirectory(Data);
+    for (int i = 0; i < check.Count; ++i) CheckEntryExtent(PlaceAt(Data, i), i + 1, Data.size());
+    for (int i = 0; i < check.Count; ++i) Keep(i, ParseImage(PlaceAt(Data, i), i + 1, Data));
+    return check.Extent;
 }
 } // namespace
 
 TIconFileInfo ParseIconFile(std::span<const std::uint8_t> Data) {
     TIconFileInfo info;
-    info.Extent = WalkIconFile(Data, [&](const TIconFileEntry& e) { info.Entries.push_back(e); });
+    info.Extent = WalkIconFile(Data, [&](int Index, const TImageShape& Shape) {
+        info.Entries.push_back(Shaped(EntryAt(Data, Index), Shape));
+    });
     return info;
 }
 
 TIconFileSummary CheckIconFile(std::span<const std::uint8_t> Data) {
     TIconFileSummary summary;
-    bool first = true;
-    summary.Extent = WalkIconFile(Data, [&](const TIconFileEntry& e) {
-        if (first) summary.First = e;
-        first = false;
+    summary.Extent = WalkIconFile(Data, [&](int Index, const TImageShape& Shape) {
+        if (Index == 0) summary.First = Shaped(EntryAt(Data, 0), Shape);
     });
     return summary;
 }

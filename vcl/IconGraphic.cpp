@@ -131,6 +131,12 @@ void TIcon::LoadFromBytes(std::vector<std::uint8_t> Bytes) {
     SetImage(std::move(Bytes), info.First.Width, info.First.Height);
 }
 
+void TIcon::LoadFromBytes(std::span<const std::uint8_t> Bytes) {
+    const TIconFileSummary info = CheckIconFile(Bytes);
+    const auto extent = static_cast<std::ptrdiff_t>(info.Extent);  // inside Bytes, as checked
+    SetImage({Bytes.begin(), Bytes.begin() + extent}, info.First.Width, info.First.Height);
+}
+
 void TIcon::SaveToStream(TStream& Stream) const {
     Stream.WriteBuffer(FImage.data(), static_cast<std::int64_t>(FImage.size()));
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     // The same from bytes already in memory, which the icon keeps without copying them: the image
     // is their start, up to the end of its furthest image; what follows is dropped.
     void LoadFromBytes(std::vector<std::uint8_t> Bytes);
+    // The same from bytes someone else keeps: checked where they lie, then only the image copied.
+    void LoadFromBytes(std::span<const std::uint8_t> Bytes);
     void SaveToStream(TStream& Stream) const override;  // the image as loaded; nothing when empty
     int Width() const { return FWidth; }  // of the first entry; 0 when empty
     int Height() const { return FHeight; }

@@ -44,7 +44,8 @@ public:
     std::int64_t Write(const void* Buffer, std::int64_t Count) override;
     std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
     void SetSize(std::int64_t NewSize) override;
-    std::int64_t Size() override { return static_cast<std::int64_t>(FData.size()); }
+    // Final: the stream's own reads and writes ask for it without a virtual call.
+    std::int64_t Size() final { return static_cast<std::int64_t>(FData.size()); }
 
     void Clear();
     const std::uint8_t* Memory() const { return FData.data(); }

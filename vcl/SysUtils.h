@@ -1,8 +1,10 @@
 // Exceptions of the class library and the small string routines everything shares.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <type_traits>
@@ -63,9 +65,16 @@ constexpr char AsciiLower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<ch
 // The unsigned or signed integer T stored in sizeof(T) bytes at P, least significant byte first, the
 // order of every file format the class library reads.
 template <class T> T LittleEndian(const std::uint8_t* P) {
-    std::uint64_t v = 0;
-    for (std::size_t i = sizeof(T); i-- > 0;) v = (v << 8) | P[i];
-    return static_cast<T>(v);
+    static_assert(std::is_integral_v<T>);
+    if constexpr (std::endian::native == std::endian::little) {
+        T v;
+        std::memcpy(&v, P, sizeof v);  // one load: readers of many small records call this a lot
+        return v;
+    } else {
+        std::uint64_t v = 0;
+        for (std::size_t i = sizeof(T); i-- > 0;) v = (v << 8) | P[i];
+        return static_cast<T>(v);
+    }
 }
 
 // The text before the first '|', or the whole hint when it has none.

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <span>
+#include <utility>
 
 #include "vcl/Filer.h"
 #include "vcl/IconGraphic.h"
@@ -267,8 +269,9 @@ TEST(TIcon, MalformedFilesRaiseInvalidGraphicAndLeaveTheIconAsItWas) {
     }
 }
 
-// The icon list hands its entries' bytes to the icon whole: that path fails and succeeds exactly
-// where reading a stream of the same bytes does, with the same message, and keeps the same image.
+// The icon list hands its entries' bytes to the icon whole, as bytes the icon keeps or as bytes the
+// block keeps: both paths fail and succeed exactly where reading a stream of the same bytes does,
+// with the same message, and keep the same image.
 TEST(TIcon, LoadingHeldBytesAgreesWithLoadingAStreamOfThem) {
     std::vector<Bytes> inputs;
     for (const TFixture& f : Fixtures) {
@@ -291,13 +294,16 @@ TEST(TIcon, LoadingHeldBytesAgreesWithLoadingAStreamOfThem) {
     };
     int failures = 0;
     for (const Bytes& in : inputs) {
-        TIcon fromStream, fromBytes;
+        TIcon fromStream, kept, inPlace;
         std::string a = load([&](TIcon& i) { LoadBytes(i, in); }, fromStream);
-        std::string b = load([&](TIcon& i) { i.LoadFromBytes(in); }, fromBytes);
-        EXPECT_EQ(a, b) << in.size() << " bytes";
-        EXPECT_EQ(fromStream.Image(), fromBytes.Image()) << in.size() << " bytes";
-        EXPECT_EQ(fromStream.Width(), fromBytes.Width());
-        EXPECT_EQ(fromStream.Height(), fromBytes.Height());
+        std::string b = load([&](TIcon& i) { i.LoadFromBytes(Bytes(in)); }, kept);
+        std::string c = load([&](TIcon& i) { i.LoadFromBytes(std::span<const std::uint8_t>(in)); }, inPlace);
+        for (auto [message, icon] : {std::pair{&b, &kept}, std::pair{&c, &inPlace}}) {
+            EXPECT_EQ(a, *message) << in.size() << " bytes";
+            EXPECT_EQ(fromStream.Image(), icon->Image()) << in.size() << " bytes";
+            EXPECT_EQ(fromStream.Width(), icon->Width());
+            EXPECT_EQ(fromStream.Height(), icon->Height());
+        }
         failures += !a.empty();
     }
     EXPECT_GT(failures, 20);  // the cut and bad inputs did fail

@@ -135,6 +135,9 @@ TEST(IconListBlock, DamagedBlocksNameTheEntryAndKeepWhatWasRead) {
     std::memcpy(huge.data() + third - 4, &claim, 4);
     std::vector<std::uint8_t> badIcon = good;
     badIcon[third + 2] = 7;  // the third icon's file type is no longer "icon"
+    std::vector<std::uint8_t> shortSize = good;  // the first icon's last 10 bytes lie past its size
+    const auto shorter = static_cast<std::uint32_t>(ico.size() - 10);
+    std::memcpy(shortSize.data() + 4, &shorter, 4);
 
     struct Case { const char* What; std::vector<std::uint8_t> Bytes; int Kept; const char* Says; bool Graphic; };
     std::vector<Case> cases = {
@@ -143,27 +146,37 @@ TEST(IconListBlock, DamagedBlocksNameTheEntryAndKeepWhatWasRead) {
         {"data size cut short", cut(third - 2), 2, "entry 2", false},
         {"size beyond the block", huge, 2, "entry 2", false},
         {"unloadable icon bytes", badIcon, 2, "", true},
+        {"icon running into the next entry", shortSize, 0, "", true},
     };
-    for (auto& c : cases) {
-        TZolvaIconList l;
-        auto blue = SolidIcon(0xFF0000FF);
-        l.Add(blue.get());
-        int notified = 0;
-        l.OnChange = [&](TObject*) { ++notified; };
-        try {
-            Read(l, c.Bytes);
-            ADD_FAILURE() << c.What << ": no error";
-        } catch (const EReadError& e) {
-            EXPECT_FALSE(c.Graphic) << c.What;
-            EXPECT_NE(e.Message().find(c.Says), std::string::npos) << c.What << ": " << e.Message();
-        } catch (const EInvalidGraphic&) {
-            EXPECT_TRUE(c.Graphic) << c.What;
-        }
-        EXPECT_EQ(l.GetCount(), c.Kept) << c.What;
-        EXPECT_EQ(notified, 1) << c.What;
-        if (c.Kept > 0) {
-            EXPECT_EQ(l.Get(0)->Image(), ico) << c.What;
-            EXPECT_EQ(l.Get(1), nullptr) << c.What;
+    // A memory stream hands out its bytes in place, another stream only reads them: both refuse alike.
+    for (bool inPlace : {true, false}) {
+        for (auto& c : cases) {
+            SCOPED_TRACE(inPlace ? "memory stream" : "reading stream");
+            TZolvaIconList l;
+            auto blue = SolidIcon(0xFF0000FF);
+            l.Add(blue.get());
+            int notified = 0;
+            l.OnChange = [&](TObject*) { ++notified; };
+            try {
+                if (inPlace) {
+                    Read(l, c.Bytes);
+                } else {
+                    TReadOnlyStream other(c.Bytes);
+                    l.ReadData(other);
+                }
+                ADD_FAILURE() << c.What << ": no error";
+            } catch (const EReadError& e) {
+                EXPECT_FALSE(c.Graphic) << c.What;
+                EXPECT_NE(e.Message().find(c.Says), std::string::npos) << c.What << ": " << e.Message();
+            } catch (const EInvalidGraphic&) {
+                EXPECT_TRUE(c.Graphic) << c.What;
+            }
+            EXPECT_EQ(l.GetCount(), c.Kept) << c.What;
+            EXPECT_EQ(notified, 1) << c.What;
+            if (c.Kept > 0) {
+                EXPECT_EQ(l.Get(0)->Image(), ico) << c.What;
+                EXPECT_EQ(l.Get(1), nullptr) << c.What;
+            }
         }
     }
 }
