@@ -122,7 +122,9 @@ TEST(ScrollBarLayout, PartsLieWhereThePositionPutsThem) {
         const TScrollBarLayout l = TScrollBarLayout::Of(c.Length, 17, 17, c.Min, c.Max, c.Position);
         EXPECT_EQ(l.Arrow, c.Arrow) << c.What;
         EXPECT_EQ(l.ThumbLength, c.ThumbLength) << c.What;
-        if (c.ThumbLength) EXPECT_EQ(l.ThumbStart, c.ThumbStart) << c.What;
+        if (c.ThumbLength) {
+            EXPECT_EQ(l.ThumbStart, c.ThumbStart) << c.What;
+        }
     }
     const TScrollBarLayout l = TScrollBarLayout::Of(396, 17, 17, 0, 10, 5);
     using P = TScrollBarLayout;
