@@ -115,8 +115,8 @@ void TScrollBar::DrawTrack(HDC DC) {
         if (!FTrackBrush) throw EOutOfResources("Cannot create the scroll bar's brush");
     }
     // A monochrome pattern takes the DC's text colour for its 0 bits and its background for its 1s.
-    win::SetTextColor(DC, ::GetSysColor(COLOR_3DFACE));
-    win::SetBkColor(DC, ::GetSysColor(COLOR_3DHILIGHT));
+    win::SetTextColor(DC, win::GetSysColor(COLOR_3DFACE));
+    win::SetBkColor(DC, win::GetSysColor(COLOR_3DHILIGHT));
     HBRUSH track = static_cast<HBRUSH>(FTrackBrush.get());
     const int end = l.Length - l.Arrow;
     if (l.ThumbLength == 0 || !Enabled()) {
@@ -133,7 +133,7 @@ void TScrollBar::DrawTrack(HDC DC) {
 
 // A new position shows at once, without a paint round: only the track is drawn again.
 void TScrollBar::DrawTrackNow() {
-    if (!HandleAllocated() || !::IsWindowVisible(Handle())) return;
+    if (!HandleAllocated() || !win::IsWindowVisible(Handle())) return;
     auto dc = win::unique_hdc_window::Client(Handle());
     if (dc) DrawTrack(dc.get());
 }
