@@ -3,15 +3,20 @@
 // and its cost drifts with the machine's load, so the form's own window would drown a few thousand
 // components: every sample clocks the window calls it makes apart from the rest, and every sample of
 // N components is paired with one of the empty form taken beside it. What is left of the pair's
-// difference is ours. Beside them, tray components made at run time, where each makes its hidden
-// window at once, give what that window costs and what the rest of a component costs.
+// difference is ours. Each size is measured twice per round: as a user meets it, where the C
+// runtime's heap hands a closed form's memory back to the system and takes it again for the next,
+// and with that memory kept in the heap, which leaves only the cost of our own code. Beside them,
+// tray components made at run time, where each makes its hidden window at once, give what that
+// window costs and what the rest of a component costs.
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,46 +80,95 @@ std::string FormText(int N) {
 // A form opened from Text and closed again, all of it clocked; false when the form did not open
 // with its N components. The designer frees a replaced form only at the next replacement, so closing
 // takes two: the first retires the opened form, the second frees it with its components. Both leave
-// the designer as they found it (an empty form, an empty one retired), so every sample does the
-// same work.
-bool OpenClose(TFormDesigner& Designer, const std::string& Text, int N, TSample& Out) {
-    bool opened = false;
-    Out = Clocked([&] {
+// the designer as they found it (an empty form, an empty one retired). Before it, unclocked, the
+// empty form (Empty) is opened and closed once: freeing a large form hands its memory back to the
+// system, and whatever came next would pay for taking it again, so every sample starts alike.
+bool OpenClose(TFormDesigner& Designer, const std::string& Empty, const std::string& Text, int N, TSample& Out) {
+    const auto openClose = [&] {
         Designer.LoadFromText(Text);
-        opened = Designer.DesignComponents().size() == static_cast<std::size_t>(N);
+        const bool opened = Designer.DesignComponents().size() == static_cast<std::size_t>(N);
         Designer.New();
         Designer.New();
-    });
+        return opened;
+    };
+    Designer.LoadFromText(Empty);
+    Designer.New();
+    Designer.New();
+    bool opened = false;
+    Out = Clocked([&] { opened = openClose(); });
     return opened;
 }
 
-// What the rounds gave: per size, one component's cost (ours) and the windows its components made;
-// the empty form's samples; the run-time components' samples, per component.
-struct TRounds {
+// What the rounds gave: per size, one component's cost (ours), with the heap as it comes and with its
+// memory kept, and the windows its components made; the empty form's samples; the run-time
+// components' samples, per component.
+struct TScaling {
     std::vector<double> Ours[std::size(Sizes)];
     int Made[std::size(Sizes)] = {};
+};
+struct TRounds {
+    TScaling AsComes;
+    TScaling Kept;
     std::vector<TSample> Form;
     std::vector<TSample> RunTime;
 };
 
+// Grows the C runtime's heap by Bytes in small blocks and frees all of them but the last: a heap
+// keeps the space it grew by while a block of it lives, so forms opened meanwhile find their memory
+// already there instead of taking it from the system.
+class TKeptHeap {
+public:
+    explicit TKeptHeap(std::size_t Bytes) {
+        const std::size_t block = 2000;
+        std::vector<std::unique_ptr<char[]>> blocks(Bytes / block);
+        for (auto& b : blocks) b = std::make_unique<char[]>(block);
+        FLast = std::move(blocks.back());
+    }
+
+private:
+    std::unique_ptr<char[]> FLast;
+};
+
 // Each size beside the empty form, which goes first in even rounds and second in odd ones, so that
 // a trend in the machine's speed leans on neither. False when a form did not open.
-bool MeasureSizes(TFormDesigner& Designer, const std::vector<std::string>& Texts, int Round, TRounds& Out) {
+bool MeasureSizes(TFormDesigner& Designer, const std::vector<std::string>& Texts, int Round, TScaling& Out,
+                  std::vector<TSample>& Form) {
+    const std::string& empty = Texts[0];
     for (std::size_t i = 0; i < std::size(Sizes); ++i) {
         const int n = Sizes[i];
         TSample form, full;
         bool opened;
-        if (Round % 2 == 0) opened = OpenClose(Designer, Texts[0], 0, form) && OpenClose(Designer, Texts[i + 1], n, full);
-        else opened = OpenClose(Designer, Texts[i + 1], n, full) && OpenClose(Designer, Texts[0], 0, form);
+        if (Round % 2 == 0) opened = OpenClose(Designer, empty, empty, 0, form) && OpenClose(Designer, empty, Texts[i + 1], n, full);
+        else opened = OpenClose(Designer, empty, Texts[i + 1], n, full) && OpenClose(Designer, empty, empty, 0, form);
         if (!opened) {
             std::printf("designer: a form of %d components did not open with them\n", n);
             return false;
         }
         Out.Ours[i].push_back((full.Ours() - form.Ours()) / n);
         Out.Made[i] = std::max(Out.Made[i], full.Made - form.Made);
-        Out.Form.push_back(form);
+        Form.push_back(form);
     }
     return true;
+}
+
+// The memory a process has committed.
+std::size_t Committed() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PagefileUsage;
+}
+
+// The memory committed while a form of N components is open beyond that of the empty form, per component.
+double MemoryEach(TFormDesigner& Designer, const std::vector<std::string>& Texts, std::size_t Size) {
+    std::size_t open[2];
+    for (std::size_t i : {std::size_t{0}, Size + 1}) {
+        Designer.LoadFromText(Texts[i]);
+        open[i != 0] = Committed();
+        Designer.New();
+        Designer.New();
+    }
+    return (static_cast<double>(open[1]) - static_cast<double>(open[0])) / Sizes[Size];
 }
 
 // Tray components made and freed at run time, each with its window, per component.
@@ -141,35 +195,50 @@ void Quartiles(std::vector<double> v, double& Low, double& High) {
     High = v[(3 * v.size()) / 4];
 }
 
-// The cost per component at each size and against the first. False when the components' cost was
-// lost in the noise (no positive median at the first size): then nothing was measured.
-bool ReportScaling(const TRounds& R, double WindowEach) {
-    const auto windows = [](const TSample& s) { return s.Windows; };
-    std::printf("designer: the empty form opens and closes in %.1f ms, %.1f ms of it in its windows' calls"
-                " and %.2f ms the rest (medians of %zu)\n",
-                MedianOf(R.Form, [](const TSample& s) { return s.Total; }) * 1e3, MedianOf(R.Form, windows) * 1e3,
+// The cost per component at each size, ours and its windows' share (the windows its components made,
+// each at what one costs at run time), and its median and the middle half of its samples.
+struct TCost {
+    double Each, Ours, Low, High;
+};
+TCost CostAt(const TScaling& S, std::size_t Size, double WindowEach) {
+    TCost c{};
+    c.Ours = Median(S.Ours[Size]);
+    c.Each = c.Ours + WindowEach * S.Made[Size] / Sizes[Size];
+    Quartiles(S.Ours[Size], c.Low, c.High);
+    return c;
+}
+
+void ReportForm(const TRounds& R) {
+    std::printf("designer: the empty form opens and closes in %.1f ms, %.1f ms of it in its windows' calls and"
+                " %.2f ms the rest (medians of %zu)\n",
+                MedianOf(R.Form, [](const TSample& s) { return s.Total; }) * 1e3,
+                MedianOf(R.Form, [](const TSample& s) { return s.Windows; }) * 1e3,
                 MedianOf(R.Form, [](const TSample& s) { return s.Ours(); }) * 1e3, R.Form.size());
-    double cost[std::size(Sizes)];
-    for (std::size_t i = 0; i < std::size(Sizes); ++i) {
-        const double windowShare = WindowEach * R.Made[i] / Sizes[i];
-        cost[i] = Median(R.Ours[i]) + windowShare;
-    }
-    if (cost[0] <= 0) {
-        std::printf("designer: the components' cost is lost in the noise (%.2f us each at %d)\n", cost[0] * 1e6,
+}
+
+// The cost per component at each size against the first, as a user meets it and with the heap's
+// memory kept. False when the components' cost was lost in the noise (no positive median at the
+// first size): then nothing was measured.
+bool ReportScaling(const TRounds& R, double WindowEach) {
+    const std::size_t last = std::size(Sizes) - 1;
+    const TCost first = CostAt(R.AsComes, 0, WindowEach), firstKept = CostAt(R.Kept, 0, WindowEach);
+    if (first.Each <= 0 || firstKept.Each <= 0) {
+        std::printf("designer: the components' cost is lost in the noise (%.2f us each at %d)\n", first.Each * 1e6,
                     Sizes[0]);
         return false;
     }
-    for (std::size_t i = 0; i < std::size(Sizes); ++i) {
-        double low, high;
-        Quartiles(R.Ours[i], low, high);
-        std::printf("designer open + close: %4d tray components, %6.2f us each: ours %.2f (middle half %.2f to"
-                    " %.2f), windows %.2f (%d made); %.2f x the cost each at %d\n",
-                    Sizes[i], cost[i] * 1e6, Median(R.Ours[i]) * 1e6, low * 1e6, high * 1e6,
-                    (cost[i] - Median(R.Ours[i])) * 1e6, R.Made[i], cost[i] / cost[0], Sizes[0]);
+    for (std::size_t i = 0; i <= last; ++i) {
+        const TCost c = CostAt(R.AsComes, i, WindowEach), kept = CostAt(R.Kept, i, WindowEach);
+        std::printf("designer open + close: %4d tray components, %5.2f us each (middle half %.2f to %.2f), %.2f x"
+                    " the cost each at %d; its windows %.2f us (%d made), ours %.2f us, of which taking memory"
+                    " afresh %.2f us (with the heap's memory kept %.2f us, %.2f x)\n",
+                    Sizes[i], c.Each * 1e6, c.Low * 1e6, c.High * 1e6, c.Each / first.Each, Sizes[0],
+                    (c.Each - c.Ours) * 1e6, R.AsComes.Made[i], c.Ours * 1e6, (c.Ours - kept.Ours) * 1e6,
+                    kept.Each * 1e6, kept.Each / firstKept.Each);
     }
-    const std::size_t last = std::size(Sizes) - 1;
-    std::printf("designer: the cost per component at %d is %.2f x that at %d\n", Sizes[last], cost[last] / cost[0],
-                Sizes[0]);
+    std::printf("designer: the cost per component at %d is %.2f x that at %d; with the heap's memory kept, %.2f x\n",
+                Sizes[last], CostAt(R.AsComes, last, WindowEach).Each / first.Each, Sizes[0],
+                CostAt(R.Kept, last, WindowEach).Each / firstKept.Each);
     return true;
 }
 
@@ -192,16 +261,23 @@ int Run(int Rounds) {
     std::vector<std::string> texts{FormText(0)};
     for (int n : Sizes) texts.push_back(FormText(n));
     TFormDesigner designer;
-    TSample warm;  // the heap and the class tables grow once, before the first sample
-    OpenClose(designer, texts.back(), Sizes[std::size(Sizes) - 1], warm);
+    TSample warm;  // the class tables grow once, before the first sample
+    OpenClose(designer, texts[0], texts.back(), Sizes[std::size(Sizes) - 1], warm);
+    const double memoryEach = MemoryEach(designer, texts, std::size(Sizes) - 1);
     TRounds rounds;
     for (int round = 0; round < Rounds; ++round) {
-        if (!MeasureSizes(designer, texts, round, rounds)) return 1;
+        if (!MeasureSizes(designer, texts, round, rounds.AsComes, rounds.Form)) return 1;
+        {
+            // Room for the largest form twice over, whatever its memory says.
+            const TKeptHeap kept(std::max<std::size_t>(16u << 20, static_cast<std::size_t>(2 * memoryEach * Sizes[std::size(Sizes) - 1])));
+            if (!MeasureSizes(designer, texts, round, rounds.Kept, rounds.Form)) return 1;
+        }
         rounds.RunTime.push_back(MeasureRunTime(*tray));
     }
-    const double windowEach = MedianOf(rounds.RunTime, [](const TSample& s) { return s.Windows; });
     ReportRunTime(rounds);
-    return ReportScaling(rounds, windowEach) ? 0 : 1;
+    ReportForm(rounds);
+    std::printf("designer: a design-time tray component takes %.2f KB while its form is open\n", memoryEach / 1024);
+    return ReportScaling(rounds, MedianOf(rounds.RunTime, [](const TSample& s) { return s.Windows; })) ? 0 : 1;
 }
 
 } // namespace
