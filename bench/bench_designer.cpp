@@ -32,41 +32,46 @@ using bench::Seconds;
 const int Sizes[] = {500, 1000, 2000, 4000};
 const int RunTimeComponents = 50;  // each makes a window of milliseconds: a few make a steady figure
 
-// One piece of work: its wall time, the part of it spent making and destroying windows (with the
-// messages the window procedures answer meanwhile), and how many windows it made.
+// One piece of work: its wall time, the parts of it spent in Windows making, placing and destroying
+// windows (with the messages the window procedures answer meanwhile) and in the shell's tray calls,
+// and how many windows it made.
 struct TSample {
     double Total = 0;
     double Windows = 0;
+    double Shell = 0;
     int Made = 0;
-    double Ours() const { return Total - Windows; }
+    double Ours() const { return Total - Windows - Shell; }
 };
 
-// Times one window call into Sample; a call made inside another (a procedure answering a creation
-// message may place its window) is part of the outer one's time.
-template <class R, class... A> auto WindowCall(TSample& Sample, int& Depth, const std::function<R(A...)>& Real) {
-    return [&Sample, &Depth, &Real](A... Args) {
+// Times one call into Into; a call made inside another (a procedure answering a creation message
+// may place its window) is part of the outer one's time.
+template <class R, class... A> auto TimedCall(double& Into, int& Depth, const std::function<R(A...)>& Real) {
+    return [&Into, &Depth, &Real](A... Args) {
         R result{};
         ++Depth;
         const double time = Seconds([&] { result = Real(Args...); });
-        if (--Depth == 0) Sample.Windows += time;
+        if (--Depth == 0) Into += time;
         return result;
     };
 }
 
-// Work's wall time and, inside it, the time spent making, placing and destroying windows, the calls
-// that cost under Wine.
+// Work's wall time and, inside it, the time spent in the calls that cost under Wine: making, placing
+// and destroying windows, and the shell's tray calls (a tray component removes its icon when it goes,
+// shown or not).
 template <class F> TSample Clocked(F&& Work) {
     TSample sample;
     int depth = 0;
     const win::TWin32Calls& real = win::RealCalls();
     win::TWin32Calls& calls = win::Calls();
-    win::TScopedCall create(calls.CreateWindowExA, [&sample, make = WindowCall(sample, depth, real.CreateWindowExA)](auto... Args) {
-        HWND made = make(Args...);
-        sample.Made += made != nullptr;
-        return made;
-    });
-    win::TScopedCall place(calls.SetWindowPos, WindowCall(sample, depth, real.SetWindowPos));
-    win::TScopedCall destroy(calls.DestroyWindow, WindowCall(sample, depth, real.DestroyWindow));
+    win::TScopedCall create(calls.CreateWindowExA,
+                            [&sample, make = TimedCall(sample.Windows, depth, real.CreateWindowExA)](auto... Args) {
+                                HWND made = make(Args...);
+                                sample.Made += made != nullptr;
+                                return made;
+                            });
+    win::TScopedCall place(calls.SetWindowPos, TimedCall(sample.Windows, depth, real.SetWindowPos));
+    win::TScopedCall destroy(calls.DestroyWindow, TimedCall(sample.Windows, depth, real.DestroyWindow));
+    win::TScopedCall shell(calls.Shell_NotifyIconA, TimedCall(sample.Shell, depth, real.Shell_NotifyIconA));
     sample.Total = Seconds(Work);
     return sample;
 }
@@ -179,6 +184,7 @@ TSample MeasureRunTime(const TClassInfo& Tray) {
     });
     s.Total /= RunTimeComponents;
     s.Windows /= RunTimeComponents;
+    s.Shell /= RunTimeComponents;
     return s;
 }
 
@@ -245,9 +251,11 @@ bool ReportScaling(const TRounds& R, double WindowEach) {
 void ReportRunTime(const TRounds& R) {
     const double total = MedianOf(R.RunTime, [](const TSample& s) { return s.Total; });
     const double window = MedianOf(R.RunTime, [](const TSample& s) { return s.Windows; });
-    std::printf("designer: a tray component made and freed at run time costs %.1f us: %.1f us its hidden window"
-                " (%.0f%%), %.1f us the rest, ours (medians of %zu rounds of %d)\n",
-                total * 1e6, window * 1e6, 100 * window / total, (total - window) * 1e6, R.RunTime.size(),
+    const double shell = MedianOf(R.RunTime, [](const TSample& s) { return s.Shell; });
+    std::printf("designer: a tray component made and freed at run time costs %.1f us: its hidden window %.1f us"
+                " (%.0f%%), the shell removing its icon %.1f us, ours %.1f us (medians of %zu rounds of %d)\n",
+                total * 1e6, window * 1e6, 100 * window / total, shell * 1e6,
+                MedianOf(R.RunTime, [](const TSample& s) { return s.Ours(); }) * 1e6, R.RunTime.size(),
                 RunTimeComponents);
 }
 
