@@ -104,11 +104,12 @@ bool OpenClose(TFormDesigner& Designer, const std::string& Empty, const std::str
     return opened;
 }
 
-// What the rounds gave: per size, one component's cost (ours), with the heap as it comes and with its
-// memory kept, and the windows its components made; the empty form's samples; the run-time
-// components' samples, per component.
+// What the rounds gave: per size, one component's own cost and its time in the shell's calls, and
+// the windows the components made, with the heap as it comes and with its memory kept; the empty
+// form's samples; the run-time components' samples, per component.
 struct TScaling {
     std::vector<double> Ours[std::size(Sizes)];
+    std::vector<double> Shell[std::size(Sizes)];
     int Made[std::size(Sizes)] = {};
 };
 struct TRounds {
@@ -142,14 +143,15 @@ bool MeasureSizes(TFormDesigner& Designer, const std::vector<std::string>& Texts
     for (std::size_t i = 0; i < std::size(Sizes); ++i) {
         const int n = Sizes[i];
         TSample form, full;
-        bool opened;
-        if (Round % 2 == 0) opened = OpenClose(Designer, empty, empty, 0, form) && OpenClose(Designer, empty, Texts[i + 1], n, full);
-        else opened = OpenClose(Designer, empty, Texts[i + 1], n, full) && OpenClose(Designer, empty, empty, 0, form);
+        const auto emptyForm = [&] { return OpenClose(Designer, empty, empty, 0, form); };
+        const auto fullForm = [&] { return OpenClose(Designer, empty, Texts[i + 1], n, full); };
+        const bool opened = Round % 2 == 0 ? emptyForm() && fullForm() : fullForm() && emptyForm();
         if (!opened) {
             std::printf("designer: a form of %d components did not open with them\n", n);
             return false;
         }
         Out.Ours[i].push_back((full.Ours() - form.Ours()) / n);
+        Out.Shell[i].push_back((full.Shell - form.Shell) / n);
         Out.Made[i] = std::max(Out.Made[i], full.Made - form.Made);
         Form.push_back(form);
     }
@@ -164,16 +166,18 @@ std::size_t Committed() {
     return counters.PagefileUsage;
 }
 
-// The memory committed while a form of N components is open beyond that of the empty form, per component.
+// The memory committed while the form of Sizes[Size] components is open beyond that of the empty
+// form, per component.
 double MemoryEach(TFormDesigner& Designer, const std::vector<std::string>& Texts, std::size_t Size) {
-    std::size_t open[2];
-    for (std::size_t i : {std::size_t{0}, Size + 1}) {
-        Designer.LoadFromText(Texts[i]);
-        open[i != 0] = Committed();
+    const auto committedOpen = [&](const std::string& Text) {
+        Designer.LoadFromText(Text);
+        const double committed = static_cast<double>(Committed());
         Designer.New();
         Designer.New();
-    }
-    return (static_cast<double>(open[1]) - static_cast<double>(open[0])) / Sizes[Size];
+        return committed;
+    };
+    const double empty = committedOpen(Texts[0]);
+    return (committedOpen(Texts[Size + 1]) - empty) / Sizes[Size];
 }
 
 // Tray components made and freed at run time, each with its window, per component.
@@ -201,15 +205,18 @@ void Quartiles(std::vector<double> v, double& Low, double& High) {
     High = v[(3 * v.size()) / 4];
 }
 
-// The cost per component at each size, ours and its windows' share (the windows its components made,
-// each at what one costs at run time), and its median and the middle half of its samples.
+// The cost per component at one size: its median, the middle half of the samples of our own part,
+// and its parts: ours, the shell's calls, and its windows (those its components made, each at what
+// one costs at run time, which the form's own window would drown if measured here).
 struct TCost {
-    double Each, Ours, Low, High;
+    double Each, Ours, Shell, Windows, Low, High;
 };
 TCost CostAt(const TScaling& S, std::size_t Size, double WindowEach) {
     TCost c{};
     c.Ours = Median(S.Ours[Size]);
-    c.Each = c.Ours + WindowEach * S.Made[Size] / Sizes[Size];
+    c.Shell = Median(S.Shell[Size]);
+    c.Windows = WindowEach * S.Made[Size] / Sizes[Size];
+    c.Each = c.Ours + c.Shell + c.Windows;
     Quartiles(S.Ours[Size], c.Low, c.High);
     return c;
 }
@@ -235,11 +242,11 @@ bool ReportScaling(const TRounds& R, double WindowEach) {
     }
     for (std::size_t i = 0; i <= last; ++i) {
         const TCost c = CostAt(R.AsComes, i, WindowEach), kept = CostAt(R.Kept, i, WindowEach);
-        std::printf("designer open + close: %4d tray components, %5.2f us each (middle half %.2f to %.2f), %.2f x"
-                    " the cost each at %d; its windows %.2f us (%d made), ours %.2f us, of which taking memory"
-                    " afresh %.2f us (with the heap's memory kept %.2f us, %.2f x)\n",
-                    Sizes[i], c.Each * 1e6, c.Low * 1e6, c.High * 1e6, c.Each / first.Each, Sizes[0],
-                    (c.Each - c.Ours) * 1e6, R.AsComes.Made[i], c.Ours * 1e6, (c.Ours - kept.Ours) * 1e6,
+        std::printf("designer open + close: %4d tray components, %5.2f us each, %.2f x the cost each at %d: its"
+                    " windows %.2f us (%d made), the shell %.2f us, ours %.2f us (middle half %.2f to %.2f), of"
+                    " which %.2f us taking memory afresh; with the heap's memory kept %.2f us, %.2f x\n",
+                    Sizes[i], c.Each * 1e6, c.Each / first.Each, Sizes[0], c.Windows * 1e6, R.AsComes.Made[i],
+                    c.Shell * 1e6, c.Ours * 1e6, c.Low * 1e6, c.High * 1e6, (c.Ours - kept.Ours) * 1e6,
                     kept.Each * 1e6, kept.Each / firstKept.Each);
     }
     std::printf("designer: the cost per component at %d is %.2f x that at %d; with the heap's memory kept, %.2f x\n",
@@ -272,12 +279,14 @@ int Run(int Rounds) {
     TSample warm;  // the class tables grow once, before the first sample
     OpenClose(designer, texts[0], texts.back(), Sizes[std::size(Sizes) - 1], warm);
     const double memoryEach = MemoryEach(designer, texts, std::size(Sizes) - 1);
+    // Room for the largest form twice over, and never less than 16 MB whatever the figure says.
+    const auto largest = static_cast<std::size_t>(2 * memoryEach * Sizes[std::size(Sizes) - 1]);
+    const std::size_t room = std::max<std::size_t>(16 << 20, largest);
     TRounds rounds;
     for (int round = 0; round < Rounds; ++round) {
         if (!MeasureSizes(designer, texts, round, rounds.AsComes, rounds.Form)) return 1;
         {
-            // Room for the largest form twice over, whatever its memory says.
-            const TKeptHeap kept(std::max<std::size_t>(16u << 20, static_cast<std::size_t>(2 * memoryEach * Sizes[std::size(Sizes) - 1])));
+            const TKeptHeap kept(room);
             if (!MeasureSizes(designer, texts, round, rounds.Kept, rounds.Form)) return 1;
         }
         rounds.RunTime.push_back(MeasureRunTime(*tray));
