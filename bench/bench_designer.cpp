@@ -299,9 +299,9 @@ int Run(int Rounds) {
 
 } // namespace
 
-// An optional argument gives the rounds (15 unless told; 3 is enough for a quick look).
+// An optional argument gives the rounds (25 unless told: fewer drift under load; 3 is enough for a quick look).
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 25;
     try {
         return Run(rounds);
     } catch (const std::exception& e) {
