@@ -299,7 +299,8 @@ int Run(int Rounds) {
 
 } // namespace
 
-// An optional argument gives the rounds (25 unless told: fewer drift under load; 3 is enough for a quick look).
+// An optional argument gives the rounds: 25 unless told, since fewer drift on a busy machine; 3 are
+// enough for a quick look.
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 25;
     try {
