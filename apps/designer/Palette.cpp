@@ -35,9 +35,9 @@ void TPaletteButtons::SetClasses(const std::vector<const TClassInfo*>& Classes) 
 // A tooltip window with a tool per component button; made again for every page.
 void TPaletteButtons::MakeTips() {
     FTips.reset();
-    FTips.reset(::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                                  win::LibraryInstance(), nullptr));
+    FTips.reset(win::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                                     win::LibraryInstance(), nullptr));
     if (!FTips) return;  // no tooltips is no reason to have no palette
     for (std::size_t i = 0; i < FClasses.size(); ++i) {
         const TRect r = ButtonRect(static_cast<int>(i) + 1);

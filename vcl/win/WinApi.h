@@ -61,6 +61,9 @@ struct TWin32Calls {
     std::function<BOOL(HMENU, UINT, int, int, int, HWND, const RECT*)> TrackPopupMenu = ::TrackPopupMenu;
     std::function<int(HWND, LPCSTR, LPCSTR, UINT)> MessageBoxA = ::MessageBoxA;  // the standard error report
     // user: windows, painting, input
+    std::function<HWND(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU, HINSTANCE, LPVOID)>
+        CreateWindowExA = ::CreateWindowExA;
+    std::function<BOOL(HWND)> DestroyWindow = ::DestroyWindow;
     std::function<BOOL(HWND, HWND, int, int, int, int, UINT)> SetWindowPos = ::SetWindowPos;
     std::function<BOOL(HWND, LPRECT)> GetClientRect = ::GetClientRect;
     std::function<BOOL(HWND, const RECT*, BOOL)> InvalidateRect = ::InvalidateRect;
@@ -191,6 +194,8 @@ WIN_FORWARD(SendMessageTimeoutA)
 WIN_FORWARD(PostMessageA)
 WIN_FORWARD(TrackPopupMenu)
 WIN_FORWARD(MessageBoxA)
+WIN_FORWARD(CreateWindowExA)
+WIN_FORWARD(DestroyWindow)
 WIN_FORWARD(SetWindowPos)
 WIN_FORWARD(GetClientRect)
 WIN_FORWARD(InvalidateRect)

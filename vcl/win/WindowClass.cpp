@@ -148,8 +148,8 @@ HWND TWindowClass::CreateWith(DWORD ExStyle, const char* Caption, DWORD Style, i
     // reads the window from each message record.
     auto* binding = new TBinding{this, nullptr, &freed};
     if (Early) binding->Method = std::make_shared<TWndMethod>(std::move(Method));
-    HWND wnd = ::CreateWindowExA(ExStyle, FName.c_str(), Caption, Style, X, Y, W, H, Parent, Id,
-                                 LibraryInstance(), binding);
+    HWND wnd = win::CreateWindowExA(ExStyle, FName.c_str(), Caption, Style, X, Y, W, H, Parent, Id,
+                                    LibraryInstance(), binding);
     if (wnd) {
         binding->Freed = nullptr;
         if (!Early) binding->Method = std::make_shared<TWndMethod>(std::move(Method));
@@ -199,7 +199,7 @@ void TWindowClass::Destroy(HWND Wnd) {
     if (!binding || ::GetClassLongPtrA(Wnd, GCW_ATOM) != binding->Class->FAtom) return;  // not one of ours
     TWindowClass* cls = binding->Class;
     binding->Method.reset();  // messages sent while it goes reach DefWindowProcA, not the owner
-    ::DestroyWindow(Wnd);
+    win::DestroyWindow(Wnd);
     cls->UnregisterIfUnused();
 }
 
