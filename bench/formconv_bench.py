@@ -31,7 +31,8 @@ def build_formconv(source, out):
     host = os.path.join(source, "vcl", "host")
     if os.path.isdir(host):
         sources += sorted(os.path.join(host, f) for f in os.listdir(host) if f.endswith(".cpp"))
-    subprocess.run(["g++", "-O2", "-std=c++20", "-I", source, *sources, "-o", out], check=True)
+    # Linked statically, as the optimised build links the tool (tools/CMakeLists.txt).
+    subprocess.run(["g++", "-O2", "-std=c++20", "-I", source, *sources, "-static", "-o", out], check=True)
 
 
 def run(cmd):
