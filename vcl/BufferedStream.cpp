@@ -46,6 +46,7 @@ std::int64_t TBufferedReadStream::Write(const void*, std::int64_t) {
 
 std::int64_t TBufferedReadStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
     std::int64_t here = FBase + static_cast<std::int64_t>(FPos);
+    if (Offset == 0 && Origin == soCurrent) return here;  // the readers ask it before every value
     std::int64_t to = (Origin == soBeginning ? 0 : Origin == soCurrent ? here : FSize) + Offset;
     if (to < 0) throw EStreamError("Seek before the start of the stream");
     if (to >= FBase && to <= FBase + static_cast<std::int64_t>(FEnd)) {
