@@ -40,6 +40,13 @@ std::int64_t TBufferedReadStream::Read(void* Buffer, std::int64_t Count) {
     return done;
 }
 
+std::span<const std::uint8_t> TBufferedReadStream::ReadView(std::int64_t Count) {
+    if (Count <= 0 || static_cast<std::uint64_t>(Count) > FEnd - FPos) return {};
+    std::span<const std::uint8_t> view(FBuffer.data() + FPos, static_cast<std::size_t>(Count));
+    FPos += static_cast<std::size_t>(Count);
+    return view;
+}
+
 std::int64_t TBufferedReadStream::Write(const void*, std::int64_t) {
     throw EStreamError("Can't write to a stream opened for reading");
 }
