@@ -8,8 +8,11 @@ commit before it streamed), and Free Pascal's ObjectTextToBinary/ObjectBinaryToT
 bench/fpc_formconv.pas when `fpc` is there. Makes text forms of each size (bench/make_large_form.py,
 two mixes: many small values, and mostly icon data), converts each both ways with every converter,
 and prints time and peak memory as ratios: time against Free Pascal's (and the base build's), peak
-memory as the input's size plus so much. Outputs of this build and the base build must be equal
-byte for byte. Each run is the best of three, side by side in one process.
+memory as the input's size plus so much. Each run is the best of three, side by side in one process.
+Where Free Pascal is there, it judges the output: the binary form must be its own byte for byte, and
+the text form must read back (with its converter) as the binary form it came from. (The base build
+predates strings in any language, so its output differs where a form holds such a string; without
+Free Pascal, the output must be the base build's.)
 """
 import argparse
 import os
@@ -31,7 +34,8 @@ def build_formconv(source, out):
     host = os.path.join(source, "vcl", "host")
     if os.path.isdir(host):
         sources += sorted(os.path.join(host, f) for f in os.listdir(host) if f.endswith(".cpp"))
-    subprocess.run(["g++", "-O2", "-std=c++20", "-I", source, *sources, "-o", out], check=True)
+    # Linked statically, as the optimised build links the tool (tools/CMakeLists.txt).
+    subprocess.run(["g++", "-O2", "-std=c++20", "-I", source, *sources, "-static", "-o", out], check=True)
 
 
 def run(cmd):
@@ -51,6 +55,11 @@ def peak_memory(cmd, work):
     subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, *cmd], check=True, stdout=subprocess.DEVNULL)
     with open(report) as f:
         return int(f.read().split()[-1]) * 1024
+
+
+def same_bytes(a, b):
+    with open(a, "rb") as f, open(b, "rb") as g:
+        return f.read() == g.read()
 
 
 def best(cmd, work, times=3):
@@ -90,19 +99,27 @@ def main():
                     out_new, out_base, out_fpc = (os.path.join(work, f"out.{n}") for n in ("new", "base", "fpc"))
                     t_new, m_new = best([new, direction, source, out_new], work)
                     t_base, m_base = best([base, direction, source, out_base], work)
-                    with open(out_new, "rb") as a, open(out_base, "rb") as b:
-                        same = a.read() == b.read()
+                    same_base = same_bytes(out_new, out_base)
                     line = (f"formconv {direction} {mix} {size} MB: {t_new:.3f} s; base build {t_base:.3f} s "
                             f"(ratio {t_new / t_base:.2f})")
                     if fpc:
                         t_fpc, m_fpc = best([fpc, direction, source, out_fpc], work)
                         line += f"; Free Pascal {t_fpc:.3f} s (ratio {t_new / t_fpc:.3f}, goal <= {goal})"
+                        if direction == "tobinary":
+                            right, verdict = same_bytes(out_new, out_fpc), "Free Pascal's binary form"
+                        else:
+                            back = os.path.join(work, "back.bin")
+                            subprocess.run([fpc, "tobinary", out_new, back], check=True)
+                            right, verdict = same_bytes(back, source), "reads back with Free Pascal"
+                    else:
+                        right, verdict = same_base, "the base build's"
                     input_size = os.path.getsize(source)
                     line += (f"; peak memory {m_new / 2**20:.1f} MB = input + {(m_new - input_size) / 2**20:+.1f} MB "
                              f"(base: input + {(m_base - input_size) / 2**20:+.1f} MB, goal <= +8 MB)"
-                             f"; output {'identical to' if same else 'DIFFERENT from'} the base build's")
+                             f"; output {'right' if right else 'WRONG'} ({verdict}), "
+                             f"{'identical to' if same_base else 'different from'} the base build's")
                     print(line, flush=True)
-                    if not same:
+                    if not right:
                         return 1
         return 0
     finally:

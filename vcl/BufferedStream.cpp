@@ -40,12 +40,20 @@ std::int64_t TBufferedReadStream::Read(void* Buffer, std::int64_t Count) {
     return done;
 }
 
+std::span<const std::uint8_t> TBufferedReadStream::ReadView(std::int64_t Count) {
+    if (Count <= 0 || static_cast<std::uint64_t>(Count) > FEnd - FPos) return {};
+    std::span<const std::uint8_t> view(FBuffer.data() + FPos, static_cast<std::size_t>(Count));
+    FPos += static_cast<std::size_t>(Count);
+    return view;
+}
+
 std::int64_t TBufferedReadStream::Write(const void*, std::int64_t) {
     throw EStreamError("Can't write to a stream opened for reading");
 }
 
 std::int64_t TBufferedReadStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
     std::int64_t here = FBase + static_cast<std::int64_t>(FPos);
+    if (Offset == 0 && Origin == soCurrent) return here;  // the readers ask it before every value
     std::int64_t to = (Origin == soBeginning ? 0 : Origin == soCurrent ? here : FSize) + Offset;
     if (to < 0) throw EStreamError("Seek before the start of the stream");
     if (to >= FBase && to <= FBase + static_cast<std::int64_t>(FEnd)) {

@@ -21,6 +21,8 @@ public:
     std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
     void SetSize(std::int64_t) override;
     std::int64_t Size() override { return FSize; }
+    // Bytes the buffer holds already; the view lasts until the next read or seek.
+    std::span<const std::uint8_t> ReadView(std::int64_t Count) override;
 
 private:
     bool Fill();

@@ -43,10 +43,24 @@ public:
         return FBuffer[FPos + K];
     }
     bool AtEnd() { return FPos >= FEnd && !Fill(0); }
+    bool Exhausted() const { return FPos >= FEnd; }  // the buffer's characters are all read
     // Moves over N characters that Peek has shown.
     void Skip(std::size_t N = 1) { FPos += N; }
     // Decodes the pairs of hexadecimal digits that come next onto Out, as far as the buffer holds
     // them: a binary property's lines are most of many forms, and go faster without Peek per digit.
+    // Moves over spaces, tabs and line ends as far as the buffer holds them; how many line feeds
+    // it passed. The space between tokens, and the line breaks of binary properties, go by whole.
+    int SkipBlanks() {
+        const char* p = FBuffer.data() + FPos;
+        const char* end = FBuffer.data() + FEnd;
+        int lines = 0;
+        for (; p < end; ++p) {
+            if (*p == '\n') ++lines;
+            else if (*p != ' ' && *p != '\t' && *p != '\r') break;
+        }
+        FPos = static_cast<std::size_t>(p - FBuffer.data());
+        return lines;
+    }
     void HexPairs(std::vector<std::uint8_t>& Out) {
         const char* p = FBuffer.data() + FPos;
         const char* end = FBuffer.data() + FEnd;
@@ -109,10 +123,8 @@ private:
 
     void SkipSpace() {
         while (!AtEnd()) {
-            char c = Peek();
-            if (c == '\n') ++FLine;
-            else if (c != ' ' && c != '\t' && c != '\r') return;
-            Skip();
+            FLine += FText.SkipBlanks();
+            if (!FText.Exhausted()) return;  // a character that is no space
         }
     }
     void Expect(char c) {

@@ -154,26 +154,38 @@ private:
         Put(out);
     }
 
+    // Many lines per read and per write, two digits per table look-up: icon data is most of many
+    // forms, and its text is twice its size.
     void Binary(int Indent) {
         std::uint32_t n = FIn.ReadBinarySize();
         Put("{");
-        static const char hex[] = "0123456789ABCDEF";
-        std::uint8_t bytes[BinaryLine];
-        // One line at a time in one buffer: icon data is most of many forms.
-        std::string line = "\r\n" + std::string(static_cast<std::size_t>(Indent + 2), ' ');
-        const std::size_t lead = line.size();
+        const std::string lead = "\r\n" + std::string(static_cast<std::size_t>(Indent + 2), ' ');
+        constexpr std::size_t LinesPerBlock = 128;
+        std::uint8_t bytes[BinaryLine * LinesPerBlock];
+        std::vector<char> text(LinesPerBlock * (lead.size() + 2 * BinaryLine));
         for (std::uint32_t done = 0; done < n;) {
-            auto k = static_cast<std::uint32_t>(std::min<std::size_t>(BinaryLine, n - done));
-            FIn.ReadBytes(bytes, k);
-            line.resize(lead + 2 * k);
-            for (std::uint32_t i = 0; i < k; ++i) {
-                line[lead + 2 * i] = hex[bytes[i] >> 4];
-                line[lead + 2 * i + 1] = hex[bytes[i] & 15];
+            const std::size_t k = std::min<std::size_t>(sizeof bytes, n - done);
+            FIn.ReadBytes(bytes, static_cast<std::int64_t>(k));
+            char* out = text.data();
+            for (std::size_t line = 0; line < k; line += BinaryLine) {
+                out = std::copy(lead.begin(), lead.end(), out);
+                out = HexDigits(bytes + line, std::min(BinaryLine, k - line), out);
             }
-            Put(line);
-            done += k;
+            FOut.WriteBuffer(text.data(), out - text.data());
+            done += static_cast<std::uint32_t>(k);
         }
         Put("}");
+    }
+
+    static char* HexDigits(const std::uint8_t* Bytes, std::size_t Count, char* Out) {
+        static constexpr auto pairs = [] {
+            std::array<std::array<char, 2>, 256> t{};
+            constexpr char hex[] = "0123456789ABCDEF";
+            for (std::size_t b = 0; b < 256; ++b) t[b] = {hex[b >> 4], hex[b & 15]};
+            return t;
+        }();
+        for (std::size_t i = 0; i < Count; ++i, Out += 2) std::memcpy(Out, pairs[Bytes[i]].data(), 2);
+        return Out;
     }
 
     void Set() {

@@ -37,6 +37,11 @@ void TReader::EnterNesting(std::int64_t At) {
 }
 
 void TReader::ReadBytes(void* Buffer, std::int64_t Count) {
+    // Bytes that the stream holds in memory are there: one call, no position or size to ask.
+    if (auto view = FStream.ReadView(Count); !view.empty()) {
+        std::memcpy(Buffer, view.data(), view.size());
+        return;
+    }
     std::int64_t at = Offset();
     if (Count < 0 || Count > FStream.Remaining()) Error("Unexpected end of the form", at);
     FStream.ReadBuffer(Buffer, Count);

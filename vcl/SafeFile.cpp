@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr std::size_t WriteBlock = 65536;
+
 // A name beside the target that no other writer picks: a random tag, then a count in this process.
 std::string TempNameFor(const std::string& Target) {
     static std::atomic<unsigned> count{0};
@@ -47,6 +49,10 @@ TSafeFileStream::TSafeFileStream(const std::string& FileName)
         else if (!exists) break;
     }
     if (!FFile) CannotCreate(FileName, error);
+    // Writers hand over blocks of this size: each becomes one system call, not a small buffer's
+    // worth of it and then the rest. (The C library takes the size only with the buffer.)
+    FBuffer.resize(WriteBlock);
+    std::setvbuf(FFile, FBuffer.data(), _IOFBF, FBuffer.size());
 }
 
 TSafeFileStream::~TSafeFileStream() { Discard(); }

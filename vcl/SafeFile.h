@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "vcl/Streams.h"
 
@@ -41,6 +42,7 @@ private:
     std::string FFileName;  // as the caller named it, for messages
     std::string FTarget;    // the file that is replaced (a link's target, where links exist)
     std::string FTempName;
+    std::vector<char> FBuffer;  // the file's buffer, kept until it is closed
     std::FILE* FFile = nullptr;
 };
 

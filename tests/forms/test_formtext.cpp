@@ -112,6 +112,34 @@ TEST(FormText, LargeFormsReadInPiecesConvertAsFromMemory) {
     }
 }
 
+// Binary values of every length around the converters' block sizes, at two depths: lines of 32
+// bytes, two upper-case digits a byte, indented under their property, every byte value among them.
+TEST(FormText, BinaryValuesOfAnyLengthAsLinesOf32Bytes) {
+    for (std::size_t size : {1u, 31u, 32u, 33u, 4095u, 4096u, 4097u, 10000u}) {
+        std::string data;
+        for (std::size_t i = 0; i < size; ++i) data += static_cast<char>(i * 7 + i / 256);
+        auto block = [&](const std::string& Indent) {
+            static const char hex[] = "0123456789ABCDEF";
+            std::string t = "{";
+            for (std::size_t i = 0; i < size; ++i) {
+                if (i % 32 == 0) t += "\r\n" + Indent;
+                t += hex[static_cast<unsigned char>(data[i]) >> 4];
+                t += hex[static_cast<unsigned char>(data[i]) & 15];
+            }
+            return t + "}";
+        };
+        const std::string text = "object A: T\r\n  Data = " + block("    ") + "\r\n  object B: T\r\n    Inner = " +
+                                 block("      ") + "\r\n  end\r\nend\r\n";
+        const std::string binary = ToBinary(text);
+        const std::string value =
+            Written([&](TWriter& w) { w.WriteBinary(data.data(), static_cast<std::uint32_t>(size)); });
+        const std::size_t first = binary.find(value);
+        ASSERT_NE(first, std::string::npos) << size;
+        EXPECT_NE(binary.find(value, first + 1), std::string::npos) << size;
+        EXPECT_TRUE(ToText(binary) == text) << size;
+    }
+}
+
 TEST(FormText, FormatIsToldAfterAnyWhiteSpace) {
     struct Case { const char* Label; std::string Head; TFormFormat Format; };
     const std::string spaces70(70, ' '), spaces64(64, ' ');
