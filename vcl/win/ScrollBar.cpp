@@ -110,8 +110,9 @@ void TScrollBar::DrawTrack(HDC DC) {
     const TScrollBarLayout l = Layout();
     if (!FTrackBrush) {
         static const WORD checker[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
-        win::unique_hgdiobj pattern(::CreateBitmap(8, 8, 1, 1, checker));
-        FTrackBrush.reset(pattern ? ::CreatePatternBrush(static_cast<HBITMAP>(pattern.get())) : nullptr);
+        // Kept beside the brush for the brush's life: Windows does not promise a copy of it.
+        FTrackPattern.reset(::CreateBitmap(8, 8, 1, 1, checker));
+        FTrackBrush.reset(FTrackPattern ? ::CreatePatternBrush(static_cast<HBITMAP>(FTrackPattern.get())) : nullptr);
         if (!FTrackBrush) throw EOutOfResources("Cannot create the scroll bar's brush");
     }
     // A monochrome pattern takes the DC's text colour for its 0 bits and its background for its 1s.

@@ -137,6 +137,7 @@ private:
     int FGrab = 0;             // where in the thumb it was taken, while it is dragged
     int FPointer = 0;          // where the held mouse is along the bar
     bool FArrowDown = false;   // the held arrow drawn pressed: the mouse is still on it
-    win::unique_hgdiobj FTrackBrush;  // made on the first paint
+    win::unique_hgdiobj FTrackPattern;  // made on the first paint; the brush's bits
+    win::unique_hgdiobj FTrackBrush;
 };
 
