@@ -27,6 +27,10 @@ inline TDialogPtr OpenDialog(int Count) {
     d->IconList()->Assign(&list);
     d->ResetModified();
     d->Show();
+    // The real pointer goes to the screen's corner, off the dialog: Windows reports a move from
+    // where it stands whenever a window (another test's too) comes or goes under it, and such a
+    // move would reach a drag the test drives with moves of its own.
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     Application->ProcessMessages();
     return d;
 }
