@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -154,14 +155,13 @@ void TZolvaIconListDialog::ListChanged(TObject*) {
 }
 
 // A step repaints only what it changes: the slots whose icon changed and the two whose highlight
-// moved.
-// Painted at once, not by WM_PAINT rounds: the strip's keys repeat faster than a round of its
-// nine windows takes under Wine.
+// moved, at once rather than by WM_PAINT rounds (the strip's keys repeat faster than a round of its
+// nine windows takes under Wine).
 void TZolvaIconListDialog::UpdateImages() {
-    std::vector<std::unique_ptr<TWinControl::TPaintAtOnce>> atOnce;
+    std::deque<TWinControl::TPaintAtOnce> atOnce;  // built in place: a scope does not move
     for (int n = 0; n < SlotCount; ++n)
-        if (TPanel* panel = SlotPanel(n)) atOnce.push_back(std::make_unique<TWinControl::TPaintAtOnce>(*panel));
-    atOnce.push_back(std::make_unique<TWinControl::TPaintAtOnce>(*pHelpers));
+        if (TPanel* panel = SlotPanel(n)) atOnce.emplace_back(*panel);
+    atOnce.emplace_back(*pHelpers);
     UpdateSlotImages();
     UpdateHighlight();
     const int count = Count();
