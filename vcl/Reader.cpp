@@ -284,11 +284,10 @@ void TReader::DefineBinaryProperty(const std::string& Name, const std::function<
     if (ReadValue() != vaBinary) Error("Binary value expected", at);
     // The callback gets a copy of exactly the block: it can neither read past it nor leave the
     // form stream somewhere else. The size was checked against the bytes left before this.
-    std::vector<std::uint8_t> bytes(ReadBinarySize());
-    ReadBytes(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    const std::int64_t size = ReadBinarySize();
     TMemoryStream block;
-    block.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    block.SetPosition(0);
+    block.SetSize(size);
+    ReadBytes(block.Memory(), size);
     ReadData(block);
 }
 
