@@ -772,7 +772,9 @@ TEST(IconDrawing, DrawsWhatDrawIconExDrawsOfTheIconsOwnHandle) {
     };
     const SIZE sizes[] = {{0, 0} /* its own */, {32, 32}, {10, 7}, {24, 40}};
     for (const auto& icon : icons)
-        for (const int bpp : {32, 24, 8})
+        for (const int bpp : {32, 24, 8}) {
+            TIcon fresh;  // drawn at one size after the other
+            LoadBytes(fresh, icon.File);
             for (SIZE size : sizes) {
                 TIcon drawn;
                 LoadBytes(drawn, icon.File);
@@ -781,8 +783,6 @@ TEST(IconDrawing, DrawsWhatDrawIconExDrawsOfTheIconsOwnHandle) {
                 TTarget expected(bpp, 50, 45), actual(bpp, 50, 45);
                 ASSERT_TRUE(::DrawIconEx(expected.DC.get(), 3, 2, drawn.HandleAt(size.cx, size.cy), size.cx, size.cy,
                                          0, nullptr, DI_NORMAL));
-                TIcon fresh;  // no handle made before
-                LoadBytes(fresh, icon.File);
                 bool usedHandle = false;
                 win::TScopedCall<BOOL(HDC, int, int, HICON, int, int, UINT, HBRUSH, UINT)> watch(
                     win::Calls().DrawIconEx, [&](HDC Dc, int X, int Y, HICON I, int W, int H, UINT S, HBRUSH B, UINT F) {
@@ -793,6 +793,7 @@ TEST(IconDrawing, DrawsWhatDrawIconExDrawsOfTheIconsOwnHandle) {
                 EXPECT_TRUE(actual.Pixels() == expected.Pixels());
                 EXPECT_EQ(usedHandle, bpp <= icon.HandleUpToBpp);
             }
+        }
 }
 
 TEST(TIconHandle, AnImageWindowsCannotDecodeRaisesInvalidGraphic) {
