@@ -19,9 +19,17 @@ struct TIconBitmaps {
     int Width = 0, Height = 0;
     win::unique_hgdiobj Alpha;
     win::unique_hgdiobj Mask, Colour;
+    // Holds one of the bitmaps selected, to draw from: making a DC costs more than drawing the
+    // icon. Freed first, so the bitmaps are no longer selected when they go.
+    win::unique_hdc Source;
+    HGDIOBJ Selected = nullptr;
+    HDC Select(HGDIOBJ Bitmap) {
+        if (Selected != Bitmap && win::SelectObject(Source.get(), Bitmap)) Selected = Bitmap;
+        return Selected == Bitmap ? Source.get() : nullptr;
+    }
 };
 std::unique_ptr<TIconBitmaps> MakeIconBitmaps(const std::vector<std::uint8_t>& Image, int Width, int Height);
-bool DrawIconBitmaps(const TIconBitmaps& Bitmaps, HDC Dc, int X, int Y);
+bool DrawIconBitmaps(TIconBitmaps& Bitmaps, HDC Dc, int X, int Y);
 } // namespace
 
 struct TIcon::THandleOwner {
@@ -177,25 +185,22 @@ bool BlendsAlpha(HDC Dc) {
 
 // As DrawIconEx draws an icon at its own size: the alpha image blended, or the mask ANDed and the
 // image XORed, a monochrome source black on white.
-bool DrawIconBitmaps(const TIconBitmaps& Bitmaps, HDC Dc, int X, int Y) {
+bool DrawIconBitmaps(TIconBitmaps& Bitmaps, HDC Dc, int X, int Y) {
     if (Bitmaps.Alpha && !BlendsAlpha(Dc)) return false;
-    win::unique_hdc source(win::CreateCompatibleDC(Dc));
-    if (!source) return false;
+    if (!Bitmaps.Source) Bitmaps.Source.reset(win::CreateCompatibleDC(nullptr));
+    if (!Bitmaps.Source) return false;
     const int w = Bitmaps.Width, h = Bitmaps.Height;
     if (Bitmaps.Alpha) {
-        win::TSelectGuard select(source.get(), Bitmaps.Alpha.get());
+        HDC source = Bitmaps.Select(Bitmaps.Alpha.get());
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        return win::GdiAlphaBlend(Dc, X, Y, w, h, source.get(), 0, 0, w, h, blend);
+        return source && win::GdiAlphaBlend(Dc, X, Y, w, h, source, 0, 0, w, h, blend);
     }
     const COLORREF text = win::SetTextColor(Dc, RGB(0, 0, 0)), back = win::SetBkColor(Dc, RGB(0xFF, 0xFF, 0xFF));
-    bool drawn;
-    {
-        win::TSelectGuard select(source.get(), Bitmaps.Mask.get());
-        drawn = win::BitBlt(Dc, X, Y, w, h, source.get(), 0, 0, SRCAND);
-    }
+    HDC source = Bitmaps.Select(Bitmaps.Mask.get());
+    bool drawn = source && win::BitBlt(Dc, X, Y, w, h, source, 0, 0, SRCAND);
     if (drawn) {
-        win::TSelectGuard select(source.get(), Bitmaps.Colour.get());
-        drawn = win::BitBlt(Dc, X, Y, w, h, source.get(), 0, 0, SRCINVERT);
+        source = Bitmaps.Select(Bitmaps.Colour.get());
+        drawn = source && win::BitBlt(Dc, X, Y, w, h, source, 0, 0, SRCINVERT);
     }
     win::SetTextColor(Dc, text);
     win::SetBkColor(Dc, back);
