@@ -679,7 +679,7 @@ TEST(IconSizes, TheHandleOfASizeIsKeptUntilAnotherSizeOrImage) {
 
 // A one-image icon file of Width x Height at Bpp bits a pixel whose pixels, colour table, mask and
 // alpha all vary, so that any pixel drawn from the wrong place, colour or mask bit shows.
-enum class TAlpha { None, Varying, Zero };
+enum class TAlpha { None, Varying, Zero, VaryingWithoutMask };
 Bytes PatternedIcon(int Bpp, int Width, int Height, TAlpha Alpha) {
     const std::size_t colourRow = (std::size_t(Width) * Bpp + 31) / 32 * 4, maskRow = (std::size_t(Width) + 31) / 32 * 4;
     const std::size_t table = Bpp <= 8 ? std::size_t(1) << Bpp : 0;
@@ -710,10 +710,14 @@ Bytes PatternedIcon(int Bpp, int Width, int Height, TAlpha Alpha) {
                 row[x * Bpp / 8] |= std::uint8_t((v % (1u << Bpp)) << shift);
             } else {
                 for (int c = 0; c < 3; ++c) row[x * Bpp / 8 + c] = std::uint8_t(v * (c + 3) + c * 70);
-                if (Bpp == 32) row[x * 4 + 3] = Alpha == TAlpha::Varying ? std::uint8_t(v * 13) : 0;
+                if (Bpp == 32) row[x * 4 + 3] = Alpha == TAlpha::Zero || Alpha == TAlpha::None ? 0 : std::uint8_t(v * 13);
             }
             if ((x + 2 * y) % 5 == 0) b[mask + maskRow * y + x / 8] |= std::uint8_t(0x80 >> (x % 8));
         }
+    if (Alpha == TAlpha::VaryingWithoutMask) {
+        b.resize(mask);
+        Put32(b, 14, std::uint32_t(mask - h));
+    }
     return b;
 }
 
@@ -766,6 +770,7 @@ TEST(IconDrawing, DrawsWhatDrawIconExDrawsOfTheIconsOwnHandle) {
         {"24 bits, odd width", PatternedIcon(24, 15, 16, TAlpha::None), 0},
         {"32 bits with alpha", PatternedIcon(32, 16, 16, TAlpha::Varying), 8},  // no blending into 8 bits
         {"32 bits, alpha all zero", PatternedIcon(32, 16, 16, TAlpha::Zero), 0},
+        {"32 bits with alpha, no mask", PatternedIcon(32, 16, 16, TAlpha::VaryingWithoutMask), 8},
         {"32 bits from the fixtures", FileBytes(IconPath("icon32_32bpp.ico")), 8},
         {"several images", FileBytes(IconPath("multi.ico")), 32},
         {"a PNG image", FileBytes(IconPath("png.ico")), 32},

@@ -1,4 +1,5 @@
-// The icon's Windows handle, made from its file image by the system's own icon routines.
+// The icon's Windows handle, made from its file image by the system's own icon routines, and the
+// icon drawn as that handle draws.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -116,7 +117,8 @@ bool StretchInto(HGDIOBJ Bitmap, int Width, int Height, const TDibHeader& Source
 std::size_t RowBytes(LONG Width, int BitCount) { return (std::size_t(Width) * BitCount + 31) / 32 * 4; }
 
 // Null for what only a Windows icon draws as Windows does: several images (the choice among them
-// is the system's), PNG images, and bitmap headers other than the plain one.
+// is the system's), PNG images, bitmap headers other than the plain one, and an image without its
+// mask that needs one (a 32-bit image with alpha does not).
 std::unique_ptr<TIconBitmaps> MakeIconBitmaps(const std::vector<std::uint8_t>& Image, int Width, int Height) {
     const TIconFileInfo info = ParseIconFile(Image);
     if (info.Entries.size() != 1 || info.Entries[0].Kind != ikBitmap) return nullptr;
@@ -133,7 +135,7 @@ std::unique_ptr<TIconBitmaps> MakeIconBitmaps(const std::vector<std::uint8_t>& I
     const LONG w = h.biWidth, rows = h.biHeight / 2;
     const std::size_t colourAt = sizeof h + tableSize * sizeof(RGBQUAD), colourBytes = RowBytes(w, bpp) * rows;
     const std::size_t maskBytes = RowBytes(w, 1) * rows;
-    if (rows <= 0 || colourAt + colourBytes + maskBytes > e.BytesInRes) return nullptr;
+    if (rows <= 0 || colourAt + colourBytes > e.BytesInRes) return nullptr;
     const std::uint8_t* image = Image.data() + e.ImageOffset;
 
     TDibHeader source{};
@@ -162,6 +164,7 @@ std::unique_ptr<TIconBitmaps> MakeIconBitmaps(const std::vector<std::uint8_t>& I
         }
         return bitmaps;
     }
+    if (colourAt + colourBytes + maskBytes > e.BytesInRes) return nullptr;
     std::uint32_t* px = nullptr;
     bitmaps->Colour = MakeDib32(Width, Height, px);
     bitmaps->Mask.reset(::CreateBitmap(Width, Height, 1, 1, nullptr));
