@@ -78,7 +78,9 @@ struct TCounts {
     int Icons = 0, Paints = 0;
 };
 
-// Counts what passes through the call table while it lives, forwarding to Windows.
+// Counts what passes through the call table while it lives, forwarding to Windows. An icon is
+// drawn by one of three calls: DrawIconEx with its Windows icon, or from its own bitmaps the alpha
+// blend of its image or the XOR of its image after its mask.
 class TPaintCounter {
 public:
     explicit TPaintCounter(TCounts& Counts)
@@ -87,6 +89,15 @@ public:
                      ++Counts.Icons;
                      return win::RealCalls().DrawIconEx(Dc, X, Y, Icon, W, H, Step, Brush, Flags);
                  }),
+          FBlends(win::Calls().GdiAlphaBlend,
+                  [&Counts](HDC Dc, int X, int Y, int W, int H, HDC Src, int SX, int SY, int SW, int SH, BLENDFUNCTION F) {
+                      ++Counts.Icons;
+                      return win::RealCalls().GdiAlphaBlend(Dc, X, Y, W, H, Src, SX, SY, SW, SH, F);
+                  }),
+          FBlits(win::Calls().BitBlt, [&Counts](HDC Dc, int X, int Y, int W, int H, HDC Src, int SX, int SY, DWORD Rop) {
+              if (Rop == SRCINVERT) ++Counts.Icons;
+              return win::RealCalls().BitBlt(Dc, X, Y, W, H, Src, SX, SY, Rop);
+          }),
           FPaints(win::Calls().BeginPaint, [&Counts](HWND Wnd, LPPAINTSTRUCT Ps) {
               ++Counts.Paints;
               return win::RealCalls().BeginPaint(Wnd, Ps);
@@ -94,6 +105,8 @@ public:
 
 private:
     win::TScopedCall<BOOL(HDC, int, int, HICON, int, int, UINT, HBRUSH, UINT)> FIcons;
+    win::TScopedCall<BOOL(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION)> FBlends;
+    win::TScopedCall<BOOL(HDC, int, int, int, int, HDC, int, int, DWORD)> FBlits;
     win::TScopedCall<HDC(HWND, LPPAINTSTRUCT)> FPaints;
 };
 

@@ -14,6 +14,8 @@ class TStream;
 // The STRICT declaration of windows.h, without windows.h: this header stays portable.
 struct HICON__;
 typedef HICON__* HICON;
+struct HDC__;
+typedef HDC__* HDC;
 #endif
 
 class TGraphic : public TPersistent {
@@ -60,6 +62,9 @@ public:
     // The image Windows chooses for Width x Height, made at that size and owned by the icon, which
     // keeps the last size asked for: a control paints the same size again and again.
     HICON HandleAt(int Width, int Height);
+    // Draws the icon as DrawIconEx draws HandleAt(Width, Height) there. A bitmap icon of one image
+    // is drawn from bitmaps of its own, made once for the size: no Windows icon is made for it.
+    void DrawAt(HDC Dc, int X, int Y, int Width, int Height);
     void ReleaseHandle();
 #endif
 

@@ -159,18 +159,32 @@ TEST(IconListDialog, TheEightSlotWindowFollowsTheSelection) {
 
 // The slots whose icon a step draws, in order, seen through the call table, once everything before
 // the step was painted and until everything it left waiting was painted; a slot drawn twice is there
-// twice.
+// twice. An icon is drawn by DrawIconEx with its Windows icon, or from bitmaps of its own by the
+// alpha blend of its image or the XOR of its image after its mask.
 std::vector<int> SlotsDrawnByStep(TZolvaIconListDialog& d, WORD Key) {
     auto paintAll = [&] { ::RedrawWindow(d.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); };
     paintAll();
     std::vector<int> drawn;
+    auto note = [&](HDC Dc) {
+        int slot = -1;
+        for (int n = 0; n < TZolvaIconListDialog::SlotCount; ++n)
+            if (Slot(d, n)->Handle() == ::WindowFromDC(Dc)) slot = n;
+        drawn.push_back(slot);
+    };
     win::TScopedCall icons(win::Calls().DrawIconEx,
                            [&](HDC Dc, int X, int Y, HICON Icon, int W, int H, UINT Step, HBRUSH Brush, UINT Flags) {
-                               int slot = -1;
-                               for (int n = 0; n < TZolvaIconListDialog::SlotCount; ++n)
-                                   if (Slot(d, n)->Handle() == ::WindowFromDC(Dc)) slot = n;
-                               drawn.push_back(slot);
+                               note(Dc);
                                return win::RealCalls().DrawIconEx(Dc, X, Y, Icon, W, H, Step, Brush, Flags);
+                           });
+    win::TScopedCall blends(win::Calls().GdiAlphaBlend, [&](HDC Dc, int X, int Y, int W, int H, HDC Source, int SX,
+                                                           int SY, int SW, int SH, BLENDFUNCTION Blend) {
+        note(Dc);
+        return win::RealCalls().GdiAlphaBlend(Dc, X, Y, W, H, Source, SX, SY, SW, SH, Blend);
+    });
+    win::TScopedCall blits(win::Calls().BitBlt,
+                           [&](HDC Dc, int X, int Y, int W, int H, HDC Source, int SX, int SY, DWORD Rop) {
+                               if (Rop == SRCINVERT) note(Dc);
+                               return win::RealCalls().BitBlt(Dc, X, Y, W, H, Source, SX, SY, Rop);
                            });
     d.StripKeyDown(d.pHolder, Key);
     const std::size_t atOnce = drawn.size();

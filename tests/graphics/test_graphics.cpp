@@ -2,6 +2,7 @@
 #include <windows.h>  // before Graphics.h: its own declaration of HICON must agree with this one
 
 #include "vcl/win/Handles.h"
+#include "vcl/win/WinApi.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -672,6 +673,132 @@ TEST(IconSizes, TheHandleOfASizeIsKeptUntilAnotherSizeOrImage) {
     EXPECT_FALSE(::GetIconInfo(larger, &info)) << "freed with the image";
     TIcon empty;
     EXPECT_EQ(empty.HandleAt(32, 32), nullptr);
+}
+
+// ---- drawing an icon without its Windows icon
+
+// A one-image icon file of Width x Height at Bpp bits a pixel whose pixels, colour table, mask and
+// alpha all vary, so that any pixel drawn from the wrong place, colour or mask bit shows.
+enum class TAlpha { None, Varying, Zero, VaryingWithoutMask };
+Bytes PatternedIcon(int Bpp, int Width, int Height, TAlpha Alpha) {
+    const std::size_t colourRow = (std::size_t(Width) * Bpp + 31) / 32 * 4, maskRow = (std::size_t(Width) + 31) / 32 * 4;
+    const std::size_t table = Bpp <= 8 ? std::size_t(1) << Bpp : 0;
+    const std::size_t image = 40 + table * 4 + (colourRow + maskRow) * Height;
+    Bytes b(6 + 16 + image, 0);
+    Put16(b, 2, 1);
+    Put16(b, 4, 1);
+    b[6] = std::uint8_t(Width);
+    b[7] = std::uint8_t(Height);
+    Put16(b, 10, 1);
+    Put16(b, 12, std::uint16_t(Bpp));
+    Put32(b, 14, std::uint32_t(image));
+    Put32(b, 18, 22);
+    const std::size_t h = 22;
+    Put32(b, h, 40);
+    Put32(b, h + 4, std::uint32_t(Width));
+    Put32(b, h + 8, std::uint32_t(Height * 2));
+    Put16(b, h + 12, 1);
+    Put16(b, h + 14, std::uint16_t(Bpp));
+    for (std::size_t i = 0; i < table; ++i) Put32(b, h + 40 + 4 * i, std::uint32_t(0x10305 * (i * 53 + 7)) & 0xFFFFFF);
+    const std::size_t colour = h + 40 + table * 4, mask = colour + colourRow * Height;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const std::uint32_t v = std::uint32_t(x * 37 + y * 91 + x * y);
+            std::uint8_t* row = &b[colour + colourRow * y];
+            if (Bpp <= 8) {
+                const int shift = 8 - Bpp - (x * Bpp) % 8;
+                row[x * Bpp / 8] |= std::uint8_t((v % (1u << Bpp)) << shift);
+            } else {
+                for (int c = 0; c < 3; ++c) row[x * Bpp / 8 + c] = std::uint8_t(v * (c + 3) + c * 70);
+                if (Bpp == 32) row[x * 4 + 3] = Alpha == TAlpha::Zero || Alpha == TAlpha::None ? 0 : std::uint8_t(v * 13);
+            }
+            if ((x + 2 * y) % 5 == 0) b[mask + maskRow * y + x / 8] |= std::uint8_t(0x80 >> (x % 8));
+        }
+    if (Alpha == TAlpha::VaryingWithoutMask) {
+        b.resize(mask);
+        Put32(b, 14, std::uint32_t(mask - h));
+    }
+    return b;
+}
+
+// A monochrome icon: black and white, so the system keeps it in its mask bitmap alone.
+Bytes MonochromeIcon(int Side) {
+    Bytes b = PatternedIcon(1, Side, Side, TAlpha::None);
+    Put32(b, 22 + 40, 0xFFFFFF);
+    Put32(b, 22 + 44, 0);
+    return b;
+}
+
+// A DIB of Width x Height at Bpp bits over a background of many colours, to draw on.
+struct TTarget {
+    win::unique_hgdiobj Dib;
+    win::unique_hdc DC{::CreateCompatibleDC(nullptr)};
+    std::uint8_t* Bits = nullptr;
+    std::size_t Size = 0;
+    TTarget(int Bpp, int Width, int Height) {
+        struct {
+            BITMAPINFOHEADER Header;
+            RGBQUAD Colours[256];
+        } info{};
+        info.Header = {sizeof(BITMAPINFOHEADER), Width, -Height, 1, WORD(Bpp), BI_RGB, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 256; ++i) info.Colours[i] = {BYTE(i * 7), BYTE(i * 3), BYTE(255 - i), 0};
+        void* bits = nullptr;
+        Dib.reset(::CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0));
+        Bits = static_cast<std::uint8_t*>(bits);
+        Size = (std::size_t(Width) * Bpp + 31) / 32 * 4 * Height;
+        for (std::size_t i = 0; i < Size; ++i) Bits[i] = std::uint8_t(i * 29 + i / 7);
+        ::SelectObject(DC.get(), Dib.get());
+        ::SetTextColor(DC.get(), RGB(200, 30, 90));  // a monochrome source draws black on white all the same
+        ::SetBkColor(DC.get(), RGB(20, 180, 60));
+    }
+    Bytes Pixels() const {
+        ::GdiFlush();
+        return Bytes(Bits, Bits + Size);
+    }
+};
+
+TEST(IconDrawing, DrawsWhatDrawIconExDrawsOfTheIconsOwnHandle) {
+    struct {
+        const char* Name;
+        Bytes File;
+        int HandleUpToBpp;  // its Windows icon draws on targets of up to so many bits a pixel
+    } icons[] = {
+        {"1 bit", PatternedIcon(1, 16, 16, TAlpha::None), 0},
+        {"1 bit, black and white", MonochromeIcon(16), 0},
+        {"4 bits, odd width", PatternedIcon(4, 13, 11, TAlpha::None), 0},
+        {"8 bits", PatternedIcon(8, 16, 16, TAlpha::None), 0},
+        {"24 bits, odd width", PatternedIcon(24, 15, 16, TAlpha::None), 0},
+        {"32 bits with alpha", PatternedIcon(32, 16, 16, TAlpha::Varying), 8},  // no blending into 8 bits
+        {"32 bits, alpha all zero", PatternedIcon(32, 16, 16, TAlpha::Zero), 0},
+        {"32 bits with alpha, no mask", PatternedIcon(32, 16, 16, TAlpha::VaryingWithoutMask), 8},
+        {"32 bits from the fixtures", FileBytes(IconPath("icon32_32bpp.ico")), 8},
+        {"several images", FileBytes(IconPath("multi.ico")), 32},
+        {"a PNG image", FileBytes(IconPath("png.ico")), 32},
+    };
+    const SIZE sizes[] = {{0, 0} /* its own */, {32, 32}, {10, 7}, {24, 40}};
+    for (const auto& icon : icons)
+        for (const int bpp : {32, 24, 8}) {
+            TIcon fresh;  // drawn at one size after the other
+            LoadBytes(fresh, icon.File);
+            for (SIZE size : sizes) {
+                TIcon drawn;
+                LoadBytes(drawn, icon.File);
+                if (size.cx == 0) size = {drawn.Width(), drawn.Height()};
+                SCOPED_TRACE(Format("%s at %dx%d on %d bits", icon.Name, int(size.cx), int(size.cy), bpp));
+                TTarget expected(bpp, 50, 45), actual(bpp, 50, 45);
+                ASSERT_TRUE(::DrawIconEx(expected.DC.get(), 3, 2, drawn.HandleAt(size.cx, size.cy), size.cx, size.cy,
+                                         0, nullptr, DI_NORMAL));
+                bool usedHandle = false;
+                win::TScopedCall<BOOL(HDC, int, int, HICON, int, int, UINT, HBRUSH, UINT)> watch(
+                    win::Calls().DrawIconEx, [&](HDC Dc, int X, int Y, HICON I, int W, int H, UINT S, HBRUSH B, UINT F) {
+                        usedHandle = true;
+                        return win::RealCalls().DrawIconEx(Dc, X, Y, I, W, H, S, B, F);
+                    });
+                fresh.DrawAt(actual.DC.get(), 3, 2, size.cx, size.cy);
+                EXPECT_TRUE(actual.Pixels() == expected.Pixels());
+                EXPECT_EQ(usedHandle, bpp <= icon.HandleUpToBpp);
+            }
+        }
 }
 
 TEST(TIconHandle, AnImageWindowsCannotDecodeRaisesInvalidGraphic) {

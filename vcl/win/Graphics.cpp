@@ -338,8 +338,7 @@ void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
             win::StretchBlt(dc, R.Left, R.Top, R.Width(), R.Height(), source.Get(), 0, 0, w, h, SRCCOPY);
     } else if (auto* icon = dynamic_cast<TIcon*>(Graphic)) {
         // The image Windows chooses for R's size, made at that size.
-        win::DrawIconEx(dc, R.Left, R.Top, icon->HandleAt(R.Width(), R.Height()), R.Width(), R.Height(), 0, nullptr,
-                        DI_NORMAL);
+        icon->DrawAt(dc, R.Left, R.Top, R.Width(), R.Height());
     }
 }
 

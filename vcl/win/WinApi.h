@@ -118,6 +118,10 @@ struct TWin32Calls {
     std::function<BOOL(HDC, int, int, int, int, HDC, int, int, int, int, DWORD)> StretchBlt = ::StretchBlt;
     std::function<BOOL(HDC, int, int, int, int, HDC, int, int, int, int, UINT)> GdiTransparentBlt =
         ::GdiTransparentBlt;
+    std::function<BOOL(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION)> GdiAlphaBlend =
+        ::GdiAlphaBlend;
+    std::function<int(HDC, int, int, int, int, int, int, int, int, const void*, const BITMAPINFO*, UINT, DWORD)>
+        StretchDIBits = ::StretchDIBits;
     std::function<HDC(HDC)> CreateCompatibleDC = ::CreateCompatibleDC;
     std::function<HBITMAP(HDC, int, int)> CreateCompatibleBitmap = ::CreateCompatibleBitmap;
     std::function<HBITMAP(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD)> CreateDIBSection =
@@ -248,6 +252,8 @@ WIN_FORWARD(GetDeviceCaps)
 WIN_FORWARD(BitBlt)
 WIN_FORWARD(StretchBlt)
 WIN_FORWARD(GdiTransparentBlt)
+WIN_FORWARD(GdiAlphaBlend)
+WIN_FORWARD(StretchDIBits)
 WIN_FORWARD(CreateCompatibleDC)
 WIN_FORWARD(CreateCompatibleBitmap)
 WIN_FORWARD(CreateDIBSection)
