@@ -180,11 +180,8 @@ const TClassInfo& TLumivor::StaticClass() {
 TLumivor::TLumivor(TComponent* AOwner) : TComponent(AOwner) {
     FEnabled = true;
     if (!IsDesigning()) WindowHandle();
-    FIcon.emplace();
-    FIcon->OnChange = [this](TObject* Sender) { IconChanged(Sender); };
     FFrameIndex = -1;
     FActive = true;
-    FIcons.emplace();
     FInterval = 150;
     FHideOnTaskbar = false;
 }
@@ -207,7 +204,7 @@ TLumivor::~TLumivor() {
     StopTimerThread();
     FIcons.reset();
     FEnabled = false;  // late callbacks go to the default procedure
-    FIcon->OnChange.Clear();
+    if (FIcon) FIcon->OnChange.Clear();
     Deactivate();
     FWindowHandle.reset();
     FIcon.reset();
@@ -246,9 +243,23 @@ void TLumivor::SetShowDesign(bool Value) {
     FShowDesign = FIconAdded;
 }
 
-void TLumivor::SetIcon(const TIcon* Value) { FIcon->Assign(Value); }
+TIcon* TLumivor::Icon() const {
+    if (!FIcon) {
+        FIcon = std::make_unique<TIcon>();
+        // Components are made on the heap, never const: the one that hears is this one.
+        FIcon->OnChange = [Self = const_cast<TLumivor*>(this)](TObject* Sender) { Self->IconChanged(Sender); };
+    }
+    return FIcon.get();
+}
 
-void TLumivor::SetIconList(const TZolvaIconList* Value) { FIcons->Assign(Value); }
+TZolvaIconList* TLumivor::Icons() const {
+    if (!FIcons && !ComponentState().Contains(csDestroying)) FIcons = std::make_unique<TZolvaIconList>();
+    return FIcons.get();
+}
+
+void TLumivor::SetIcon(const TIcon* Value) { Icon()->Assign(Value); }
+
+void TLumivor::SetIconList(const TZolvaIconList* Value) { Icons()->Assign(Value); }
 
 void TLumivor::SetHint(const std::string& Value) {
     if (Value == FHint) return;

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "iconlist/ZolvaIconList.h"
@@ -176,9 +175,10 @@ public:
     void SetHint(const std::string& Value);
     bool HideOnTaskbar() const { return FHideOnTaskbar; }
     void SetHideOnTaskbar(bool Value) { FHideOnTaskbar = Value; }
-    TIcon* Icon() const { return FIcon ? &*FIcon : nullptr; }
+    TIcon* Icon() const;
     void SetIcon(const TIcon* Value);
-    TZolvaIconList* Icons() const { return FIcons ? &*FIcons : nullptr; }
+    // Null once destruction has begun.
+    TZolvaIconList* Icons() const;
     void SetIconList(const TZolvaIconList* Value);
     bool GetAnimated() const { return FAnimated; }
     void SetAnimated(bool Value);
@@ -282,10 +282,9 @@ private:
     // Made when the record is first filled or sent: a designer holds thousands of components that
     // never go to the shell, and this is most of each one's size.
     std::unique_ptr<TNotifyIconData> FNotifyData;
-    // The icon and the icon list live inside the component, a heap block fewer each; the destructor
-    // empties them at its chosen points. Mutable as an owned pointer's target would be: a const
-    // component hands them out for change.
-    mutable std::optional<TIcon> FIcon;
+    // The icon and the icon list are made when first asked for (Icon, Icons): most components in a
+    // designer never touch either. A const component makes them too, and hands them out for change.
+    mutable std::unique_ptr<TIcon> FIcon;
     std::string FHint;
     bool FShowDesign = false;
     TPopupMenu* FPopupMenu = nullptr;
@@ -306,7 +305,7 @@ private:
     // Read by the animation thread too.
     std::atomic<std::uint16_t> FInterval{150};
     std::atomic<bool> FAnimated{false};
-    mutable std::optional<TZolvaIconList> FIcons;
+    mutable std::unique_ptr<TZolvaIconList> FIcons;
     TTimerThread* FTimerThread = nullptr;  // frees itself when it ends
     std::shared_ptr<TAnimationLink> FAnimationLink;
     WPARAM FAnimationGeneration = 0;
