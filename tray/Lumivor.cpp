@@ -253,7 +253,7 @@ TIcon* TLumivor::Icon() const {
 }
 
 TZolvaIconList* TLumivor::Icons() const {
-    if (!FIcons && !ComponentState().Contains(csDestroying)) FIcons = std::make_unique<TZolvaIconList>();
+    if (!FIcons) FIcons = std::make_unique<TZolvaIconList>();
     return FIcons.get();
 }
 

@@ -177,7 +177,6 @@ public:
     void SetHideOnTaskbar(bool Value) { FHideOnTaskbar = Value; }
     TIcon* Icon() const;
     void SetIcon(const TIcon* Value);
-    // Null once destruction has begun.
     TZolvaIconList* Icons() const;
     void SetIconList(const TZolvaIconList* Value);
     bool GetAnimated() const { return FAnimated; }
