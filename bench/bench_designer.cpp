@@ -166,18 +166,47 @@ std::size_t Committed() {
     return counters.PagefileUsage;
 }
 
-// The memory committed while the form of Sizes[Size] components is open beyond that of the empty
-// form, per component.
-double MemoryEach(TFormDesigner& Designer, const std::vector<std::string>& Texts, std::size_t Size) {
-    const auto committedOpen = [&](const std::string& Text) {
+// What the process's heaps hold in use: blocks and their bytes.
+struct THeapUse {
+    double Blocks = 0;
+    double Bytes = 0;
+};
+THeapUse HeapUse() {
+    THeapUse use;
+    HANDLE heaps[256];
+    const DWORD count = std::min<DWORD>(::GetProcessHeaps(std::size(heaps), heaps), std::size(heaps));
+    for (DWORD i = 0; i < count; ++i) {
+        if (!::HeapLock(heaps[i])) continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (::HeapWalk(heaps[i], &entry)) {
+            if (!(entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)) continue;
+            ++use.Blocks;
+            use.Bytes += entry.cbData;
+        }
+        ::HeapUnlock(heaps[i]);
+    }
+    return use;
+}
+
+// What a form of Sizes[Size] components takes while it is open beyond the empty form, per component:
+// the memory committed, and the heap blocks in use with their bytes.
+struct TMemory {
+    double Committed = 0;
+    THeapUse Heap;
+};
+TMemory MemoryEach(TFormDesigner& Designer, const std::vector<std::string>& Texts, std::size_t Size) {
+    const auto takenOpen = [&](const std::string& Text) {
         Designer.LoadFromText(Text);
-        const double committed = static_cast<double>(Committed());
+        TMemory taken{static_cast<double>(Committed()), HeapUse()};
         Designer.New();
         Designer.New();
-        return committed;
+        return taken;
     };
-    const double empty = committedOpen(Texts[0]);
-    return (committedOpen(Texts[Size + 1]) - empty) / Sizes[Size];
+    const TMemory empty = takenOpen(Texts[0]);
+    const TMemory full = takenOpen(Texts[Size + 1]);
+    const double n = Sizes[Size];
+    return {(full.Committed - empty.Committed) / n,
+            {(full.Heap.Blocks - empty.Heap.Blocks) / n, (full.Heap.Bytes - empty.Heap.Bytes) / n}};
 }
 
 // Tray components made and freed at run time, each with its window, per component.
@@ -278,7 +307,8 @@ int Run(int Rounds) {
     TFormDesigner designer;
     TSample warm;  // the class tables grow once, before the first sample
     OpenClose(designer, texts[0], texts.back(), Sizes[std::size(Sizes) - 1], warm);
-    const double memoryEach = MemoryEach(designer, texts, std::size(Sizes) - 1);
+    const TMemory memory = MemoryEach(designer, texts, std::size(Sizes) - 1);
+    const double memoryEach = memory.Committed;
     // Room for the largest form twice over, and never less than 16 MB whatever the figure says.
     const auto largest = static_cast<std::size_t>(2 * memoryEach * Sizes[std::size(Sizes) - 1]);
     const std::size_t room = std::max<std::size_t>(16 << 20, largest);
@@ -293,7 +323,9 @@ int Run(int Rounds) {
     }
     ReportRunTime(rounds);
     ReportForm(rounds);
-    std::printf("designer: a design-time tray component takes %.2f KB while its form is open\n", memoryEach / 1024);
+    std::printf("designer: a design-time tray component takes %.2f KB while its form is open, in %.1f heap blocks"
+                " of %.0f bytes all told (the designer's share of it included)\n",
+                memoryEach / 1024, memory.Heap.Blocks, memory.Heap.Bytes);
     return ReportScaling(rounds, MedianOf(rounds.RunTime, [](const TSample& s) { return s.Windows; })) ? 0 : 1;
 }
 

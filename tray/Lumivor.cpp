@@ -39,6 +39,9 @@ UINT TaskbarCreatedMessage() {
 // What the shell says of the icon's balloon (NIN_BALLOONSHOW to NIN_BALLOONUSERCLICK).
 bool IsBalloonNews(UINT Event) { return Event >= TrayNotifyBalloonShow && Event <= TrayNotifyBalloonClick; }
 
+// The record of a component that has not filled its own yet.
+const TNotifyIconData UnfilledNotifyData{};
+
 } // namespace
 
 // What an animation thread knows of its component. The component clears FTrayIcon under the lock
@@ -148,8 +151,8 @@ const TClassInfo& TLumivor::StaticClass() {
             .String("Hint", [](const C& c) { return c.FHint; }, [](C& c, const std::string& v) { c.SetHint(v); })
             .Boolean("HideOnTaskbar", [](const C& c) { return c.FHideOnTaskbar; },
                      [](C& c, bool v) { c.FHideOnTaskbar = v; }, false)
-            .Object("Icon", TIcon::StaticClass(), [](const C& c) { return c.FIcon.get(); })
-            .Object("Icons", TZolvaIconList::StaticClass(), [](const C& c) { return c.FIcons.get(); },
+            .Object("Icon", TIcon::StaticClass(), [](const C& c) { return c.Icon(); })
+            .Object("Icons", TZolvaIconList::StaticClass(), [](const C& c) { return c.Icons(); },
                     [](C& c, TPersistent* v) { c.SetIconList(dynamic_cast<TZolvaIconList*>(v)); })
             .Boolean("Animated", [](const C& c) { return c.GetAnimated(); }, [](C& c, bool v) { c.SetAnimated(v); }, false)
             .Integer("Interval", [](const C& c) { return c.Interval(); },
@@ -177,11 +180,8 @@ const TClassInfo& TLumivor::StaticClass() {
 TLumivor::TLumivor(TComponent* AOwner) : TComponent(AOwner) {
     FEnabled = true;
     if (!IsDesigning()) WindowHandle();
-    FIcon = std::make_unique<TIcon>();
-    FIcon->OnChange = [this](TObject* Sender) { IconChanged(Sender); };
     FFrameIndex = -1;
     FActive = true;
-    FIcons = std::make_unique<TZolvaIconList>();
     FInterval = 150;
     FHideOnTaskbar = false;
 }
@@ -191,15 +191,20 @@ HWND TLumivor::WindowHandle() {
     return FWindowHandle.get();
 }
 
+std::shared_ptr<bool> TLumivor::AliveToken() {
+    if (!FAlive) FAlive = std::make_shared<bool>(true);
+    return FAlive;
+}
+
 TLumivor::~TLumivor() {
-    *FAlive = false;
+    if (FAlive) *FAlive = false;
     Destroying();
     if (FDrawnBalloons) FDrawnBalloons->Owner = nullptr;  // balloons on screen keep their time, silently
     // The animation thread must not reach the component once destruction has begun.
     StopTimerThread();
     FIcons.reset();
     FEnabled = false;  // late callbacks go to the default procedure
-    FIcon->OnChange.Clear();
+    if (FIcon) FIcon->OnChange.Clear();
     Deactivate();
     FWindowHandle.reset();
     FIcon.reset();
@@ -238,9 +243,23 @@ void TLumivor::SetShowDesign(bool Value) {
     FShowDesign = FIconAdded;
 }
 
-void TLumivor::SetIcon(const TIcon* Value) { FIcon->Assign(Value); }
+TIcon* TLumivor::Icon() const {
+    if (!FIcon) {
+        FIcon = std::make_unique<TIcon>();
+        // Components are made on the heap, never const: the one that hears is this one.
+        FIcon->OnChange = [Self = const_cast<TLumivor*>(this)](TObject* Sender) { Self->IconChanged(Sender); };
+    }
+    return FIcon.get();
+}
 
-void TLumivor::SetIconList(const TZolvaIconList* Value) { FIcons->Assign(Value); }
+TZolvaIconList* TLumivor::Icons() const {
+    if (!FIcons) FIcons = std::make_unique<TZolvaIconList>();
+    return FIcons.get();
+}
+
+void TLumivor::SetIcon(const TIcon* Value) { Icon()->Assign(Value); }
+
+void TLumivor::SetIconList(const TZolvaIconList* Value) { Icons()->Assign(Value); }
 
 void TLumivor::SetHint(const std::string& Value) {
     if (Value == FHint) return;
@@ -253,29 +272,38 @@ void TLumivor::IconChanged(TObject*) { ChangeIcon(); }
 TIcon* TLumivor::GetActiveIcon() const {
     if (FIcons && FIcons->GetCount() > 0 && GetAnimated())
         return FIcons->Get(Max(Min(FFrameIndex, FIcons->GetCount() - 1), 0));
-    return FIcon.get();
+    return Icon();
 }
 
 // ---- the tray
 
+const TNotifyIconData& TLumivor::NotifyData() const { return FNotifyData ? *FNotifyData : UnfilledNotifyData; }
+
+// The record to fill or send, made (all zeros) on first use.
+TNotifyIconData& TLumivor::NotifyRecord() {
+    if (!FNotifyData) FNotifyData = std::make_unique<TNotifyIconData>();
+    return *FNotifyData;
+}
+
 BOOL TLumivor::Notify(DWORD Operation) {
-    return win::Shell_NotifyIconA(Operation, reinterpret_cast<PNOTIFYICONDATAA>(&FNotifyData));
+    return win::Shell_NotifyIconA(Operation, reinterpret_cast<PNOTIFYICONDATAA>(&NotifyRecord()));
 }
 
 void TLumivor::UpdateNotifyData() {
-    FNotifyData.cbSize = IsFileVersionNewer(ShellLibrary, 5, 0, 0, 0) ? NotifyDataSizeV5 : NotifyDataSizeOld;
-    FNotifyData.hWnd = WindowHandle();
-    FNotifyData.uFlags = FBalloonText.empty() && !FHidingBalloon ? (NIF_MESSAGE | NIF_ICON | NIF_TIP)
-                                                                 : (NIF_MESSAGE | NIF_ICON | NIF_INFO);
+    TNotifyIconData& record = NotifyRecord();
+    record.cbSize = IsFileVersionNewer(ShellLibrary, 5, 0, 0, 0) ? NotifyDataSizeV5 : NotifyDataSizeOld;
+    record.hWnd = WindowHandle();
+    record.uFlags = FBalloonText.empty() && !FHidingBalloon ? (NIF_MESSAGE | NIF_ICON | NIF_TIP)
+                                                            : (NIF_MESSAGE | NIF_ICON | NIF_INFO);
     TIcon* icon = GetActiveIcon();
-    FNotifyData.hIcon = icon ? icon->Handle() : reinterpret_cast<HICON>(static_cast<INT_PTR>(-1));
-    StrPLCopy(FNotifyData.szTip, GetShortHint(FHint), sizeof FNotifyData.szTip - 1);
-    StrPLCopy(FNotifyData.szInfo, FBalloonText, sizeof FNotifyData.szInfo - 1);
-    StrPLCopy(FNotifyData.szInfoTitle, FBalloonTitle, sizeof FNotifyData.szInfoTitle - 1);
-    FNotifyData.uTimeout = static_cast<std::uint32_t>(FBalloonTimeout);
-    FNotifyData.dwInfoFlags = FBalloonFlags;
-    FNotifyData.uCallbackMessage = WM_TRAYNOTIFY;
-    FNotifyData.uID = 0;
+    record.hIcon = icon ? icon->Handle() : reinterpret_cast<HICON>(static_cast<INT_PTR>(-1));
+    StrPLCopy(record.szTip, GetShortHint(FHint), sizeof record.szTip - 1);
+    StrPLCopy(record.szInfo, FBalloonText, sizeof record.szInfo - 1);
+    StrPLCopy(record.szInfoTitle, FBalloonTitle, sizeof record.szInfoTitle - 1);
+    record.uTimeout = static_cast<std::uint32_t>(FBalloonTimeout);
+    record.dwInfoFlags = FBalloonFlags;
+    record.uCallbackMessage = WM_TRAYNOTIFY;
+    record.uID = 0;
 }
 
 void TLumivor::Activate() {
@@ -293,17 +321,18 @@ void TLumivor::Activate() {
 
 // The record's time field is the version for this one call.
 BOOL TLumivor::NotifyVersion(UINT Version) {
-    const std::uint32_t timeout = FNotifyData.uTimeout;
-    FNotifyData.uTimeout = Version;
+    TNotifyIconData& record = NotifyRecord();
+    const std::uint32_t timeout = record.uTimeout;
+    record.uTimeout = Version;
     const BOOL agreed = Notify(TrayOpSetVersion);
-    FNotifyData.uTimeout = timeout;
+    record.uTimeout = timeout;
     return agreed;
 }
 
 // The shell's version-4 callbacks, for an icon in the tray of a shell that knows the long record.
 void TLumivor::RequestVersion4() {
     FShellVersion4 = false;
-    if (!FNotifyVersion4 || !FIconAdded || FNotifyData.cbSize < NotifyDataSizeV5) return;
+    if (!FNotifyVersion4 || !FIconAdded || NotifyData().cbSize < NotifyDataSizeV5) return;
     FShellVersion4 = NotifyVersion(TrayVersion4) != FALSE;
 }
 
@@ -436,7 +465,7 @@ void TLumivor::WndProc(TMessage& Message) {
 // the event is the low word, the icon's id the high word and the point the shell's, in wParam.
 void TLumivor::DispatchTrayNotify(WPARAM WParam, LPARAM LParam) {
     const bool version4 = FShellVersion4;
-    if (version4 && HIWORD(LParam) != FNotifyData.uID) return;
+    if (version4 && HIWORD(LParam) != NotifyData().uID) return;
     const UINT event = version4 ? LOWORD(LParam) : static_cast<UINT>(LParam);
     if (IsBalloonNews(event)) {
         DispatchBalloonNotify(event);
@@ -480,7 +509,7 @@ void TLumivor::DispatchBalloonNotify(UINT Event) {
     if (FNativeBalloon != TNativeBalloon::Shown) return;
     FNativeBalloon = TNativeBalloon::None;
     if (Event == TrayNotifyBalloonClick) {
-        const std::shared_ptr<bool> alive = FAlive;
+        const std::shared_ptr<bool> alive = AliveToken();
         OnBalloonClick(this);
         if (*alive) OnBalloonClose(this, bcrClosedByUser);
     } else {
@@ -496,7 +525,7 @@ void TLumivor::CloseNativeBalloon(TBalloonCloseReason Reason) {
 
 void TLumivor::DispatchMouse(LPARAM Message) {
     // A click or a default item may free the component (a menu item that closes its form).
-    const std::shared_ptr<bool> alive = FAlive;
+    const std::shared_ptr<bool> alive = AliveToken();
     // P (the cursor) and K (the modifier keys) are read when each callback is handled.
     POINT p{};
     auto read = [&p] {
@@ -572,7 +601,7 @@ bool TLumivor::CheckMenuPopup(int X, int Y) {
     FPopupMenu->SetPopupComponent(this);
     SendCancelMode();
     BringToForeground(WindowHandle());
-    const std::shared_ptr<bool> alive = FAlive;
+    const std::shared_ptr<bool> alive = AliveToken();
     Application->ProcessMessages();
     // The messages that ran may have freed the component or its menu, or switched either off.
     if (!*alive) return true;  // handled: nothing of the component may be touched any more

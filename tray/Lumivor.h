@@ -175,9 +175,9 @@ public:
     void SetHint(const std::string& Value);
     bool HideOnTaskbar() const { return FHideOnTaskbar; }
     void SetHideOnTaskbar(bool Value) { FHideOnTaskbar = Value; }
-    TIcon* Icon() const { return FIcon.get(); }
+    TIcon* Icon() const;
     void SetIcon(const TIcon* Value);
-    TZolvaIconList* Icons() const { return FIcons.get(); }
+    TZolvaIconList* Icons() const;
     void SetIconList(const TZolvaIconList* Value);
     bool GetAnimated() const { return FAnimated; }
     void SetAnimated(bool Value);
@@ -207,7 +207,8 @@ public:
     // state makes it on first use: in a designer most never need one.
     HWND WindowHandle();
     bool IconAdded() const { return FIconAdded; }
-    const TNotifyIconData& NotifyData() const { return FNotifyData; }
+    // The record as last filled; all zeros before the first fill.
+    const TNotifyIconData& NotifyData() const;
     int FrameIndex() const { return FFrameIndex; }
     // True while the shell has agreed to send the version-4 callbacks.
     bool ShellVersion4() const { return FShellVersion4; }
@@ -268,6 +269,8 @@ private:
                           std::int32_t Timeout, const TIcon* BalloonIcon);
     POINT LocateIcon(HWND NotifyWindow);
     void ConnectDrawnBalloon(TBalloonHint& Balloon);
+    TNotifyIconData& NotifyRecord();
+    std::shared_ptr<bool> AliveToken();
 
     win::unique_allocated_hwnd FWindowHandle;
     bool FActive = true;
@@ -275,13 +278,18 @@ private:
     TMouseButtons FButtonsDown;
     bool FEnabled = true;
     int FFrameIndex = -1;
-    TNotifyIconData FNotifyData{};
-    std::unique_ptr<TIcon> FIcon;
+    // Made when the record is first filled or sent: a designer holds thousands of components that
+    // never go to the shell, and this is most of each one's size.
+    std::unique_ptr<TNotifyIconData> FNotifyData;
+    // The icon and the icon list are made when first asked for (Icon, Icons): most components in a
+    // designer never touch either. A const component makes them too, and hands them out for change.
+    mutable std::unique_ptr<TIcon> FIcon;
     std::string FHint;
     bool FShowDesign = false;
     TPopupMenu* FPopupMenu = nullptr;
-    // False once destruction has begun: code that ran other messages looks before going on.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    // False once destruction has begun: code that ran other messages looks before going on. Made
+    // when such code first runs (AliveToken).
+    std::shared_ptr<bool> FAlive;
 
 protected:
     // The balloon request's state, and the tray probe's.
@@ -296,7 +304,7 @@ private:
     // Read by the animation thread too.
     std::atomic<std::uint16_t> FInterval{150};
     std::atomic<bool> FAnimated{false};
-    std::unique_ptr<TZolvaIconList> FIcons;
+    mutable std::unique_ptr<TZolvaIconList> FIcons;
     TTimerThread* FTimerThread = nullptr;  // frees itself when it ends
     std::shared_ptr<TAnimationLink> FAnimationLink;
     WPARAM FAnimationGeneration = 0;

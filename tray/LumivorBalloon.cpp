@@ -108,12 +108,12 @@ std::uint32_t NativeBalloonFlags(TBalloonHintFlags Flags, TBalloonOptions Option
 // shell that knows only the smaller one refuses it; the balloon then goes without the icon.
 BOOL TLumivor::NotifyBalloonIcon() {
     TNotifyIconDataVista record{};
-    record.V5 = FNotifyData;
+    record.V5 = NotifyData();
     record.V5.cbSize = NotifyDataSizeVista;
     record.hBalloonIcon = FBalloonIcon->Handle();
     if (win::Shell_NotifyIconA(NIM_MODIFY, reinterpret_cast<PNOTIFYICONDATAA>(&record))) return TRUE;
     if (!FIconAdded) return FALSE;
-    FNotifyData.dwInfoFlags &= ~std::uint32_t{0xF};  // the icon kind: none
+    NotifyRecord().dwInfoFlags &= ~std::uint32_t{0xF};  // the icon kind: none
     return Notify(NIM_MODIFY);
 }
 
@@ -137,7 +137,7 @@ void TLumivor::ShowNativeBalloon(const std::string& Text, const std::string& Tit
         std::clamp<std::int64_t>(std::int64_t(Timeout) * 1000, 0, std::numeric_limits<std::int32_t>::max()));
     UpdateNotifyData();
     BOOL sent = FALSE;
-    if (userIcon && FNotifyData.cbSize >= NotifyDataSizeV5) {
+    if (userIcon && NotifyData().cbSize >= NotifyDataSizeV5) {
         // Kept until the next balloon: the shell may draw it some time from now.
         FBalloonIcon = std::make_unique<TIcon>();
         FBalloonIcon->Assign(BalloonIcon);
