@@ -76,7 +76,8 @@ public:
     void ReleaseHandle();
 #endif
 
-    // Plain new and delete, beside the form that makes room for an image after the icon.
+    // The usual new and delete: the form below that makes room for an image after the icon would
+    // hide them otherwise.
     static void* operator new(std::size_t Size);
     static void operator delete(void* Memory) noexcept;
 
