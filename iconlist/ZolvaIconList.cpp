@@ -194,17 +194,20 @@ std::vector<std::uint8_t> ReadIconBytes(TStream& Stream, int Entry, std::int32_t
 }
 } // namespace
 
-// From a memory stream the icon's bytes are checked where they lie in the block and copied once.
+// From a memory stream the icon's bytes are checked where they lie in the block and copied once,
+// into the allocation that holds the icon.
 void TZolvaIconList::ReadEntry(TStream& Stream, int Entry) {
     const std::int32_t size = ReadDataSize(Stream, Entry);
     if (size <= 0) {
         AddIcon(nullptr);
         return;
     }
-    auto icon = std::make_unique<TIcon>();
-    if (auto view = Stream.ReadView(size); !view.empty())
-        icon->LoadFromBytes(view);
-    else
+    std::unique_ptr<TIcon> icon;
+    if (auto view = Stream.ReadView(size); !view.empty()) {
+        icon = TIcon::CreateFromBytes(view);
+    } else {
+        icon = std::make_unique<TIcon>();
         icon->LoadFromBytes(ReadIconBytes(Stream, Entry, size));
+    }
     AddIcon(icon.release());
 }

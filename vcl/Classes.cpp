@@ -38,33 +38,14 @@ void TPersistent::AssignError(const TPersistent* Source) const {
 
 void TList::Error(int Index) { throw EListError(Format(SConst::SListIndexError, Index)); }
 
-void TList::Check(int Index) const {
-    if (Index < 0 || Index >= Count()) Error(Index);
-}
-
-void* TList::Get(int Index) const {
-    Check(Index);
-    return FItems[static_cast<std::size_t>(Index)];
-}
-
 void TList::Put(int Index, void* Item) {
     Check(Index);
     FItems[static_cast<std::size_t>(Index)] = Item;
 }
 
-int TList::Add(void* Item) {
-    FItems.push_back(Item);
-    return Count() - 1;
-}
-
 void TList::Insert(int Index, void* Item) {
     if (Index < 0 || Index > Count()) Error(Index);
     FItems.insert(FItems.begin() + Index, Item);
-}
-
-void TList::Delete(int Index) {
-    Check(Index);
-    FItems.erase(FItems.begin() + Index);
 }
 
 void TList::Exchange(int Index1, int Index2) {

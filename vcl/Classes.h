@@ -91,11 +91,21 @@ protected:
 class TList {
 public:
     int Count() const { return static_cast<int>(FItems.size()); }
-    void* Get(int Index) const;
+    // Get, Add and Delete run once per item wherever a list is filled, read or emptied: inline.
+    void* Get(int Index) const {
+        Check(Index);
+        return FItems[static_cast<std::size_t>(Index)];
+    }
     void Put(int Index, void* Item);
-    int Add(void* Item);
+    int Add(void* Item) {
+        FItems.push_back(Item);
+        return Count() - 1;
+    }
     void Insert(int Index, void* Item);
-    void Delete(int Index);
+    void Delete(int Index) {
+        Check(Index);
+        FItems.erase(FItems.begin() + Index);
+    }
     void Exchange(int Index1, int Index2);
     void Move(int CurIndex, int NewIndex);
     int IndexOf(const void* Item) const;
@@ -104,7 +114,9 @@ public:
     [[noreturn]] static void Error(int Index);
 
 private:
-    void Check(int Index) const;
+    void Check(int Index) const {
+        if (Index < 0 || Index >= Count()) Error(Index);
+    }
     std::vector<void*> FItems;
 };
 

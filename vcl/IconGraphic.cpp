@@ -1,6 +1,7 @@
 #include "vcl/IconGraphic.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "vcl/Filer.h"
@@ -69,8 +70,29 @@ const bool Registered = [] {
 TIcon::TIcon() = default;
 TIcon::~TIcon() = default;
 
+void* TIcon::operator new(std::size_t Size) { return ::operator new(Size); }
+void TIcon::operator delete(void* Memory) noexcept { ::operator delete(Memory); }
+
+// The room for the image follows the icon in the same block; an icon's alignment is a multiple of
+// a byte's, so the bytes start right where the icon ends.
+void* TIcon::operator new(std::size_t Size, TTrailingBytes Extra) { return ::operator new(Size + Extra.Count); }
+void TIcon::operator delete(void* Memory, TTrailingBytes) noexcept { ::operator delete(Memory); }
+
+TIcon::TIcon(std::span<const std::uint8_t> Image, int Width, int Height) : FWidth(Width), FHeight(Height) {
+    auto* room = reinterpret_cast<std::uint8_t*>(this) + sizeof(TIcon);
+    std::memcpy(room, Image.data(), Image.size());
+    FImage = {room, Image.size()};
+}
+
+std::unique_ptr<TIcon> TIcon::CreateFromBytes(std::span<const std::uint8_t> Bytes) {
+    const TIconFileSummary info = CheckIconFile(Bytes);
+    const auto image = Bytes.first(static_cast<std::size_t>(info.Extent));  // inside Bytes, as checked
+    return std::unique_ptr<TIcon>(new (TTrailingBytes{image.size()}) TIcon(image, info.First.Width, info.First.Height));
+}
+
 void TIcon::SetImage(std::vector<std::uint8_t> Image, int Width, int Height) {
-    FImage = std::move(Image);
+    FHeld = std::move(Image);
+    FImage = FHeld;
     FWidth = Width;
     FHeight = Height;
 #ifdef _WIN32
@@ -88,7 +110,7 @@ void TIcon::Assign(const TPersistent* Source) {
         return;
     }
     if (auto* icon = dynamic_cast<const TIcon*>(Source)) {
-        SetImage(icon->FImage, icon->FWidth, icon->FHeight);
+        SetImage({icon->FImage.begin(), icon->FImage.end()}, icon->FWidth, icon->FHeight);
         return;
     }
     TGraphic::Assign(Source);
@@ -143,7 +165,7 @@ void TIcon::SaveToStream(TStream& Stream) const {
 
 bool TIcon::Equals(const TGraphic& Other) const {
     auto* icon = dynamic_cast<const TIcon*>(&Other);
-    return icon && icon->FImage == FImage;
+    return icon && icon->Image() == Image();
 }
 
 void TIcon::ReadData(TStream& Stream) {

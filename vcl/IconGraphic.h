@@ -1,5 +1,7 @@
 // Graphics: the graphic base class and the icon, which keeps the icon file image it was given.
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -17,6 +19,14 @@ typedef HICON__* HICON;
 struct HDC__;
 typedef HDC__* HDC;
 #endif
+
+// Bytes someone else keeps, compared by value: how an icon hands out its image.
+class TBytesView : public std::span<const std::uint8_t> {
+public:
+    using std::span<const std::uint8_t>::span;
+    TBytesView(std::span<const std::uint8_t> Bytes) : span(Bytes) {}
+    friend bool operator==(TBytesView A, TBytesView B) { return std::ranges::equal(A, B); }
+};
 
 class TGraphic : public TPersistent {
     VCL_CLASS(TGraphic)
@@ -52,10 +62,13 @@ public:
     void LoadFromBytes(std::vector<std::uint8_t> Bytes);
     // The same from bytes someone else keeps: checked where they lie, then only the image copied.
     void LoadFromBytes(std::span<const std::uint8_t> Bytes);
+    // A new icon loaded as LoadFromBytes loads it, its image kept in the icon's own allocation:
+    // a reader that makes many icons pays one allocation for each.
+    static std::unique_ptr<TIcon> CreateFromBytes(std::span<const std::uint8_t> Bytes);
     void SaveToStream(TStream& Stream) const override;  // the image as loaded; nothing when empty
     int Width() const { return FWidth; }  // of the first entry; 0 when empty
     int Height() const { return FHeight; }
-    const std::vector<std::uint8_t>& Image() const { return FImage; }
+    TBytesView Image() const { return FImage; }
 #ifdef _WIN32
     // Made on first use at the system's small-icon size and owned by the icon; null when empty.
     HICON Handle();
@@ -68,15 +81,29 @@ public:
     void ReleaseHandle();
 #endif
 
+    // The usual new and delete: the form below that makes room for an image after the icon would
+    // hide them otherwise.
+    static void* operator new(std::size_t Size);
+    static void operator delete(void* Memory) noexcept;
+
 protected:
     bool Equals(const TGraphic& Other) const override;
     // An empty block is what an empty icon writes where its ancestor has an image.
     void ReadData(TStream& Stream) override;
 
 private:
+    struct TTrailingBytes {
+        std::size_t Count;
+    };
+    static void* operator new(std::size_t Size, TTrailingBytes Extra);
+    static void operator delete(void* Memory, TTrailingBytes) noexcept;  // a failed construction
+    // Made only by CreateFromBytes, in a block with room for Image right after the icon.
+    TIcon(std::span<const std::uint8_t> Image, int Width, int Height);
+
     void SetImage(std::vector<std::uint8_t> Image, int Width, int Height);
 
-    std::vector<std::uint8_t> FImage;
+    std::vector<std::uint8_t> FHeld;      // the image, unless it lives in the icon's own allocation
+    std::span<const std::uint8_t> FImage;  // FHeld's bytes, or those after the icon
     int FWidth = 0, FHeight = 0;
 #ifdef _WIN32
     struct THandleOwner;  // holds a win::unique_hicon, which needs windows.h

@@ -285,9 +285,9 @@ TEST(TIcon, LoadingHeldBytesAgreesWithLoadingAStreamOfThem) {
     }
     for (const auto& entry : std::filesystem::directory_iterator(IconPath("bad")))
         inputs.push_back(FileBytes(entry.path().string()));
-    auto load = [](const std::function<void(TIcon&)>& How, TIcon& Icon) -> std::string {
+    auto load = [](const std::function<void()>& How) -> std::string {
         try {
-            How(Icon);
+            How();
             return "";
         } catch (const EInvalidGraphic& e) {
             return e.Message();
@@ -295,11 +295,14 @@ TEST(TIcon, LoadingHeldBytesAgreesWithLoadingAStreamOfThem) {
     };
     int failures = 0;
     for (const Bytes& in : inputs) {
-        TIcon fromStream, kept, inPlace;
-        std::string a = load([&](TIcon& i) { LoadBytes(i, in); }, fromStream);
-        std::string b = load([&](TIcon& i) { i.LoadFromBytes(Bytes(in)); }, kept);
-        std::string c = load([&](TIcon& i) { i.LoadFromBytes(std::span<const std::uint8_t>(in)); }, inPlace);
-        for (auto [message, icon] : {std::pair{&b, &kept}, std::pair{&c, &inPlace}}) {
+        TIcon fromStream, kept, inPlace, empty;
+        std::unique_ptr<TIcon> made;
+        std::string a = load([&] { LoadBytes(fromStream, in); });
+        std::string b = load([&] { kept.LoadFromBytes(Bytes(in)); });
+        std::string c = load([&] { inPlace.LoadFromBytes(std::span<const std::uint8_t>(in)); });
+        std::string d = load([&] { made = TIcon::CreateFromBytes(in); });
+        const TIcon* created = made ? made.get() : &empty;
+        for (auto [message, icon] : {std::pair{&b, &std::as_const(kept)}, std::pair{&c, &std::as_const(inPlace)}, std::pair{&d, created}}) {
             EXPECT_EQ(a, *message) << in.size() << " bytes";
             EXPECT_EQ(fromStream.Image(), icon->Image()) << in.size() << " bytes";
             EXPECT_EQ(fromStream.Width(), icon->Width());
@@ -308,6 +311,37 @@ TEST(TIcon, LoadingHeldBytesAgreesWithLoadingAStreamOfThem) {
         failures += !a.empty();
     }
     EXPECT_GT(failures, 20);  // the cut and bad inputs did fail
+}
+
+// An icon made with its image in its own allocation behaves as any other once it is made.
+TEST(TIcon, AnIconMadeWithItsImageTakesAndGivesImagesAsAnyOther) {
+    const Bytes red = FileBytes(IconPath("icon16_1bpp.ico")), blue = FileBytes(IconPath("icon32_4bpp.ico"));
+    std::unique_ptr<TIcon> made = TIcon::CreateFromBytes(red);
+    TIcon copy;
+    copy.Assign(made.get());
+    EXPECT_EQ(copy.Image(), red);
+    TChangeCounter changes(*made);
+    LoadBytes(*made, blue);
+    EXPECT_EQ(made->Image(), blue);
+    EXPECT_EQ(made->Width(), 32);
+    EXPECT_EQ(changes.Count, 1);
+    made->Assign(&copy);
+    EXPECT_EQ(made->Image(), red);
+    made->Assign(nullptr);
+    EXPECT_TRUE(made->Empty());
+}
+
+TEST(TBytesView, EqualWhenTheBytesAreTheSameWhereverTheyLie) {
+    const Bytes bytes{1, 2, 3};
+    const struct {
+        Bytes Other;
+        bool Equal;
+    } cases[] = {{{1, 2, 3}, true}, {{1, 2, 4}, false}, {{0, 2, 3}, false}, {{1, 2}, false}, {{1, 2, 3, 0}, false}, {{}, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TBytesView(bytes) == TBytesView(c.Other), c.Equal) << c.Other.size();
+        EXPECT_EQ(TBytesView(c.Other) == bytes, c.Equal) << c.Other.size();
+    }
+    EXPECT_TRUE(TBytesView() == TBytesView(Bytes{}));
 }
 
 TEST(TIcon, FuzzerSeedsAreAllRejected) {

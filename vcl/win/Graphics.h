@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ bool IdentToColor(const std::string& Ident, std::int64_t& Color);
 bool ColorToIdent(std::int64_t Color, std::string& Ident);
 
 // An icon handle made from an icon file image at the given size (the best entry for it).
-win::unique_hicon CreateIconHandle(const std::vector<std::uint8_t>& Image, int Width, int Height);
+win::unique_hicon CreateIconHandle(std::span<const std::uint8_t> Image, int Width, int Height);
 // The size an icon shows at in a place of Width x Height: that of the image Windows chooses for the
 // place, made smaller, keeping its shape, where it does not fit. An empty icon shows at 0 x 0.
 SIZE IconSizeFor(const TIcon& Icon, int Width, int Height);

@@ -212,7 +212,7 @@ bool DrawIconBitmaps(TIconBitmaps& Bitmaps, HDC Dc, int X, int Y) {
 
 } // namespace
 
-win::unique_hicon CreateIconHandle(const std::vector<std::uint8_t>& Image, int cx, int cy) {
+win::unique_hicon CreateIconHandle(std::span<const std::uint8_t> Image, int cx, int cy) {
     const TIconFileInfo info = ParseIconFile(Image);
     const int id = ChosenEntry(info, cx, cy);
     const TIconFileEntry& e = info.Entries[id - 1];
