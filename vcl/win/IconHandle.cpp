@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "vcl/IconGraphic.h"
 #include "vcl/IconFile.h"
@@ -29,7 +30,7 @@ struct TIconBitmaps {
         return Selected == Bitmap ? Source.get() : nullptr;
     }
 };
-std::unique_ptr<TIconBitmaps> MakeIconBitmaps(const std::vector<std::uint8_t>& Image, int Width, int Height);
+std::unique_ptr<TIconBitmaps> MakeIconBitmaps(std::span<const std::uint8_t> Image, int Width, int Height);
 bool DrawIconBitmaps(TIconBitmaps& Bitmaps, HDC Dc, int X, int Y);
 } // namespace
 
@@ -119,7 +120,7 @@ std::size_t RowBytes(LONG Width, int BitCount) { return (std::size_t(Width) * Bi
 // Null for what only a Windows icon draws as Windows does: several images (the choice among them
 // is the system's), PNG images, bitmap headers other than the plain one, and an image without its
 // mask that needs one (a 32-bit image with alpha does not).
-std::unique_ptr<TIconBitmaps> MakeIconBitmaps(const std::vector<std::uint8_t>& Image, int Width, int Height) {
+std::unique_ptr<TIconBitmaps> MakeIconBitmaps(std::span<const std::uint8_t> Image, int Width, int Height) {
     const TIconFileInfo info = ParseIconFile(Image);
     if (info.Entries.size() != 1 || info.Entries[0].Kind != ikBitmap) return nullptr;
     const TIconFileEntry& e = info.Entries[0];
