@@ -19,6 +19,13 @@ function(lumivor_test name)
   lumivor_gtest(${name} ${name})
 endfunction()
 
+# lumivor_on_screen(<test>...): tests whose programs show windows on the one desktop that the Windows
+# tests share take turns. Another program's window, even one shown for a moment, can lie over the
+# point a drag test asks Windows about or take the focus from a keyboard test.
+function(lumivor_on_screen)
+  set_property(TEST ${ARGN} APPEND PROPERTY RESOURCE_LOCK screen)
+endfunction()
+
 # A libFuzzer target, host build only.
 function(lumivor_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
