@@ -44,8 +44,28 @@ inline std::vector<int> Fixtures(const TZolvaIconList& List) {
     return out;
 }
 
+// While one lives, the real pointer's messages are dropped from this thread's queue. Windows
+// reports a move from where the pointer stands whenever a window comes or goes under it, or late
+// after the pointer was placed; one handled while a test waits for a timer would move the test's
+// own drag to the pointer's place.
+class TRealMouseMuted {
+public:
+    TRealMouseMuted() : FHook(::SetWindowsHookExA(WH_MOUSE, Drop, nullptr, ::GetCurrentThreadId())) {}
+    ~TRealMouseMuted() {
+        if (FHook) ::UnhookWindowsHookEx(FHook);
+    }
+    TRealMouseMuted(const TRealMouseMuted&) = delete;
+    TRealMouseMuted& operator=(const TRealMouseMuted&) = delete;
+
+private:
+    static LRESULT CALLBACK Drop(int Code, WPARAM W, LPARAM L) {
+        return Code == HC_ACTION ? 1 : ::CallNextHookEx(nullptr, Code, W, L);
+    }
+    HHOOK FHook;
+};
+
 // The real mouse as a control's window hears it: presses, moves and releases at points of a control,
-// with the cursor where the message says (BeginDrag asks for it).
+// with the cursor where the message says (BeginDrag asks for it). Only these reach the windows.
 class TMouse {
 public:
     TMouse() : FCursor(win::Calls().GetCursorPos, [this](LPPOINT p) { *p = FAt; return TRUE; }) {}
@@ -89,4 +109,5 @@ private:
     }
     POINT FAt{};
     win::TScopedCall<BOOL(LPPOINT)> FCursor;
+    TRealMouseMuted FMuted;
 };
