@@ -238,16 +238,22 @@ private:
     std::int32_t FTag = 0;
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FFreeNotifies;
-    // The owned components that hear of their siblings, and those not sorted yet (a component is
-    // sorted at the first notification after its constructors ran: before that its class is unknown).
-    std::vector<TComponent*> FHearing;
-    std::vector<TComponent*> FUnknown;
-    TBroadcast* FBroadcasts = nullptr;  // innermost first
-    // The named owned components by their names in lower case, so that naming N components costs
-    // N look-ups and not N * N comparisons. A rename check of a derived class may let two share a
-    // name: the first in the list is the one found, as a search of the list would find it.
-    std::unordered_map<std::string, TComponent*> FNames;
-    bool FSharedNames = false;
+    // What only an owner needs to know of the components it owns. Made with the first one it owns:
+    // most components own none, and a designer holds thousands of them.
+    struct TOwned {
+        // The owned components that hear of their siblings, and those not sorted yet (a component
+        // is sorted at the first notification after its constructors ran: before that its class is
+        // unknown).
+        std::vector<TComponent*> Hearing;
+        std::vector<TComponent*> Unknown;
+        TBroadcast* Broadcasts = nullptr;  // innermost first
+        // The named owned components by their names in lower case, so that naming N components
+        // costs N look-ups and not N * N comparisons. A rename check of a derived class may let two
+        // share a name: the first in the list is the one found, as a search of the list would find it.
+        std::unordered_map<std::string, TComponent*> Names;
+        bool SharedNames = false;
+    };
+    std::unique_ptr<TOwned> FOwned;
     THearing FHears = THearing::Unknown;
     bool FInserting = false;  // inside its own insertion, possibly still in TComponent's constructor
     TComponentState FComponentState;
