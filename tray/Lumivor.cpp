@@ -191,15 +191,22 @@ HWND TLumivor::WindowHandle() {
     return FWindowHandle.get();
 }
 
+TLumivor::TRunState& TLumivor::Running() {
+    if (!FRunState) FRunState = std::make_unique<TRunState>();
+    return *FRunState;
+}
+
 std::shared_ptr<bool> TLumivor::AliveToken() {
-    if (!FAlive) FAlive = std::make_shared<bool>(true);
-    return FAlive;
+    TRunState& running = Running();
+    if (!running.Alive) running.Alive = std::make_shared<bool>(true);
+    return running.Alive;
 }
 
 TLumivor::~TLumivor() {
-    if (FAlive) *FAlive = false;
+    if (FRunState && FRunState->Alive) *FRunState->Alive = false;
     Destroying();
-    if (FDrawnBalloons) FDrawnBalloons->Owner = nullptr;  // balloons on screen keep their time, silently
+    if (FRunState && FRunState->DrawnBalloons)
+        FRunState->DrawnBalloons->Owner = nullptr;  // balloons on screen keep their time, silently
     // The animation thread must not reach the component once destruction has begun.
     StopTimerThread();
     FIcons.reset();
@@ -385,25 +392,27 @@ void TLumivor::SetAnimated(bool Value) {
 }
 
 void TLumivor::StartTimerThread() {
-    FAnimationLink = std::make_shared<TAnimationLink>();
-    FAnimationLink->FTrayIcon = this;
-    FAnimationLink->Window = WindowHandle();
-    FAnimationLink->Generation = ++FAnimationGeneration;
+    TRunState& running = Running();
+    running.AnimationLink = std::make_shared<TAnimationLink>();
+    running.AnimationLink->FTrayIcon = this;
+    running.AnimationLink->Window = WindowHandle();
+    running.AnimationLink->Generation = ++running.AnimationGeneration;
     // Held until the icon is in the tray; adding the icon sets it going.
-    FTimerThread = New<TTimerThread>(FAnimationLink, !FIconAdded);
+    FTimerThread = New<TTimerThread>(running.AnimationLink, !FIconAdded);
     FAnimated = true;
 }
 
 void TLumivor::StopTimerThread() {
     if (!FAnimated && !FTimerThread) return;
     FAnimated = false;
-    ++FAnimationGeneration;  // steps already posted are ignored
-    if (FAnimationLink) {
-        std::lock_guard g(FAnimationLink->Lock);
-        FAnimationLink->FTrayIcon = nullptr;
-        FAnimationLink->StepDone.notify_all();
+    TRunState& running = Running();
+    ++running.AnimationGeneration;  // steps already posted are ignored
+    if (running.AnimationLink) {
+        std::lock_guard g(running.AnimationLink->Lock);
+        running.AnimationLink->FTrayIcon = nullptr;
+        running.AnimationLink->StepDone.notify_all();
     }
-    FAnimationLink.reset();
+    running.AnimationLink.reset();
     if (TTimerThread* thread = std::exchange(FTimerThread, nullptr)) {
         while (thread->Suspended()) thread->Resume();
         thread->Terminate();  // the thread may free itself from here on
@@ -416,11 +425,12 @@ void TLumivor::ResumeHeldAnimation() {
 }
 
 void TLumivor::AnimationStep(WPARAM Generation) {
-    if (Generation != FAnimationGeneration || !FAnimationLink) return;
+    if (!FRunState || Generation != FRunState->AnimationGeneration || !FRunState->AnimationLink) return;
     {
-        std::lock_guard g(FAnimationLink->Lock);
-        FAnimationLink->StepPending = false;
-        FAnimationLink->StepDone.notify_all();
+        TAnimationLink& link = *FRunState->AnimationLink;
+        std::lock_guard g(link.Lock);
+        link.StepPending = false;
+        link.StepDone.notify_all();
     }
     Timer();
 }

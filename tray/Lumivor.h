@@ -287,9 +287,6 @@ private:
     std::string FHint;
     bool FShowDesign = false;
     TPopupMenu* FPopupMenu = nullptr;
-    // False once destruction has begun: code that ran other messages looks before going on. Made
-    // when such code first runs (AliveToken).
-    std::shared_ptr<bool> FAlive;
 
 protected:
     // The balloon request's state, and the tray probe's.
@@ -306,8 +303,6 @@ private:
     std::atomic<bool> FAnimated{false};
     mutable std::unique_ptr<TZolvaIconList> FIcons;
     TTimerThread* FTimerThread = nullptr;  // frees itself when it ends
-    std::shared_ptr<TAnimationLink> FAnimationLink;
-    WPARAM FAnimationGeneration = 0;
     bool FHideOnTaskbar = false;
 
     // Version-4 callbacks: asked for, and agreed to by the shell.
@@ -319,9 +314,22 @@ private:
     TNativeBalloon FNativeBalloon = TNativeBalloon::None;
     // The fill for a hide carries the balloon flag with an empty text.
     bool FHidingBalloon = false;
-    // The balloon's own icon, kept while the shell may still draw it.
-    std::unique_ptr<TIcon> FBalloonIcon;
-    // The drawn balloons on screen; each raises the balloon events through the link until it goes
-    // or the component does.
-    std::shared_ptr<TDrawnBalloonLink> FDrawnBalloons;
+
+    // What a component needs only once it runs. Made on first use (Running): a designer holds
+    // thousands of components that never animate, show a balloon or run other messages.
+    struct TRunState {
+        // False once destruction has begun: code that ran other messages looks before going on.
+        std::shared_ptr<bool> Alive;
+        // The running animation's link with its thread, and the number of its start: a step posted
+        // by an earlier start (or after a stop) carries an older number and is ignored.
+        std::shared_ptr<TAnimationLink> AnimationLink;
+        WPARAM AnimationGeneration = 0;
+        // The balloon's own icon, kept while the shell may still draw it.
+        std::unique_ptr<TIcon> BalloonIcon;
+        // The drawn balloons on screen; each raises the balloon events through the link until it
+        // goes or the component does.
+        std::shared_ptr<TDrawnBalloonLink> DrawnBalloons;
+    };
+    TRunState& Running();
+    std::unique_ptr<TRunState> FRunState;
 };

@@ -66,8 +66,8 @@ void TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TB
 }
 
 void TLumivor::HideBalloon() {
-    if (FDrawnBalloons)
-        for (const auto& balloon : std::vector(FDrawnBalloons->Balloons))
+    if (FRunState && FRunState->DrawnBalloons)
+        for (const auto& balloon : std::vector(FRunState->DrawnBalloons->Balloons))
             if (const auto control = balloon.lock()) control->Close(bcrHidden);
     if (FNativeBalloon != TNativeBalloon::None) HideNativeBalloon();
 }
@@ -110,7 +110,7 @@ BOOL TLumivor::NotifyBalloonIcon() {
     TNotifyIconDataVista record{};
     record.V5 = NotifyData();
     record.V5.cbSize = NotifyDataSizeVista;
-    record.hBalloonIcon = FBalloonIcon->Handle();
+    record.hBalloonIcon = Running().BalloonIcon->Handle();
     if (win::Shell_NotifyIconA(NIM_MODIFY, reinterpret_cast<PNOTIFYICONDATAA>(&record))) return TRUE;
     if (!FIconAdded) return FALSE;
     NotifyRecord().dwInfoFlags &= ~std::uint32_t{0xF};  // the icon kind: none
@@ -139,8 +139,9 @@ void TLumivor::ShowNativeBalloon(const std::string& Text, const std::string& Tit
     BOOL sent = FALSE;
     if (userIcon && NotifyData().cbSize >= NotifyDataSizeV5) {
         // Kept until the next balloon: the shell may draw it some time from now.
-        FBalloonIcon = std::make_unique<TIcon>();
-        FBalloonIcon->Assign(BalloonIcon);
+        TRunState& running = Running();
+        running.BalloonIcon = std::make_unique<TIcon>();
+        running.BalloonIcon->Assign(BalloonIcon);
         sent = NotifyBalloonIcon();
     } else {
         sent = Notify(NIM_MODIFY);
@@ -198,8 +199,9 @@ void TLumivor::ShowDrawnBalloon(const std::string& Text, const std::string& Titl
 
 // The balloon's news reaches the component's events while both live.
 void TLumivor::ConnectDrawnBalloon(TBalloonHint& Balloon) {
-    if (!FDrawnBalloons) FDrawnBalloons = std::make_shared<TDrawnBalloonLink>(TDrawnBalloonLink{this, {}});
-    const auto link = FDrawnBalloons;
+    TRunState& running = Running();
+    if (!running.DrawnBalloons) running.DrawnBalloons = std::make_shared<TDrawnBalloonLink>(TDrawnBalloonLink{this, {}});
+    const auto link = running.DrawnBalloons;
     const auto control = Balloon.Control();
     link->Balloons.push_back(control);
     Balloon.Events.OnShow = [link] { link->Raise([](TLumivor& t) { t.OnBalloonShow(&t); }); };

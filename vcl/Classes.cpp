@@ -159,17 +159,17 @@ std::string NameKey(const std::string& Name) {
 } // namespace
 
 TComponent* TComponent::FindComponent(const std::string& AName) const {
-    if (AName.empty()) return nullptr;
-    auto it = FNames.find(NameKey(AName));
-    return it == FNames.end() ? nullptr : it->second;
+    if (AName.empty() || !FOwned) return nullptr;
+    auto it = FOwned->Names.find(NameKey(AName));
+    return it == FOwned->Names.end() ? nullptr : it->second;
 }
 
 void TComponent::IndexName(TComponent* AComponent) {
     if (AComponent->FName.empty()) return;
-    auto [it, added] = FNames.emplace(NameKey(AComponent->FName), AComponent);
+    auto [it, added] = FOwned->Names.emplace(NameKey(AComponent->FName), AComponent);
     if (added) return;
     // Two share the name: the index holds the one that comes first in the list.
-    FSharedNames = true;
+    FOwned->SharedNames = true;
     for (TComponent* c : FComponents) {
         if (c == it->second) return;
         if (c == AComponent) {
@@ -182,13 +182,13 @@ void TComponent::IndexName(TComponent* AComponent) {
 void TComponent::UnindexName(TComponent* AComponent) {
     if (AComponent->FName.empty()) return;
     const std::string key = NameKey(AComponent->FName);
-    auto it = FNames.find(key);
-    if (it == FNames.end() || it->second != AComponent) return;
-    FNames.erase(it);
-    if (!FSharedNames) return;
+    auto it = FOwned->Names.find(key);
+    if (it == FOwned->Names.end() || it->second != AComponent) return;
+    FOwned->Names.erase(it);
+    if (!FOwned->SharedNames) return;
     for (TComponent* c : FComponents)
         if (c != AComponent && SameText(c->FName, AComponent->FName)) {
-            FNames.emplace(key, c);
+            FOwned->Names.emplace(key, c);
             return;
         }
 }
@@ -203,12 +203,13 @@ template <class T> typename std::vector<T>::iterator FindLast(std::vector<T>& V,
 
 void TComponent::InsertComponent(TComponent* AComponent) {
     if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
+    if (!FOwned) FOwned = std::make_unique<TOwned>();
     ValidateRename(AComponent, "", AComponent->FName);
     FComponents.push_back(AComponent);
     IndexName(AComponent);
     AComponent->FOwner = this;
     AComponent->FHears = THearing::Unknown;
-    FUnknown.push_back(AComponent);
+    FOwned->Unknown.push_back(AComponent);
     MayHearNow();  // an owner may act on what its owned components hear
     if (IsDesigning()) AComponent->SetDesigning(true);
     struct TInserting {
@@ -330,15 +331,17 @@ struct TComponent::TBroadcast {
 void TComponent::NotifyOwned(TComponent* AComponent, TOperation Operation) {
     if (FComponents.empty()) return;
     SortUnknown();
-    TBroadcast b{0, FHearing.size(), FBroadcasts};
+    TOwned& owned = *FOwned;
+    TBroadcast b{0, owned.Hearing.size(), owned.Broadcasts};
+    // The broadcast is known to the owner while it runs, and unlinked however it ends.
     struct TLink {
-        TComponent* Owner;
-        TBroadcast* Outer;
-        ~TLink() { Owner->FBroadcasts = Outer; }
-    } link{this, b.Outer};
-    FBroadcasts = &b;
+        TOwned& Owned;
+        TBroadcast& Current;
+        TLink(TOwned& O, TBroadcast& B) : Owned(O), Current(B) { Owned.Broadcasts = &Current; }
+        ~TLink() { Owned.Broadcasts = Current.Outer; }
+    } link{owned, b};
     while (b.Next < b.End) {
-        TComponent* c = FHearing[b.Next++];
+        TComponent* c = owned.Hearing[b.Next++];
         if (c != AComponent) c->Notification(AComponent, Operation);
     }
 }
@@ -351,31 +354,31 @@ bool TComponent::CanAct() const {
 
 void TComponent::SortUnknown() {
     std::size_t kept = 0;
-    for (TComponent* c : FUnknown) {
-        if (c->FInserting) FUnknown[kept++] = c;  // its class is not known yet
+    for (TComponent* c : FOwned->Unknown) {
+        if (c->FInserting) FOwned->Unknown[kept++] = c;  // its class is not known yet
         else if (c->CanAct()) StartHearing(c);
         else c->FHears = THearing::Deaf;
     }
-    FUnknown.resize(kept);
+    FOwned->Unknown.resize(kept);
 }
 
 void TComponent::StartHearing(TComponent* AComponent) {
     AComponent->FHears = THearing::Hears;
-    FHearing.push_back(AComponent);
+    FOwned->Hearing.push_back(AComponent);
 }
 
 void TComponent::StopHearing(TComponent* AComponent) {
     THearing was = AComponent->FHears;
     AComponent->FHears = THearing::Unknown;
     if (was == THearing::Unknown) {
-        auto it = FindLast(FUnknown, AComponent);
-        if (it != FUnknown.end()) FUnknown.erase(it);
+        auto it = FindLast(FOwned->Unknown, AComponent);
+        if (it != FOwned->Unknown.end()) FOwned->Unknown.erase(it);
     } else if (was == THearing::Hears) {
-        auto it = FindLast(FHearing, AComponent);
-        if (it == FHearing.end()) return;
-        std::size_t i = static_cast<std::size_t>(it - FHearing.begin());
-        FHearing.erase(it);
-        for (TBroadcast* b = FBroadcasts; b; b = b->Outer) {
+        auto it = FindLast(FOwned->Hearing, AComponent);
+        if (it == FOwned->Hearing.end()) return;
+        std::size_t i = static_cast<std::size_t>(it - FOwned->Hearing.begin());
+        FOwned->Hearing.erase(it);
+        for (TBroadcast* b = FOwned->Broadcasts; b; b = b->Outer) {
             if (i < b->Next) --b->Next;
             if (i < b->End) --b->End;
         }

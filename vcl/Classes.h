@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -50,27 +51,59 @@ template <class T, class... A> T* New(A&&... Args) {
     return Object;
 }
 
-// An event: a handler called only when assigned, and the method name that form files store.
-template <class F> struct TEvent {
+// An event: a handler called only when assigned, and the method name that form files store. A
+// designer holds thousands of components whose events are mostly unset, so an unset event is one
+// null pointer: the handler and the name live in a record of their own, made when either is set and
+// freed when both are gone. Copies are deep: two events never share a record.
+template <class F> class TEvent {
+public:
     using Function = std::function<F>;
-    Function Handler;
-    std::string MethodName;
 
     TEvent() = default;
-    TEvent(Function f) : Handler(std::move(f)) {}
-    TEvent& operator=(Function f) {
-        Handler = std::move(f);
-        MethodName.clear();
+    TEvent(Function Handler) { *this = std::move(Handler); }
+    TEvent(const TEvent& Other) : FBound(Other.FBound ? std::make_unique<TBound>(*Other.FBound) : nullptr) {}
+    TEvent(TEvent&&) noexcept = default;
+    TEvent& operator=(const TEvent& Other) {
+        if (this != &Other) *this = TEvent(Other);
         return *this;
     }
-    explicit operator bool() const { return static_cast<bool>(Handler); }
+    TEvent& operator=(TEvent&&) noexcept = default;
+    // A handler set from code has no method name of a form file's.
+    TEvent& operator=(Function Handler) {
+        if (!Handler) {
+            Clear();
+            return *this;
+        }
+        Bound().Handler = std::move(Handler);
+        FBound->MethodName.clear();
+        return *this;
+    }
+
+    explicit operator bool() const { return FBound && FBound->Handler; }
     template <class... A> void operator()(A&&... Args) const {
-        if (Handler) Handler(std::forward<A>(Args)...);
+        if (*this) FBound->Handler(std::forward<A>(Args)...);
     }
-    void Clear() {
-        Handler = nullptr;
-        MethodName.clear();
+    void Clear() { FBound.reset(); }
+
+    // The handler's name in a form file; empty when it has none.
+    std::string MethodName() const { return FBound ? FBound->MethodName : std::string(); }
+    // Names the handler, keeping it; a form under design holds names without handlers.
+    void SetMethodName(std::string Name) {
+        if (!FBound && Name.empty()) return;
+        Bound().MethodName = std::move(Name);
+        if (!FBound->Handler && FBound->MethodName.empty()) Clear();
     }
+
+private:
+    struct TBound {
+        Function Handler;
+        std::string MethodName;
+    };
+    TBound& Bound() {
+        if (!FBound) FBound = std::make_unique<TBound>();
+        return *FBound;
+    }
+    std::unique_ptr<TBound> FBound;
 };
 
 using TNotifyEvent = TEvent<void(TObject* Sender)>;
@@ -205,16 +238,22 @@ private:
     std::int32_t FTag = 0;
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FFreeNotifies;
-    // The owned components that hear of their siblings, and those not sorted yet (a component is
-    // sorted at the first notification after its constructors ran: before that its class is unknown).
-    std::vector<TComponent*> FHearing;
-    std::vector<TComponent*> FUnknown;
-    TBroadcast* FBroadcasts = nullptr;  // innermost first
-    // The named owned components by their names in lower case, so that naming N components costs
-    // N look-ups and not N * N comparisons. A rename check of a derived class may let two share a
-    // name: the first in the list is the one found, as a search of the list would find it.
-    std::unordered_map<std::string, TComponent*> FNames;
-    bool FSharedNames = false;
+    // What only an owner needs to know of the components it owns. Made with the first one it owns:
+    // most components own none, and a designer holds thousands of them.
+    struct TOwned {
+        // The owned components that hear of their siblings, and those not sorted yet (a component
+        // is sorted at the first notification after its constructors ran: before that its class is
+        // unknown).
+        std::vector<TComponent*> Hearing;
+        std::vector<TComponent*> Unknown;
+        TBroadcast* Broadcasts = nullptr;  // innermost first
+        // The named owned components by their names in lower case, so that naming N components
+        // costs N look-ups and not N * N comparisons. A rename check of a derived class may let two
+        // share a name: the first in the list is the one found, as a search of the list would find it.
+        std::unordered_map<std::string, TComponent*> Names;
+        bool SharedNames = false;
+    };
+    std::unique_ptr<TOwned> FOwned;
     THearing FHears = THearing::Unknown;
     bool FInserting = false;  // inside its own insertion, possibly still in TComponent's constructor
     TComponentState FComponentState;

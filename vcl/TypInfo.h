@@ -184,17 +184,16 @@ public:
     template <class E, class F> TClassBuilder& Event(std::string Name, F Field) {
         TPropInfo p = Base(std::move(Name), TPropKind::Method);
         p.GetMethod = [Field](const TPersistent& o) {
-            return Field(const_cast<C&>(static_cast<const C&>(o))).MethodName;
+            return Field(const_cast<C&>(static_cast<const C&>(o))).MethodName();
         };
         p.SetMethod = [Field](TPersistent& o, const std::string& MethodName, const std::any& h) {
             E& ev = Field(static_cast<C&>(o));
-            if (!h.has_value()) {  // a name without a handler: a form under design
+            if (h.has_value()) {
+                ev = std::any_cast<typename E::Function>(h);
+            } else {  // a name without a handler: a form under design
                 ev.Clear();
-                ev.MethodName = MethodName;
-                return;
             }
-            ev.Handler = std::any_cast<typename E::Function>(h);
-            ev.MethodName = MethodName;
+            ev.SetMethodName(MethodName);
         };
         FInfo.Props.push_back(std::move(p));
         return *this;

@@ -44,7 +44,7 @@ void Fill(TTestRoot& r) {
     w2->ParentWidget = w1;
     r.Buddy = w2;
     r.OnPing = [&r](TObject* s) { r.RootPing(s); };
-    r.OnPing.MethodName = "RootPing";
+    r.OnPing.SetMethodName("RootPing");
 }
 
 class Streaming : public ::testing::Test {
@@ -93,7 +93,7 @@ TEST_F(Streaming, WrittenRootReadsBackIntoAFreshOne) {
     EXPECT_EQ(b.LoadLog, (std::vector<std::string>{"Root", "Widget1", "Widget2"}));
     EXPECT_FALSE(b.ComponentState().Contains(csLoading));
     EXPECT_FALSE(w2->ComponentState().Contains(csReading));
-    EXPECT_EQ(b.OnPing.MethodName, "RootPing");
+    EXPECT_EQ(b.OnPing.MethodName(), "RootPing");
     b.OnPing(&b);
     EXPECT_EQ(b.Pings, 1) << "the handler is bound to the new root";
     EXPECT_EQ(a.Pings, 0);

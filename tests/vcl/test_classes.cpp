@@ -267,6 +267,43 @@ TEST(TComponent, DesigningReachesOwnedComponents) {
     EXPECT_FALSE(c->IsDesigning());
 }
 
+// Which handler an event calls (0 for none) and the name it keeps.
+template <class E> std::pair<int, std::string> Called(const E& Event) {
+    int called = 0;
+    Event(&called);
+    return {called, Event.MethodName()};
+}
+
+TEST(TEvent, CopiesKeepHandlerAndNameApartFromTheOriginal) {
+    using TIntEvent = TEvent<void(int* Called)>;
+    TIntEvent named;
+    named = [](int* c) { *c = 1; };
+    named.SetMethodName("First");
+    TIntEvent copy(named);
+    TIntEvent assigned;
+    assigned = [](int* c) { *c = 2; };
+    assigned = copy;
+    copy = [](int* c) { *c = 3; };  // code sets a handler without a name
+    assigned.SetMethodName("Renamed");
+    EXPECT_EQ(Called(named), std::make_pair(1, std::string("First")));
+    EXPECT_EQ(Called(copy), std::make_pair(3, std::string()));
+    EXPECT_EQ(Called(assigned), std::make_pair(1, std::string("Renamed")));
+
+    TIntEvent moved(std::move(assigned));
+    EXPECT_EQ(Called(moved), std::make_pair(1, std::string("Renamed")));
+
+    // A form under design: a name without a handler is kept, written, and calls nothing.
+    named.Clear();
+    named.SetMethodName("Designed");
+    EXPECT_FALSE(named);
+    EXPECT_EQ(Called(named), std::make_pair(0, std::string("Designed")));
+    named = nullptr;
+    EXPECT_EQ(Called(named), std::make_pair(0, std::string()));
+    moved.SetMethodName("");  // unnamed, still handled
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(Called(moved), std::make_pair(1, std::string()));
+}
+
 TEST(Strings, ShortHintAndBoundedCopy) {
     EXPECT_EQ(GetShortHint("Short|Long text"), "Short");
     EXPECT_EQ(GetShortHint("no bar"), "no bar");
