@@ -382,6 +382,7 @@ private:
     bool WMNCHitTest(TMessage& Message);
     bool WMSetFocus(TMessage& Message);
     bool WMSetCursor(TMessage& Message);
+    void WMSetText(TMessage& Message);
     bool ReflectToChild(TMessage& Message, HWND Child);
     bool WMKeyDown(TMessage& Message);
     void WMCancelMode(TMessage& Message);

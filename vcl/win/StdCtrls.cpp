@@ -1,8 +1,10 @@
 #include "vcl/win/StdCtrls.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "vcl/win/Forms.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -122,9 +124,54 @@ bool TLabel::DialogChar(char Key) {
     return false;
 }
 
+// A label that keeps its size changes only where its old and its new text fall: the area between
+// them, and any control the label overlaps there, is not drawn again.
 void TLabel::TextChanged() {
-    AdjustBounds();
-    Invalidate();
+    const std::string previous = std::exchange(FPreviousText, GetText());
+    if (FAutoSize || !Visible() || !Parent() || !Parent()->HandleAllocated()) {
+        AdjustBounds();
+        Invalidate();
+        return;
+    }
+    RECT area{}, before = TextArea(previous), after = TextArea(GetText());
+    ::UnionRect(&area, &before, &after);
+    ::OffsetRect(&area, Left(), Top());
+    Parent()->InvalidateArea(&area);
+}
+
+namespace {
+// A DC to measure text in, made once: a screen DC for each measure is a trip to the window server.
+HDC MeasuringDC() {
+    static const win::unique_hdc dc(win::CreateCompatibleDC(nullptr));
+    return dc.get();
+}
+} // namespace
+
+// Where Paint draws Text within the label, widened for glyphs that reach past their advance
+// (italics), clipped to the label. The whole label where it cannot be measured or where the
+// reading order may move the text.
+RECT TLabel::TextArea(const std::string& Text) {
+    const RECT whole{0, 0, Width(), Height()};
+    const UINT format = TextFormat();
+    HDC dc = MeasuringDC();
+    if (!dc || (format & DT_RTLREADING)) return whole;
+    win::TSelectGuard font(dc, Font()->Handle());
+    // One line with nothing for DrawTextA to interpret measures as its characters do, for less.
+    const bool plain = !FWordWrap && Text.find_first_of("&\t\r\n") == std::string::npos;
+    SIZE size{};
+    TEXTMETRICA metrics{};
+    RECT r{0, 0, FWordWrap ? Width() : 0, 0};
+    if (plain ? !win::GetTextExtentPoint32A(dc, Text.c_str(), static_cast<int>(Text.size()), &size)
+              : !win::DrawTextA(dc, Text.c_str(), static_cast<int>(Text.size()), &r, format | DT_CALCRECT))
+        return whole;
+    if (!::GetTextMetricsA(dc, &metrics)) return whole;
+    if (!plain) size = {r.right - r.left, r.bottom - r.top};
+    const int width = size.cx, margin = metrics.tmHeight / 4 + 1;
+    const int left = FAlignment == taRightJustify ? Width() - width : FAlignment == taCenter ? (Width() - width) / 2 : 0;
+    const RECT text{left - margin, 0, left + width + margin, std::max<int>(size.cy, metrics.tmHeight) + margin};
+    RECT area{};
+    ::IntersectRect(&area, &text, &whole);
+    return area;
 }
 
 void TLabel::FontChanged() {
