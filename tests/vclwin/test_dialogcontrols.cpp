@@ -263,6 +263,88 @@ TEST(DialogControls, ScrollBarDrawsANewPositionAtOnce) {
     EXPECT_FALSE(facesOnly(oldMiddle)) << "the track where the thumb was, at " << oldMiddle;
 }
 
+// The pixels of Area of a window as they are now, row by row.
+std::vector<COLORREF> Pixels(HWND Wnd, const RECT& Area) {
+    auto dc = win::unique_hdc_window::Client(Wnd);
+    std::vector<COLORREF> pixels;
+    for (int y = Area.top; y < Area.bottom; ++y)
+        for (int x = Area.left; x < Area.right; ++x) pixels.push_back(::GetPixel(dc.get(), x, y));
+    return pixels;
+}
+
+// What a window shows in Area once all of it is painted again.
+std::vector<COLORREF> RepaintedPixels(HWND Wnd, const RECT& Area) {
+    ::RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return Pixels(Wnd, Area);
+}
+
+// Wherever the thumb goes, by a line, a page, to either end or after a new range or thickness, the
+// bar shows what painting it whole shows: the track where the thumb was is drawn again.
+TEST(DialogControls, ScrollBarAtANewPositionShowsWhatAWholePaintShows) {
+    auto form = ReadDialog();
+    form->Show();
+    auto* bar = form->Find<TScrollBar>("sbIcons");
+    bar->SetMax(200);
+    struct TCase {
+        int Position, Max, Height;
+    };
+    const TCase cases[] = {{1, 200, 17}, {2, 200, 17}, {1, 200, 17}, {50, 200, 17}, {200, 200, 17}, {0, 200, 17},
+                           {3, 5, 17},   {4, 5, 17},   {3, 5, 12},   {1, 5, 12},    {0, 0, 12},    {5, 5, 12}};
+    for (const TCase& c : cases) {
+        bar->SetHeight(c.Height);
+        bar->SetParams(bar->Position(), 0, c.Max);
+        PumpUntil([&] { return !::GetUpdateRect(bar->Handle(), nullptr, FALSE); });
+        const RECT whole{0, 0, bar->Width(), bar->Height()};
+        const std::vector<COLORREF> before = RepaintedPixels(bar->Handle(), whole);
+        bar->SetPosition(c.Position);
+        const std::vector<COLORREF> shown = Pixels(bar->Handle(), whole);
+        EXPECT_EQ(shown, RepaintedPixels(bar->Handle(), whole)) << "at " << c.Position << " of " << c.Max;
+        if (c.Max > 0) {
+            EXPECT_NE(shown, before) << "the thumb moved to " << c.Position;
+        }
+    }
+}
+
+// A label of fixed size whose text changes shows the new text alone, the old one gone wherever it
+// reached, for each alignment, with ampersands, several lines or none, painted at once or by
+// WM_PAINT.
+TEST(DialogControls, AFixedSizeLabelsNewTextLeavesNothingOfTheOld) {
+    auto form = ReadDialog();
+    form->Show();
+    auto* panel = form->Find<TPanel>("pHelpers");
+    struct TCase {
+        const char* Label;
+        TAlignment Alignment;
+        const char* From;
+        const char* To;
+        bool AtOnce;
+    };
+    const TCase cases[] = {
+        {"CntLabel", taRightJustify, "123456", "7", false}, {"CntLabel", taRightJustify, "7", "888888", true},
+        {"CntLabel", taLeftJustify, "123456", "7", true},   {"CntLabel", taCenter, "123456", "7", false},
+        {"CntLabel", taRightJustify, "a&b&&c", "", true},   {"lWrap", taLeftJustify, "Some words that need lines", "x", true},
+        {"lWrap", taRightJustify, "x", "Some more words on more lines", false},
+    };
+    for (const TCase& c : cases) {
+        auto* label = form->Find<TLabel>(c.Label);
+        label->SetAlignment(c.Alignment);
+        label->SetCaption(c.From);
+        const RECT area = ToRECT(label->BoundsRect());
+        const std::vector<COLORREF> before = RepaintedPixels(panel->Handle(), area);
+        if (c.AtOnce) {
+            TWinControl::TPaintAtOnce atOnce(*panel);
+            label->SetCaption(c.To);
+        } else {
+            label->SetCaption(c.To);
+            ::UpdateWindow(panel->Handle());
+        }
+        const std::vector<COLORREF> shown = Pixels(panel->Handle(), area);
+        const std::string what = std::string(c.Label) + " from '" + c.From + "' to '" + c.To + "'";
+        EXPECT_NE(shown, before) << what;
+        EXPECT_EQ(shown, RepaintedPixels(panel->Handle(), area)) << what;
+    }
+}
+
 TEST(DialogControls, LabelsSizeAndDrawTheirText) {
     auto form = ReadDialog();
     form->Show();
