@@ -278,8 +278,23 @@ std::vector<COLORREF> RepaintedPixels(HWND Wnd, const RECT& Area) {
     return Pixels(Wnd, Area);
 }
 
+// A raised edge of the given size as Windows draws it, row by row.
+std::vector<COLORREF> RaisedEdgePixels(HWND Like, int Width, int Height) {
+    auto screen = win::unique_hdc_window::Client(Like);
+    win::unique_hdc dc(::CreateCompatibleDC(screen.get()));
+    win::unique_hgdiobj bitmap(::CreateCompatibleBitmap(screen.get(), Width, Height));
+    win::TSelectGuard selected(dc.get(), bitmap.get());
+    RECT r{0, 0, Width, Height};
+    ::DrawEdge(dc.get(), &r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) pixels.push_back(::GetPixel(dc.get(), x, y));
+    return pixels;
+}
+
 // Wherever the thumb goes, by a line, a page, to either end or after a new range or thickness, the
-// bar shows what painting it whole shows: the track where the thumb was is drawn again.
+// bar shows what painting it whole shows: the track where the thumb was is drawn again, and the
+// thumb is Windows' raised edge at the thumb's size.
 TEST(DialogControls, ScrollBarAtANewPositionShowsWhatAWholePaintShows) {
     auto form = ReadDialog();
     form->Show();
@@ -299,9 +314,12 @@ TEST(DialogControls, ScrollBarAtANewPositionShowsWhatAWholePaintShows) {
         bar->SetPosition(c.Position);
         const std::vector<COLORREF> shown = Pixels(bar->Handle(), whole);
         EXPECT_EQ(shown, RepaintedPixels(bar->Handle(), whole)) << "at " << c.Position << " of " << c.Max;
-        if (c.Max > 0) {
-            EXPECT_NE(shown, before) << "the thumb moved to " << c.Position;
-        }
+        if (c.Max == 0) continue;
+        EXPECT_NE(shown, before) << "the thumb moved to " << c.Position;
+        const TScrollBarLayout l = bar->Layout();
+        EXPECT_EQ(Pixels(bar->Handle(), {l.ThumbStart, 0, l.ThumbStart + l.ThumbLength, bar->Height()}),
+                  RaisedEdgePixels(bar->Handle(), l.ThumbLength, bar->Height()))
+            << "the thumb at " << c.Position << " of " << c.Max << ", " << c.Height << " high";
     }
 }
 
