@@ -324,8 +324,8 @@ TEST(DialogControls, ScrollBarAtANewPositionShowsWhatAWholePaintShows) {
 }
 
 // A label of fixed size whose text changes shows the new text alone, the old one gone wherever it
-// reached, for each alignment, with ampersands, several lines or none, painted at once or by
-// WM_PAINT.
+// reached, for each alignment, with ampersands, several lines or none, in a font changed while the
+// old text showed, painted at once or by WM_PAINT.
 TEST(DialogControls, AFixedSizeLabelsNewTextLeavesNothingOfTheOld) {
     auto form = ReadDialog();
     form->Show();
@@ -336,18 +336,24 @@ TEST(DialogControls, AFixedSizeLabelsNewTextLeavesNothingOfTheOld) {
         const char* From;
         const char* To;
         bool AtOnce;
+        std::function<void(TLabel&)> Then{};  // changes how the old text shows before the new one comes
     };
     const TCase cases[] = {
         {"CntLabel", taRightJustify, "123456", "7", false}, {"CntLabel", taRightJustify, "7", "888888", true},
         {"CntLabel", taLeftJustify, "123456", "7", true},   {"CntLabel", taCenter, "123456", "7", false},
         {"CntLabel", taRightJustify, "a&b&&c", "", true},   {"lWrap", taLeftJustify, "Some words that need lines", "x", true},
         {"lWrap", taRightJustify, "x", "Some more words on more lines", false},
+        {"CntLabel", taLeftJustify, "88", "", true, [](TLabel& l) { l.Font()->SetSize(16); }},
     };
     for (const TCase& c : cases) {
         auto* label = form->Find<TLabel>(c.Label);
         label->SetAlignment(c.Alignment);
         label->SetCaption(c.From);
         const RECT area = ToRECT(label->BoundsRect());
+        if (c.Then) {
+            RepaintedPixels(panel->Handle(), area);
+            c.Then(*label);
+        }
         const std::vector<COLORREF> before = RepaintedPixels(panel->Handle(), area);
         if (c.AtOnce) {
             TWinControl::TPaintAtOnce atOnce(*panel);

@@ -133,7 +133,10 @@ void TLabel::TextChanged() {
         Invalidate();
         return;
     }
-    RECT area{}, before = TextArea(previous), after = TextArea(GetText());
+    const RECT before = FShownAreaKept ? FShownArea : TextArea(previous), after = TextArea(GetText());
+    FShownArea = after;
+    FShownAreaKept = true;
+    RECT area{};
     ::UnionRect(&area, &before, &after);
     ::OffsetRect(&area, Left(), Top());
     Parent()->InvalidateArea(&area);
@@ -159,19 +162,31 @@ RECT TLabel::TextArea(const std::string& Text) {
     // One line with nothing for DrawTextA to interpret measures as its characters do, for less.
     const bool plain = !FWordWrap && Text.find_first_of("&\t\r\n") == std::string::npos;
     SIZE size{};
-    TEXTMETRICA metrics{};
-    RECT r{0, 0, FWordWrap ? Width() : 0, 0};
-    if (plain ? !win::GetTextExtentPoint32A(dc, Text.c_str(), static_cast<int>(Text.size()), &size)
-              : !win::DrawTextA(dc, Text.c_str(), static_cast<int>(Text.size()), &r, format | DT_CALCRECT))
-        return whole;
-    if (!::GetTextMetricsA(dc, &metrics)) return whole;
-    if (!plain) size = {r.right - r.left, r.bottom - r.top};
-    const int width = size.cx, margin = metrics.tmHeight / 4 + 1;
+    int lineHeight = 0;
+    if (plain) {
+        if (!win::GetTextExtentPoint32A(dc, Text.c_str(), static_cast<int>(Text.size()), &size)) return whole;
+        lineHeight = size.cy;
+    } else {
+        RECT r{0, 0, FWordWrap ? Width() : 0, 0};
+        TEXTMETRICA metrics{};
+        if (!win::DrawTextA(dc, Text.c_str(), static_cast<int>(Text.size()), &r, format | DT_CALCRECT) ||
+            !::GetTextMetricsA(dc, &metrics))
+            return whole;
+        size = {r.right - r.left, r.bottom - r.top};
+        lineHeight = metrics.tmHeight;
+    }
+    const int width = size.cx, margin = lineHeight / 4 + 1;
     const int left = FAlignment == taRightJustify ? Width() - width : FAlignment == taCenter ? (Width() - width) / 2 : 0;
-    const RECT text{left - margin, 0, left + width + margin, std::max<int>(size.cy, metrics.tmHeight) + margin};
+    const RECT text{left - margin, 0, left + width + margin, std::max<int>(size.cy, lineHeight) + margin};
     RECT area{};
     ::IntersectRect(&area, &text, &whole);
     return area;
+}
+
+// A change that repaints the whole label may move its text: the area kept for it is no longer known.
+void TLabel::Invalidate() {
+    FShownAreaKept = false;
+    TGraphicControl::Invalidate();
 }
 
 void TLabel::FontChanged() {

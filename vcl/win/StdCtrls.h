@@ -29,6 +29,7 @@ public:
     // The label's accelerator focuses the control that follows it in the tab order, as a static
     // text's does in a Windows dialog.
     bool DialogChar(char Key) override;
+    void Invalidate() override;
 
 protected:
     void Paint() override;
@@ -39,6 +40,8 @@ private:
     void AdjustBounds();
     RECT TextArea(const std::string& Text);
     std::string FPreviousText;  // the caption as of the last change: what the label shows until it repaints
+    RECT FShownArea{};          // where that caption falls, measured at the change
+    bool FShownAreaKept = false;  // until a change that repaints the whole label
     TAlignment FAlignment = taLeftJustify;
     bool FAutoSize = true;
     bool FWordWrap = false;
