@@ -557,6 +557,27 @@ TEST(DialogControls, AnImageShowsTheIconImageForItsSize) {
     }
 }
 
+// A picture larger than its image control, at its corner or centred, shows only inside the control.
+TEST(DialogControls, AnImageCutsAPictureLargerThanItselfAtItsBounds) {
+    auto form = ReadDialog();
+    form->Show();
+    auto* image = form->Find<TImage>("iImage0");
+    auto* slot = form->Find<TPanel>("pHolder0");
+    image->SetBounds(12, 12, 16, 16);
+    TBitmap red;
+    red.SetSize(40, 40);
+    red.Canvas()->Brush()->SetColor(clRed);
+    red.Canvas()->FillRect(Rect(0, 0, 40, 40));
+    image->Picture()->Assign(&red);
+    for (bool centre : {false, true}) {
+        image->SetCenter(centre);
+        EXPECT_EQ(WindowPixel(slot->Handle(), 20, 20), RGB(255, 0, 0)) << "centred " << centre;
+        for (POINT outside : {POINT{30, 20}, POINT{20, 30}, POINT{10, 20}, POINT{20, 10}})
+            EXPECT_EQ(WindowPixel(slot->Handle(), outside.x, outside.y), ColorToRGB(clBtnFace))
+                << "centred " << centre << " at " << outside.x << "," << outside.y;
+    }
+}
+
 TEST(TTimer, TicksWhileEnabledOnARealTimer) {
     auto form = ReadDialog();
     auto* timer = form->Find<TTimer>("timDragMove");

@@ -418,6 +418,10 @@ public:
 protected:
     friend class TWinControl;
     virtual void Paint() {}
+    // Paint draws inside the control's bounds only and leaves the DC as it found it, apart from
+    // what the control's canvas gives back: the parent then paints it without a clip and a saved
+    // DC of its own, each a costly call under Wine.
+    virtual bool PaintsInside() const { return false; }
 };
 
 // A window of its own with a canvas and Paint.

@@ -70,6 +70,14 @@ void TLabel::Paint() {
     canvas->DrawText(GetText(), r, TextFormat());
 }
 
+// DrawTextA clips the glyphs to the label, but not the lines it draws itself: an accelerator's
+// underscore, or the line of an underlined or struck-out font, can reach past it.
+bool TLabel::PaintsInside() const {
+    const TFontStyles style = Font()->Style();
+    return !style.Contains(fsUnderline) && !style.Contains(fsStrikeOut) &&
+           (!FShowAccelChar || GetText().find('&') == std::string::npos);
+}
+
 void TLabel::AdjustBounds() {
     if (!FAutoSize || ComponentState().Contains(csLoading)) return;
     TCanvas* canvas = Canvas();

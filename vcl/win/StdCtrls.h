@@ -33,6 +33,7 @@ public:
 
 protected:
     void Paint() override;
+    bool PaintsInside() const override;
     void TextChanged() override;
     void FontChanged() override;
 

@@ -422,6 +422,14 @@ void TWinControl::PaintControls(HDC DC) {
         const RECT bounds = ToRECT(g->BoundsRect());
         RECT shown{};
         if (clipped && !::IntersectRect(&shown, &bounds, &clip)) continue;  // nothing of it to paint
+        if (g->PaintsInside()) {
+            POINT origin{};
+            win::SetViewportOrgEx(DC, g->Left(), g->Top(), &origin);
+            TScopeExit back([&] { win::SetViewportOrgEx(DC, origin.x, origin.y, nullptr); });
+            TControlCanvas::TBorrowedDC lent(*g->ControlCanvas(), DC);
+            g->Paint();
+            continue;
+        }
         const int saved = ::SaveDC(DC);
         TScopeExit restore([&] { ::RestoreDC(DC, saved); });
         win::SetViewportOrgEx(DC, g->Left(), g->Top(), nullptr);
