@@ -146,7 +146,7 @@ void TLabel::TextChanged() {
     FShownAreaKept = true;
     RECT area{};
     ::UnionRect(&area, &before, &after);
-    ::OffsetRect(&area, Left(), Top());
+    win::OffsetRect(&area, Left(), Top());
     Parent()->InvalidateArea(&area);
 }
 
