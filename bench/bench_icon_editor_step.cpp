@@ -4,7 +4,9 @@
 // one inside it (the highlight goes from one slot to the next: two slots). The icons drawn per step
 // are counted through the call table. Rounds alternate step and floor so both see the same machine,
 // and time beside them the check for paints left with nothing to paint: under Wine it is a trip to
-// the window server that the floor does not make, so the ratio is given with and without it.
+// the window server that the floor does not make, so the ratio is given with and without it. The
+// check still runs after every step, so a step that leaves windows to paint pays for them; only when
+// no window was painted (nothing was left) is the headline the ratio without the check's own cost.
 #include <windows.h>
 
 #include <algorithm>
@@ -113,23 +115,28 @@ private:
 struct TResult {
     double Ratio = 0, StepMs = 0, FloorMs = 0, IconsPerStep = 0, PaintsPerStep = 0;
     bool Measured = true;
-    double CheckMs = 0, RatioWithoutCheck = 0;
+    double CheckMs = 0, RatioWithoutCheck = 0, StepWithoutCheckMs = 0;
+    // With nothing left to paint the check measures the measuring, not the step.
+    bool CheckIsMeasuring() const { return PaintsPerStep == 0; }
+    double Headline() const { return CheckIsMeasuring() ? RatioWithoutCheck : Ratio; }
 };
 
 // Per step: the step, its floor and the measuring's own check for paints left, in rounds side by
 // side.
 struct TRounds {
-    std::vector<double> Ratios, Steps, Floors, Checks, RatiosWithout;
+    std::vector<double> Ratios, Steps, Floors, Checks, RatiosWithout, StepsWithout;
     void Add(double Step, double Floor, double Check, int N) {
         Ratios.push_back(Step / Floor);
         Steps.push_back(Step / N);
         Floors.push_back(Floor / N);
         Checks.push_back(Check / N);
         RatiosWithout.push_back((Step - Check) / Floor);
+        StepsWithout.push_back((Step - Check) / N);
     }
     TResult Result(const TCounts& Counts, int StepCount, bool Measured) const {
         return {Median(Ratios), 1000 * Median(Steps), 1000 * Median(Floors), double(Counts.Icons) / StepCount,
-                double(Counts.Paints) / StepCount, Measured, 1000 * Median(Checks), Median(RatiosWithout)};
+                double(Counts.Paints) / StepCount, Measured, 1000 * Median(Checks), Median(RatiosWithout),
+                1000 * Median(StepsWithout)};
     }
 };
 
@@ -200,12 +207,13 @@ TResult InsideSteps(TStrip& S) {
 }
 
 void Print(const char* What, const char* Floor, const TResult& R) {
-    std::printf("%s: step / floor (%s) %.2f; step %.3f ms, floor %.3f ms; per step %.2f icons drawn, %.2f windows"
-                " painted (median of %d rounds)\n",
-                What, Floor, R.Ratio, R.StepMs, R.FloorMs, R.IconsPerStep, R.PaintsPerStep, Rounds);
-    std::printf("  of the step, %.3f ms is the measuring's check for paints left (nothing left to paint);"
-                " without it, step / floor %.2f\n",
-                R.CheckMs, R.RatioWithoutCheck);
+    std::printf("%s: step / floor (%s) %.2f%s; step %.3f ms, floor %.3f ms; per step %.2f icons drawn, %.2f"
+                " windows painted (median of %d rounds)\n",
+                What, Floor, R.Headline(), R.CheckIsMeasuring() ? " without the check for paints left" : "",
+                R.CheckIsMeasuring() ? R.StepWithoutCheckMs : R.StepMs, R.FloorMs, R.IconsPerStep, R.PaintsPerStep, Rounds);
+    std::printf("  the check for paints left costs %.3f ms a step (%s); with it, step %.3f ms, step / floor %.2f\n",
+                R.CheckMs, R.CheckIsMeasuring() ? "nothing was left to paint" : "windows were left to paint", R.StepMs,
+                R.Ratio);
 }
 
 } // namespace

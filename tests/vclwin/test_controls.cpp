@@ -373,6 +373,26 @@ TEST(TWinControl, ChangesInAPaintAtOnceShowWhenItEndsWithoutAPaintRound) {
     ::ValidateRect(wnd, nullptr);
 }
 
+// The text of a window of this library is the control's text, whoever set it: the program, or
+// someone else through the window.
+TEST(TWinControl, AnOwnWindowsTextIsTheControlsWhoeverSetsIt) {
+    std::unique_ptr<TForm> form(New<TForm>(nullptr));
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetCaption("mine");
+    form->Show();
+    char text[32] = {};
+    ::GetWindowTextA(panel->Handle(), text, sizeof text);
+    EXPECT_STREQ(text, "mine");
+    ::SetWindowTextA(panel->Handle(), "theirs");
+    EXPECT_EQ(panel->GetText(), "theirs");
+    ::SendMessageA(panel->Handle(), WM_SETTEXT, 0, 0);
+    EXPECT_EQ(panel->GetText(), "");
+    panel->SetCaption("mine again");
+    ::GetWindowTextA(panel->Handle(), text, sizeof text);
+    EXPECT_STREQ(text, "mine again");
+}
+
 // The control knows its focus from its focus messages, without asking Windows each time.
 TEST(TWinControl, FocusedFollowsTheFocusMessages) {
     std::unique_ptr<TForm> form(New<TForm>(nullptr));

@@ -263,6 +263,112 @@ TEST(DialogControls, ScrollBarDrawsANewPositionAtOnce) {
     EXPECT_FALSE(facesOnly(oldMiddle)) << "the track where the thumb was, at " << oldMiddle;
 }
 
+// The pixels of Area of a window as they are now, row by row.
+std::vector<COLORREF> Pixels(HWND Wnd, const RECT& Area) {
+    auto dc = win::unique_hdc_window::Client(Wnd);
+    std::vector<COLORREF> pixels;
+    for (int y = Area.top; y < Area.bottom; ++y)
+        for (int x = Area.left; x < Area.right; ++x) pixels.push_back(::GetPixel(dc.get(), x, y));
+    return pixels;
+}
+
+// What a window shows in Area once all of it is painted again.
+std::vector<COLORREF> RepaintedPixels(HWND Wnd, const RECT& Area) {
+    ::RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return Pixels(Wnd, Area);
+}
+
+// A raised edge of the given size as Windows draws it, row by row.
+std::vector<COLORREF> RaisedEdgePixels(HWND Like, int Width, int Height) {
+    auto screen = win::unique_hdc_window::Client(Like);
+    win::unique_hdc dc(::CreateCompatibleDC(screen.get()));
+    win::unique_hgdiobj bitmap(::CreateCompatibleBitmap(screen.get(), Width, Height));
+    win::TSelectGuard selected(dc.get(), bitmap.get());
+    RECT r{0, 0, Width, Height};
+    ::DrawEdge(dc.get(), &r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) pixels.push_back(::GetPixel(dc.get(), x, y));
+    return pixels;
+}
+
+// Wherever the thumb goes, by a line, a page, to either end or after a new range or thickness, the
+// bar shows what painting it whole shows: the track where the thumb was is drawn again, and the
+// thumb is Windows' raised edge at the thumb's size.
+TEST(DialogControls, ScrollBarAtANewPositionShowsWhatAWholePaintShows) {
+    auto form = ReadDialog();
+    form->Show();
+    auto* bar = form->Find<TScrollBar>("sbIcons");
+    bar->SetMax(200);
+    struct TCase {
+        int Position, Max, Height;
+    };
+    const TCase cases[] = {{1, 200, 17}, {2, 200, 17}, {1, 200, 17}, {50, 200, 17}, {200, 200, 17}, {0, 200, 17},
+                           {3, 5, 17},   {4, 5, 17},   {3, 5, 12},   {1, 5, 12},    {0, 0, 12},    {5, 5, 12}};
+    for (const TCase& c : cases) {
+        bar->SetHeight(c.Height);
+        bar->SetParams(bar->Position(), 0, c.Max);
+        PumpUntil([&] { return !::GetUpdateRect(bar->Handle(), nullptr, FALSE); });
+        const RECT whole{0, 0, bar->Width(), bar->Height()};
+        const std::vector<COLORREF> before = RepaintedPixels(bar->Handle(), whole);
+        bar->SetPosition(c.Position);
+        const std::vector<COLORREF> shown = Pixels(bar->Handle(), whole);
+        EXPECT_EQ(shown, RepaintedPixels(bar->Handle(), whole)) << "at " << c.Position << " of " << c.Max;
+        if (c.Max == 0) continue;
+        EXPECT_NE(shown, before) << "the thumb moved to " << c.Position;
+        const TScrollBarLayout l = bar->Layout();
+        EXPECT_EQ(Pixels(bar->Handle(), {l.ThumbStart, 0, l.ThumbStart + l.ThumbLength, bar->Height()}),
+                  RaisedEdgePixels(bar->Handle(), l.ThumbLength, bar->Height()))
+            << "the thumb at " << c.Position << " of " << c.Max << ", " << c.Height << " high";
+    }
+}
+
+// A label of fixed size whose text changes shows the new text alone, the old one gone wherever it
+// reached, for each alignment, with ampersands, several lines or none, in a font changed while the
+// old text showed, painted at once or by WM_PAINT.
+TEST(DialogControls, AFixedSizeLabelsNewTextLeavesNothingOfTheOld) {
+    auto form = ReadDialog();
+    form->Show();
+    auto* panel = form->Find<TPanel>("pHelpers");
+    struct TCase {
+        const char* Label;
+        TAlignment Alignment;
+        const char* From;
+        const char* To;
+        bool AtOnce;
+        std::function<void(TLabel&)> Then{};  // changes how the old text shows before the new one comes
+    };
+    const TCase cases[] = {
+        {"CntLabel", taRightJustify, "123456", "7", false}, {"CntLabel", taRightJustify, "7", "888888", true},
+        {"CntLabel", taLeftJustify, "123456", "7", true},   {"CntLabel", taCenter, "123456", "7", false},
+        {"CntLabel", taRightJustify, "a&b&&c", "", true},   {"lWrap", taLeftJustify, "Some words that need lines", "x", true},
+        {"lWrap", taRightJustify, "x", "Some more words on more lines", false},
+        {"CntLabel", taLeftJustify, "88", "", true, [](TLabel& l) { l.Font()->SetSize(16); }},
+    };
+    for (const TCase& c : cases) {
+        auto* label = form->Find<TLabel>(c.Label);
+        label->SetAlignment(c.Alignment);
+        label->SetCaption(c.From);
+        const RECT area = ToRECT(label->BoundsRect());
+        if (c.Then) {
+            RepaintedPixels(panel->Handle(), area);
+            c.Then(*label);
+        }
+        const std::vector<COLORREF> before = RepaintedPixels(panel->Handle(), area);
+        if (c.AtOnce) {
+            TWinControl::TPaintAtOnce atOnce(*panel);
+            label->SetCaption(c.To);
+        } else {
+            label->SetCaption(c.To);
+            ::UpdateWindow(panel->Handle());
+        }
+        const std::vector<COLORREF> shown = Pixels(panel->Handle(), area);
+        const std::string what = std::string(c.Label) + " from '" + c.From + "' to '" + c.To + "'";
+        EXPECT_NE(shown, before) << what;
+        EXPECT_EQ(shown, RepaintedPixels(panel->Handle(), area)) << what;
+    }
+}
+
 TEST(DialogControls, LabelsSizeAndDrawTheirText) {
     auto form = ReadDialog();
     form->Show();
@@ -448,6 +554,27 @@ TEST(DialogControls, AnImageShowsTheIconImageForItsSize) {
         image->SetStretch(c.Stretch);
         image->Picture()->Assign(&icon);
         EXPECT_EQ(WindowPixel(slot, image->Left() + c.At.x, image->Top() + c.At.y), c.Colour);
+    }
+}
+
+// A picture larger than its image control, at its corner or centred, shows only inside the control.
+TEST(DialogControls, AnImageCutsAPictureLargerThanItselfAtItsBounds) {
+    auto form = ReadDialog();
+    form->Show();
+    auto* image = form->Find<TImage>("iImage0");
+    auto* slot = form->Find<TPanel>("pHolder0");
+    image->SetBounds(12, 12, 16, 16);
+    TBitmap red;
+    red.SetSize(40, 40);
+    red.Canvas()->Brush()->SetColor(clRed);
+    red.Canvas()->FillRect(Rect(0, 0, 40, 40));
+    image->Picture()->Assign(&red);
+    for (bool centre : {false, true}) {
+        image->SetCenter(centre);
+        EXPECT_EQ(WindowPixel(slot->Handle(), 20, 20), RGB(255, 0, 0)) << "centred " << centre;
+        for (POINT outside : {POINT{30, 20}, POINT{20, 30}, POINT{10, 20}, POINT{20, 10}})
+            EXPECT_EQ(WindowPixel(slot->Handle(), outside.x, outside.y), ColorToRGB(clBtnFace))
+                << "centred " << centre << " at " << outside.x << "," << outside.y;
     }
 }
 

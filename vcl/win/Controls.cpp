@@ -193,9 +193,12 @@ void TControl::SetEnabled(bool Value) {
     EnabledChanged();
 }
 
+// A window of this library's own class changes its text only through WM_SETTEXT, which keeps
+// FText: asking the window is a trip to the window server under Wine, and a panel's paint asks.
+// A system control's text is its own (the user types into an edit).
 std::string TControl::GetText() const {
     auto* self = dynamic_cast<const TWinControl*>(this);
-    if (!self || !self->HandleAllocated()) return FText;
+    if (!self || !self->HandleAllocated() || self->OwnPainted()) return FText;
     HWND wnd = self->Handle();
     int n = win::GetWindowTextLengthA(wnd);
     std::string text(static_cast<std::size_t>(n) + 1, '\0');

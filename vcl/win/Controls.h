@@ -382,6 +382,7 @@ private:
     bool WMNCHitTest(TMessage& Message);
     bool WMSetFocus(TMessage& Message);
     bool WMSetCursor(TMessage& Message);
+    void WMSetText(TMessage& Message);
     bool ReflectToChild(TMessage& Message, HWND Child);
     bool WMKeyDown(TMessage& Message);
     void WMCancelMode(TMessage& Message);
@@ -417,6 +418,10 @@ public:
 protected:
     friend class TWinControl;
     virtual void Paint() {}
+    // Paint draws inside the control's bounds only and leaves the DC as it found it, apart from
+    // what the control's canvas gives back: the parent then paints it without a clip and a saved
+    // DC of its own, each a costly call under Wine.
+    virtual bool PaintsInside() const { return false; }
 };
 
 // A window of its own with a canvas and Paint.

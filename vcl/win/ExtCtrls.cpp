@@ -61,12 +61,24 @@ void TImage::SetStretch(bool Value) {
 void TImage::Paint() {
     TGraphic* graphic = FPicture->Graphic();
     if (!graphic || graphic->Empty()) return;
-    if (FStretch) return Canvas()->StretchDraw(ClientRect(), graphic);
+    Canvas()->StretchDraw(PictureRect(), graphic);
+}
+
+TRect TImage::PictureRect() const {
+    if (FStretch) return ClientRect();
     // An icon of several images shows the one that suits the control's size, not its first one.
     SIZE size{FPicture->Width(), FPicture->Height()};
-    if (auto* icon = dynamic_cast<TIcon*>(graphic)) size = IconSizeFor(*icon, Width(), Height());
+    if (auto* icon = dynamic_cast<const TIcon*>(FPicture->Graphic())) size = IconSizeFor(*icon, Width(), Height());
     const int x = FCenter ? (Width() - size.cx) / 2 : 0, y = FCenter ? (Height() - size.cy) / 2 : 0;
-    Canvas()->StretchDraw(Bounds(x, y, size.cx, size.cy), graphic);
+    return Bounds(x, y, size.cx, size.cy);
+}
+
+// A picture larger than the control is cut at its bounds by the parent's clip.
+bool TImage::PaintsInside() const {
+    const TGraphic* graphic = FPicture->Graphic();
+    if (!graphic || graphic->Empty()) return true;
+    const TRect r = PictureRect();
+    return r.Left >= 0 && r.Top >= 0 && r.Right <= Width() && r.Bottom <= Height();
 }
 
 // ---- TPanel

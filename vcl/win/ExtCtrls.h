@@ -59,9 +59,11 @@ public:
 
 protected:
     void Paint() override;
+    bool PaintsInside() const override;
 
 private:
     void PictureChanged();
+    TRect PictureRect() const;  // where Paint draws the graphic
     std::unique_ptr<TPicture> FPicture;
     bool FTransparent = false;
     bool FCenter = false;

@@ -64,12 +64,13 @@ void TScrollBar::SetKind(TScrollBarKind Value) {
 void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
     if (AMin > AMax) throw EInvalidOperation(Format("Scroll bar range %d..%d is empty", AMin, AMax));
     APosition = std::clamp(APosition, AMin, AMax);
+    const TScrollBarLayout before = Layout();
     const bool moved = APosition != FPosition, ranged = AMin != FMin || AMax != FMax;
     FMin = AMin;
     FMax = AMax;
     FPosition = APosition;
     if (ranged) Invalidate();  // the arrows may turn on or off
-    else if (moved) DrawTrackNow();
+    else if (moved) DrawTrackNow(before);
     if (moved) Change();
 }
 
@@ -86,7 +87,7 @@ RECT TScrollBar::PartRect(int From, int To) const {
 void TScrollBar::Paint() {
     HDC dc = Canvas()->Handle();
     DrawArrows(dc);
-    DrawTrack(dc);
+    DrawTrack(dc, 0, Layout().Length);
 }
 
 void TScrollBar::DrawArrows(HDC DC) {
@@ -104,9 +105,10 @@ void TScrollBar::DrawArrows(HDC DC) {
                        (across ? DFCS_SCROLLRIGHT : DFCS_SCROLLDOWN) | state(TScrollBarLayout::sbpMoreArrow));
 }
 
-// The track as Windows' classic bars show it, every other pixel in the highlight colour over the
-// face colour, and the thumb raised on it; a disabled bar shows no thumb.
-void TScrollBar::DrawTrack(HDC DC) {
+// The track from From to To along the bar as Windows' classic bars show it, every other pixel in the
+// highlight colour over the face colour, and the thumb raised on it, whole: the span holds all of
+// the thumb or none of it. A disabled bar shows no thumb.
+void TScrollBar::DrawTrack(HDC DC, int From, int To) {
     const TScrollBarLayout l = Layout();
     if (!FTrackBrush) {
         static const WORD checker[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
@@ -119,24 +121,60 @@ void TScrollBar::DrawTrack(HDC DC) {
     win::SetTextColor(DC, win::GetSysColor(COLOR_3DFACE));
     win::SetBkColor(DC, win::GetSysColor(COLOR_3DHILIGHT));
     HBRUSH track = static_cast<HBRUSH>(FTrackBrush.get());
-    const int end = l.Length - l.Arrow;
-    if (l.ThumbLength == 0 || !Enabled()) {
-        const RECT whole = PartRect(l.Arrow, end);
-        win::FillRect(DC, &whole, track);
-        return;
-    }
-    const RECT before = PartRect(l.Arrow, l.ThumbStart), after = PartRect(l.ThumbStart + l.ThumbLength, end);
-    RECT thumb = PartRect(l.ThumbStart, l.ThumbStart + l.ThumbLength);
-    win::FillRect(DC, &before, track);
-    win::FillRect(DC, &after, track);
-    win::DrawEdge(DC, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    const int from = std::max(From, l.Arrow), to = std::min(To, l.Length - l.Arrow);
+    // The pattern lines up with the window's origin, so a part of the track fills as the whole does.
+    auto fill = [&](int A, int B) {
+        const RECT part = PartRect(A, B);
+        if (A < B) win::FillRect(DC, &part, track);
+    };
+    const int thumbEnd = l.ThumbStart + l.ThumbLength;
+    if (l.ThumbLength == 0 || !Enabled() || thumbEnd <= from || l.ThumbStart >= to) return fill(from, to);
+    fill(from, l.ThumbStart);
+    fill(thumbEnd, to);
+    DrawThumb(DC, PartRect(l.ThumbStart, thumbEnd));
 }
 
-// A new position shows at once, without a paint round: only the track is drawn again.
-void TScrollBar::DrawTrackNow() {
+// From the kept image, made again when the thumb's size or the system's colours change; straight
+// with DrawEdge where no image can be had.
+void TScrollBar::DrawThumb(HDC DC, RECT Thumb) {
+    const SIZE size{Thumb.right - Thumb.left, Thumb.bottom - Thumb.top};
+    if (size.cx <= 0 || size.cy <= 0) return;
+    COLORREF colours[5];
+    for (int i = 0; int c : {COLOR_3DFACE, COLOR_3DHILIGHT, COLOR_3DLIGHT, COLOR_3DSHADOW, COLOR_3DDKSHADOW})
+        colours[i++] = win::GetSysColor(c);
+    TThumbImage& image = FThumb;
+    const bool kept = image.DC && image.Size.cx == size.cx && image.Size.cy == size.cy &&
+                      std::equal(std::begin(colours), std::end(colours), std::begin(image.Colours));
+    if (!kept) {
+        image.Selected.reset();  // the bitmap out of the DC before either goes
+        image.DC.reset();
+        image.Bitmap.reset();
+        image.Bitmap.reset(win::CreateCompatibleBitmap(DC, size.cx, size.cy));
+        if (image.Bitmap) image.DC.reset(win::CreateCompatibleDC(DC));
+        if (image.DC) {
+            image.Selected = std::make_unique<win::TSelectGuard>(image.DC.get(), image.Bitmap.get());
+            RECT whole{0, 0, size.cx, size.cy};
+            win::DrawEdge(image.DC.get(), &whole, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+            image.Size = size;
+            std::copy(std::begin(colours), std::end(colours), std::begin(image.Colours));
+        }
+    }
+    if (!image.DC ||
+        !win::BitBlt(DC, Thumb.left, Thumb.top, size.cx, size.cy, image.DC.get(), 0, 0, SRCCOPY))
+        win::DrawEdge(DC, &Thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+}
+
+// A new position shows at once, without a paint round: only the track between the old thumb and
+// the new one is drawn again, and nothing where the thumb stays where it was.
+void TScrollBar::DrawTrackNow(const TScrollBarLayout& Before) {
+    const TScrollBarLayout now = Layout();
+    if (now.ThumbStart == Before.ThumbStart && now.ThumbLength == Before.ThumbLength) return;
     if (!HandleAllocated() || !win::IsWindowVisible(Handle())) return;
     auto dc = win::unique_hdc_window::Client(Handle());
-    if (dc) DrawTrack(dc.get());
+    if (!dc) return;
+    if (now.ThumbLength == 0 || Before.ThumbLength == 0 || !Enabled()) return DrawTrack(dc.get(), 0, now.Length);
+    DrawTrack(dc.get(), std::min(now.ThumbStart, Before.ThumbStart),
+              std::max(now.ThumbStart + now.ThumbLength, Before.ThumbStart + Before.ThumbLength));
 }
 
 void TScrollBar::EnabledChanged() {

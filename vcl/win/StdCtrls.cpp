@@ -1,8 +1,10 @@
 #include "vcl/win/StdCtrls.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "vcl/win/Forms.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -68,6 +70,14 @@ void TLabel::Paint() {
     canvas->DrawText(GetText(), r, TextFormat());
 }
 
+// DrawTextA clips the glyphs to the label, but not the lines it draws itself: an accelerator's
+// underscore, or the line of an underlined or struck-out font, can reach past it.
+bool TLabel::PaintsInside() const {
+    const TFontStyles style = Font()->Style();
+    return !style.Contains(fsUnderline) && !style.Contains(fsStrikeOut) &&
+           (!FShowAccelChar || GetText().find('&') == std::string::npos);
+}
+
 void TLabel::AdjustBounds() {
     if (!FAutoSize || ComponentState().Contains(csLoading)) return;
     TCanvas* canvas = Canvas();
@@ -122,9 +132,69 @@ bool TLabel::DialogChar(char Key) {
     return false;
 }
 
+// A label that keeps its size changes only where its old and its new text fall: the area between
+// them, and any control the label overlaps there, is not drawn again.
 void TLabel::TextChanged() {
-    AdjustBounds();
-    Invalidate();
+    const std::string previous = std::exchange(FPreviousText, GetText());
+    if (FAutoSize || !Visible() || !Parent() || !Parent()->HandleAllocated()) {
+        AdjustBounds();
+        Invalidate();
+        return;
+    }
+    const RECT before = FShownAreaKept ? FShownArea : TextArea(previous), after = TextArea(GetText());
+    FShownArea = after;
+    FShownAreaKept = true;
+    RECT area{};
+    ::UnionRect(&area, &before, &after);
+    win::OffsetRect(&area, Left(), Top());
+    Parent()->InvalidateArea(&area);
+}
+
+namespace {
+// A DC to measure text in, made once: a screen DC for each measure is a trip to the window server.
+HDC MeasuringDC() {
+    static const win::unique_hdc dc(win::CreateCompatibleDC(nullptr));
+    return dc.get();
+}
+} // namespace
+
+// Where Paint draws Text within the label, widened for glyphs that reach past their advance
+// (italics), clipped to the label. The whole label where it cannot be measured or where the
+// reading order may move the text.
+RECT TLabel::TextArea(const std::string& Text) {
+    const RECT whole{0, 0, Width(), Height()};
+    const UINT format = TextFormat();
+    HDC dc = MeasuringDC();
+    if (!dc || (format & DT_RTLREADING)) return whole;
+    win::TSelectGuard font(dc, Font()->Handle());
+    // One line with nothing for DrawTextA to interpret measures as its characters do, for less.
+    const bool plain = !FWordWrap && Text.find_first_of("&\t\r\n") == std::string::npos;
+    SIZE size{};
+    int lineHeight = 0;
+    if (plain) {
+        if (!win::GetTextExtentPoint32A(dc, Text.c_str(), static_cast<int>(Text.size()), &size)) return whole;
+        lineHeight = size.cy;
+    } else {
+        RECT r{0, 0, FWordWrap ? Width() : 0, 0};
+        TEXTMETRICA metrics{};
+        if (!win::DrawTextA(dc, Text.c_str(), static_cast<int>(Text.size()), &r, format | DT_CALCRECT) ||
+            !::GetTextMetricsA(dc, &metrics))
+            return whole;
+        size = {r.right - r.left, r.bottom - r.top};
+        lineHeight = metrics.tmHeight;
+    }
+    const int width = size.cx, margin = lineHeight / 4 + 1;
+    const int left = FAlignment == taRightJustify ? Width() - width : FAlignment == taCenter ? (Width() - width) / 2 : 0;
+    const RECT text{left - margin, 0, left + width + margin, std::max<int>(size.cy, lineHeight) + margin};
+    RECT area{};
+    ::IntersectRect(&area, &text, &whole);
+    return area;
+}
+
+// A change that repaints the whole label may move its text: the area kept for it is no longer known.
+void TLabel::Invalidate() {
+    FShownAreaKept = false;
+    TGraphicControl::Invalidate();
 }
 
 void TLabel::FontChanged() {

@@ -1,6 +1,8 @@
 // Standard controls: the label and the scroll bar (drawn by the library) and the push button (a
 // system window).
 #pragma once
+#include <memory>
+
 #include "vcl/win/Controls.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/ModalResult.h"
@@ -27,14 +29,20 @@ public:
     // The label's accelerator focuses the control that follows it in the tab order, as a static
     // text's does in a Windows dialog.
     bool DialogChar(char Key) override;
+    void Invalidate() override;
 
 protected:
     void Paint() override;
+    bool PaintsInside() const override;
     void TextChanged() override;
     void FontChanged() override;
 
 private:
     void AdjustBounds();
+    RECT TextArea(const std::string& Text);
+    std::string FPreviousText;  // the caption as of the last change: what the label shows until it repaints
+    RECT FShownArea{};          // where that caption falls, measured at the change
+    bool FShownAreaKept = false;  // until a change that repaints the whole label
     TAlignment FAlignment = taLeftJustify;
     bool FAutoSize = true;
     bool FWordWrap = false;
@@ -127,8 +135,8 @@ private:
     void EndTracking();
     void DoPart(TScrollBarLayout::TPart Part);
     void DrawArrows(HDC DC);
-    void DrawTrack(HDC DC);
-    void DrawTrackNow();
+    void DrawTrack(HDC DC, int From, int To);
+    void DrawTrackNow(const TScrollBarLayout& Before);
     RECT PartRect(int From, int To) const;  // a stretch along the bar, across its whole thickness
     TScrollBarKind FKind = sbHorizontal;
     int FMin = 0, FMax = 100, FPosition = 0;
@@ -139,5 +147,16 @@ private:
     bool FArrowDown = false;   // the held arrow drawn pressed: the mouse is still on it
     win::unique_hgdiobj FTrackPattern;  // made on the first paint; the brush's bits
     win::unique_hgdiobj FTrackBrush;
+    // The raised thumb as DrawEdge draws it, kept for its size and colours: copying it is a fraction
+    // of drawing the edge again at every step.
+    struct TThumbImage {
+        win::unique_hgdiobj Bitmap;
+        win::unique_hdc DC;
+        std::unique_ptr<win::TSelectGuard> Selected;  // given back before the DC goes
+        SIZE Size{};
+        COLORREF Colours[5]{};
+    };
+    void DrawThumb(HDC DC, RECT Thumb);
+    TThumbImage FThumb;
 };
 

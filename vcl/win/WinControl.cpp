@@ -324,7 +324,11 @@ void TWinControl::PaintKeptArea() {
     }
     auto dc = win::unique_hdc_window::Client(FHandle.get());
     if (!dc) throw EOutOfResources("Cannot get a device context to paint in");
-    win::IntersectClipRect(dc.get(), FKeptArea.left, FKeptArea.top, FKeptArea.right, FKeptArea.bottom);
+    // A clip that holds the whole window would only cost the call.
+    const RECT window{0, 0, Width(), Height()};
+    RECT covered{};
+    if (!::IntersectRect(&covered, &window, &FKeptArea) || !::EqualRect(&covered, &window))
+        win::IntersectClipRect(dc.get(), FKeptArea.left, FKeptArea.top, FKeptArea.right, FKeptArea.bottom);
     win::FillRect(dc.get(), &FKeptArea, FBrush.Handle());
     PaintWindow(dc.get());
     PaintControls(dc.get());
@@ -418,6 +422,14 @@ void TWinControl::PaintControls(HDC DC) {
         const RECT bounds = ToRECT(g->BoundsRect());
         RECT shown{};
         if (clipped && !::IntersectRect(&shown, &bounds, &clip)) continue;  // nothing of it to paint
+        if (g->PaintsInside()) {
+            POINT origin{};
+            win::SetViewportOrgEx(DC, g->Left(), g->Top(), &origin);
+            TScopeExit back([&] { win::SetViewportOrgEx(DC, origin.x, origin.y, nullptr); });
+            TControlCanvas::TBorrowedDC lent(*g->ControlCanvas(), DC);
+            g->Paint();
+            continue;
+        }
         const int saved = ::SaveDC(DC);
         TScopeExit restore([&] { ::RestoreDC(DC, saved); });
         win::SetViewportOrgEx(DC, g->Left(), g->Top(), nullptr);
@@ -449,6 +461,10 @@ void TWinControl::WndProc(TMessage& Message) {
         break;
     case WM_KILLFOCUS: FHasFocus = false; break;
     case WM_SETCURSOR: answered = WMSetCursor(Message); break;
+    case WM_SETTEXT:
+        WMSetText(Message);
+        answered = true;
+        break;
     case WM_COMMAND:
     case WM_HSCROLL:
     case WM_VSCROLL:
@@ -518,6 +534,12 @@ bool TWinControl::WMSetCursor(TMessage& Message) {
     win::SetCursor(CursorHandle(cursor));
     Message.Result = 1;
     return true;
+}
+
+// The text the window now holds, also when someone else set it, is the control's.
+void TWinControl::WMSetText(TMessage& Message) {
+    DefaultHandler(Message);
+    if (Message.Result) FText = Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "";
 }
 
 // A notification is handed back to the child control that sent it, so each control handles its own.
@@ -591,12 +613,14 @@ TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
     SetControlCanvas(std::make_unique<TControlCanvas>(*this));
 }
 
+// The canvas takes the control's font and colour before it takes the DC, so it selects them once.
 void TCustomControl::PaintWindow(HDC DC) {
     TControlCanvas* canvas = ControlCanvas();
-    TControlCanvas::TBorrowedDC lent(*canvas, DC);
+    canvas->FreeHandle();
     canvas->Font()->Assign(Font());
     canvas->Brush()->SetColor(Color());
     canvas->Brush()->SetStyle(bsSolid);
+    TControlCanvas::TBorrowedDC lent(*canvas, DC);
     Paint();
 }
 
