@@ -51,17 +51,19 @@ template <class T, class... A> T* New(A&&... Args) {
     return Object;
 }
 
-// An event: a handler called only when assigned, and the method name that form files store. A
-// designer holds thousands of components whose events are mostly unset, so an unset event is one
-// null pointer: the handler and the name live in a record of their own, made when either is set and
-// freed when both are gone. Copies are deep: two events never share a record.
+// An event: a handler called only when assigned, and the method name that form files store. The
+// handler lies in the event itself, so setting one (as a list does for every icon it reads) takes
+// no memory of its own for a small closure. Only forms under design and forms read from files name
+// their handlers, so the name lives apart and an event without one holds a null pointer for it.
 template <class F> class TEvent {
 public:
     using Function = std::function<F>;
 
     TEvent() = default;
-    TEvent(Function Handler) { *this = std::move(Handler); }
-    TEvent(const TEvent& Other) : FBound(Other.FBound ? std::make_unique<TBound>(*Other.FBound) : nullptr) {}
+    TEvent(Function Handler) : FHandler(std::move(Handler)) {}
+    TEvent(const TEvent& Other)
+        : FHandler(Other.FHandler),
+          FMethodName(Other.FMethodName ? std::make_unique<std::string>(*Other.FMethodName) : nullptr) {}
     TEvent(TEvent&&) noexcept = default;
     TEvent& operator=(const TEvent& Other) {
         if (this != &Other) *this = TEvent(Other);
@@ -70,40 +72,35 @@ public:
     TEvent& operator=(TEvent&&) noexcept = default;
     // A handler set from code has no method name of a form file's.
     TEvent& operator=(Function Handler) {
-        if (!Handler) {
-            Clear();
-            return *this;
-        }
-        Bound().Handler = std::move(Handler);
-        FBound->MethodName.clear();
+        FHandler = std::move(Handler);
+        FMethodName.reset();
         return *this;
     }
 
-    explicit operator bool() const { return FBound && FBound->Handler; }
+    explicit operator bool() const { return static_cast<bool>(FHandler); }
     template <class... A> void operator()(A&&... Args) const {
-        if (*this) FBound->Handler(std::forward<A>(Args)...);
+        if (FHandler) FHandler(std::forward<A>(Args)...);
     }
-    void Clear() { FBound.reset(); }
+    void Clear() {
+        FHandler = nullptr;
+        FMethodName.reset();
+    }
 
     // The handler's name in a form file; empty when it has none.
-    std::string MethodName() const { return FBound ? FBound->MethodName : std::string(); }
+    std::string MethodName() const { return FMethodName ? *FMethodName : std::string(); }
     // Names the handler, keeping it; a form under design holds names without handlers.
     void SetMethodName(std::string Name) {
-        if (!FBound && Name.empty()) return;
-        Bound().MethodName = std::move(Name);
-        if (!FBound->Handler && FBound->MethodName.empty()) Clear();
+        if (Name.empty())
+            FMethodName.reset();
+        else if (FMethodName)
+            *FMethodName = std::move(Name);
+        else
+            FMethodName = std::make_unique<std::string>(std::move(Name));
     }
 
 private:
-    struct TBound {
-        Function Handler;
-        std::string MethodName;
-    };
-    TBound& Bound() {
-        if (!FBound) FBound = std::make_unique<TBound>();
-        return *FBound;
-    }
-    std::unique_ptr<TBound> FBound;
+    Function FHandler;
+    std::unique_ptr<std::string> FMethodName;
 };
 
 using TNotifyEvent = TEvent<void(TObject* Sender)>;

@@ -280,9 +280,11 @@ TEST(TEvent, CopiesKeepHandlerAndNameApartFromTheOriginal) {
     named = [](int* c) { *c = 1; };
     named.SetMethodName("First");
     TIntEvent copy(named);
+    EXPECT_EQ(Called(copy), std::make_pair(1, std::string("First")));
     TIntEvent assigned;
     assigned = [](int* c) { *c = 2; };
     assigned = copy;
+    EXPECT_EQ(Called(assigned), std::make_pair(1, std::string("First")));
     copy = [](int* c) { *c = 3; };  // code sets a handler without a name
     assigned.SetMethodName("Renamed");
     EXPECT_EQ(Called(named), std::make_pair(1, std::string("First")));
