@@ -148,7 +148,6 @@ void TScrollBar::DrawThumb(HDC DC, RECT Thumb) {
     if (!kept) {
         image.Selected.reset();  // the bitmap out of the DC before either goes
         image.DC.reset();
-        image.Bitmap.reset();
         image.Bitmap.reset(win::CreateCompatibleBitmap(DC, size.cx, size.cy));
         if (image.Bitmap) image.DC.reset(win::CreateCompatibleDC(DC));
         if (image.DC) {
