@@ -152,6 +152,16 @@ int main(int argc, char** argv) {
         Application->Initialize();
         LumivorReg::Register();  // what the designer does when it installs the package
         TLoggingDesigner designer;
+        // The designer's own window, small in a corner: the editors come up over it and hand the
+        // keyboard back to it when they close, as they do in a designer.
+        std::unique_ptr<TForm> host(New<TForm>(nullptr));
+        host->SetName("host");
+        host->SetCaption("Designer");
+        host->SetBounds(0, 0, 200, 60);
+        host->Show();
+        auto logForeground = [&host] {
+            Log(std::string("foreground ") + (::GetForegroundWindow() == host->Handle() ? "host" : "elsewhere"));
+        };
 
         TLumivor tray(nullptr);
         tray.SetName("Tray1");
@@ -162,6 +172,7 @@ int main(int argc, char** argv) {
         icons->Edit();
         Log("icons " + ListText(*tray.Icons()));
         Log("icons value " + icons->GetValue());
+        logForeground();
 
         TAboutTray about(nullptr);
         about.SetName("AboutTray1");
@@ -171,6 +182,7 @@ int main(int argc, char** argv) {
         auto aboutShown = WhenShown<TZolvaAboutDialog>(ReportAboutDialog);
         aboutEditor->Edit();
         Log("about closed");
+        logForeground();
     } catch (const std::exception& e) {
         Log(std::string("error ") + e.what());
         return 1;

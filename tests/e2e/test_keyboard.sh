@@ -4,7 +4,8 @@
 # Alt+L, and L alone, open the real file chooser; Left, End, Right, Home move the selection and
 # Delete deletes the selected icon; Tab and Shift+Tab go through OK and Cancel, which show the
 # focus; Enter is OK. The about box comes up with the focus on OK, and Esc closes it although it
-# has no cancel button. Checked in the program's log and in screenshot pixels.
+# has no cancel button. Each dialog hands the keyboard back to the designer's window it came up
+# over. Checked in the program's log and in screenshot pixels.
 #   test_keyboard.sh BINDIR   (BINDIR holds editors.exe and wininfo.exe)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init keyboard "${1:?usage: test_keyboard.sh BINDIR}"
@@ -96,7 +97,8 @@ key shift+Tab '^focus bOk$'
 e2e_log "Tab: strip, OK, Cancel, strip; Shift+Tab back; the buttons show the focus"
 key Return "^icons $BLUE_SIZE\$"
 e2e_wait_log "$LOG" '^designer modified$' 5 >/dev/null
-e2e_log "Enter on OK wrote the list back"
+[ "$(e2e_wait_log "$LOG" '^foreground ' 5)" = "foreground host" ] || e2e_fail "the editor did not hand the keyboard back to the designer's window"
+e2e_log "Enter on OK wrote the list back; the designer's window has the keyboard again"
 
 # --- the about box: the focus on OK, Esc closes it
 e2e_wait_log "$LOG" '^shown about$' 10 >/dev/null
@@ -106,6 +108,7 @@ sleep 0.3
 before=$(e2e_screenshot 07-about)
 key Escape '^about closed$'
 e2e_wait_log "$LOG" '^done$' 5 >/dev/null
+[ "$(grep '^foreground ' "$LOG" | tail -1)" = "foreground host" ] || e2e_fail "the about box did not hand the keyboard back to the designer's window"
 shot=$(e2e_screenshot 08-about-closed)
 [ "$(e2e_region_diff "$before" "$shot" "$al" "$at" "$aw" "$ah")" -gt $((aw * ah / 4)) ] || e2e_fail "the about box's area did not change after Esc"
 e2e_log "about box: the focus on OK, closed by Esc"

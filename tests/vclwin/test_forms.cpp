@@ -100,6 +100,46 @@ TEST(TForm, ShowModalDisablesTheRestUntilModalResultIsSet) {
     EXPECT_THROW(other->ShowModal(), EInvalidOperation);
 }
 
+// The thread's windows told that the program lost the activation (WM_ACTIVATEAPP with FALSE).
+struct TDeactivations {
+    static int& Count() {
+        static int count = 0;
+        return count;
+    }
+    static LRESULT CALLBACK Hook(int Code, WPARAM W, LPARAM L) {
+        const auto* msg = reinterpret_cast<const CWPSTRUCT*>(L);
+        if (Code == HC_ACTION && msg->message == WM_ACTIVATEAPP && !msg->wParam) ++Count();
+        return ::CallNextHookEx(nullptr, Code, W, L);
+    }
+    HHOOK Hooked = ::SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, ::GetCurrentThreadId());
+    TDeactivations() { Count() = 0; }
+    ~TDeactivations() { ::UnhookWindowsHookEx(Hooked); }
+};
+
+TEST(TForm, AModalFormThatEndsHandsTheActivationBackWithinTheProgram) {
+    std::unique_ptr<TForm> other(New<TForm>(nullptr));
+    std::unique_ptr<TForm> dialog(New<TForm>(nullptr));
+    other->Show();
+    ASSERT_TRUE(PumpUntil([&] {
+        ::SetForegroundWindow(other->Handle());
+        return ::GetForegroundWindow() == other->Handle();
+    }, 5000));
+    PumpUntil([] { return false; }, 200);  // the activation's late news settle first
+    bool dialogActive = false;
+    PostCall([&] {
+        dialogActive = ::GetForegroundWindow() == dialog->Handle();
+        dialog->SetModalResult(mrOk);
+    });
+    TDeactivations deactivations;
+    EXPECT_EQ(ShowModalWithin(*dialog), mrOk);
+    EXPECT_TRUE(dialogActive);
+    // Had the dialog hidden while the rest was still disabled, the system would have handed the
+    // activation to another program's window, and the program would have to take it back.
+    EXPECT_EQ(TDeactivations::Count(), 0) << "the program lost the activation on the way back";
+    EXPECT_EQ(::GetActiveWindow(), other->Handle());
+    EXPECT_EQ(::GetForegroundWindow(), other->Handle());
+}
+
 TEST(TForm, SendCancelModeReleasesCaptureHeldInTheForm) {
     std::unique_ptr<TForm> f(New<TForm>(nullptr));
     f->Show();

@@ -22,9 +22,11 @@ public:
     }
     TModalDisabler(const TModalDisabler&) = delete;
     TModalDisabler& operator=(const TModalDisabler&) = delete;
-    ~TModalDisabler() {
+    ~TModalDisabler() { Restore(); }
+    void Restore() {
         for (auto it = FDisabled.rbegin(); it != FDisabled.rend(); ++it)
             if (::IsWindow(*it)) win::EnableWindow(*it, TRUE);
+        FDisabled.clear();
     }
 
 private:
@@ -358,13 +360,20 @@ TModalResult TCustomForm::ShowModal() {
         FModal = true;
         FModalResult = mrNone;
         FFocusedWnd = nullptr;  // each time it is shown it starts on its first tab stop
+        // As the system's dialogs end: the rest is enabled and the window that was active is
+        // activated before the form hides. Hidden first, the form would leave the system no window
+        // of the program to activate, and another program's window would take the keyboard.
         struct TEnd {
             TCustomForm* Form;
+            TModalDisabler& Disabler;
+            HWND Active;
             ~TEnd() {
                 Form->FModal = false;
+                Disabler.Restore();
+                if (Active && ::IsWindow(Active) && ::GetActiveWindow() == Form->Handle()) ::SetActiveWindow(Active);
                 Form->Hide();
             }
-        } end{this};
+        } end{this, disabler, active};
         Show();
         while (FModalResult == mrNone) {
             if (Application->Terminated()) FModalResult = mrCancel;
