@@ -99,6 +99,26 @@ TEST_F(Animation, FramesCycleInOrderAndStopReturnsToTheStaticIcon) {
     EXPECT_TRUE(ThreadsBack());
 }
 
+TEST_F(Animation, AStepLeftOverFromAnEarlierStartIsIgnored) {
+    Tray.SetIcon(Static.get());
+    Frames(3);
+    Tray.SetInterval(10);
+    Tray.SetAnimated(true);
+    // The thread asks for a step; it waits in the queue, not handled, while the animation starts over.
+    MSG msg;
+    const DWORD start = GetTickCount();
+    while (!PeekMessageA(&msg, Tray.WindowHandle(), WM_APP, 0xBFFF, PM_NOREMOVE) && GetTickCount() - start < 5000) Sleep(5);
+    ASSERT_TRUE(PeekMessageA(&msg, Tray.WindowHandle(), WM_APP, 0xBFFF, PM_NOREMOVE)) << "no step was asked for";
+    Tray.SetAnimated(false);
+    Tray.SetInterval(2000);  // the new start takes no step of its own within the test
+    Tray.SetAnimated(true);
+    ASSERT_EQ(Tray.FrameIndex(), 0);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(Tray.FrameIndex(), 0) << "the earlier start's step moved the new one on";
+    Tray.SetAnimated(false);
+    EXPECT_TRUE(ThreadsBack());
+}
+
 // Lower bounds only: a loaded machine makes steps late, never early.
 TEST_F(Animation, StepsComeOneIntervalApartWithTheIntervalReadBeforeEachSleep) {
     Tray.SetIcon(Static.get());

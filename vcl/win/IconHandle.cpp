@@ -184,7 +184,7 @@ std::unique_ptr<TIconBitmaps> MakeIconBitmaps(std::span<const std::uint8_t> Imag
 bool BlendsAlpha(HDC Dc) {
     if (::GetObjectType(Dc) != OBJ_MEMDC) return true;
     BITMAP bm{};
-    return win::GetObjectA(::GetCurrentObject(Dc, OBJ_BITMAP), sizeof bm, &bm) && bm.bmBitsPixel > 8;
+    return win::GetObjectA(::GetCurrentObject(Dc, OBJ_BITMAP), int{sizeof bm}, &bm) && bm.bmBitsPixel > 8;
 }
 
 // As DrawIconEx draws an icon at its own size: the alpha image blended, or the mask ANDed and the
