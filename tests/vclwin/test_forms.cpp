@@ -131,6 +131,7 @@ TEST(TForm, AModalFormThatEndsHandsTheActivationBackWithinTheProgram) {
         dialog->SetModalResult(mrOk);
     });
     TDeactivations deactivations;
+    ASSERT_NE(deactivations.Hooked, nullptr) << "without the hook no loss of the activation is seen";
     EXPECT_EQ(ShowModalWithin(*dialog), mrOk);
     EXPECT_TRUE(dialogActive);
     // Had the dialog hidden while the rest was still disabled, the system would have handed the
