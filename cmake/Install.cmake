@@ -16,6 +16,14 @@ install(TARGETS vcl lumivor EXPORT LumivorTargets
 foreach(dll ${LUMIVOR_RUNTIME_DLLS})
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll} DESTINATION bin)
 endforeach()
+# The debug information of the libraries, beside them where their debug links point
+# (cmake/SplitDebug.cmake).
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  install(FILES $<TARGET_FILE:vcl>.debug $<TARGET_FILE:lumivor>.debug DESTINATION bin)
+  foreach(dll ${LUMIVOR_RUNTIME_DLLS})
+    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll}.debug DESTINATION bin OPTIONAL)
+  endforeach()
+endif()
 # What a project of its own needs besides the libraries: the toolchain file the package was built
 # with (the package only fits programs of its architecture), and lumivor_form_resource() with the
 # form converter it runs, a program of this build machine.
