@@ -228,7 +228,7 @@ void TInspectorGrid::SetNameWidth(int Width) {
 void TInspectorGrid::MouseMove(TShiftState Shift, int X, int Y) {
     TCustomControl::MouseMove(Shift, X, Y);
     if (FSizing) return SetNameWidth(X);
-    SetCursor(OnDivider(X, Y) ? crHSplit : crDefault);
+    this->SetCursor(OnDivider(X, Y) ? crHSplit : crDefault);
 }
 
 void TInspectorGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

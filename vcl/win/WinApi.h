@@ -1,9 +1,13 @@
 // The table through which the product calls the Windows functions it holds. It is filled with the
 // real functions; a test swaps single entries for its own scope (TScopedCall) and may forward to
-// RealCalls(). Functions the table does not hold are called directly. Two kinds of call to a
-// function it holds stay direct: the handle closers of vcl/win/Handles.h, which run from owners'
+// RealCalls(). Functions the table does not hold are called directly.
+// The rule: every call of a function the table holds goes through it, written win::Name(...) (or a
+// plain Name(...) inside namespace win); ::Name(...) or a plain Name(...) elsewhere reaches the real
+// function and is refused by tests/calltable/check_calls.py. A member of ours named like one of
+// these (TControl::SetCursor) is called as this->Name where its arguments could be the function's.
+// Two kinds of call stay direct: the handle closers of vcl/win/Handles.h, which run from owners'
 // destructors that may run while statics (this table among them) are destroyed; and the demo
-// (apps/demo), which is an example of a user's program. tests/calltable/check_calls.sh keeps it so.
+// (apps/demo), which is an example of a user's program.
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
