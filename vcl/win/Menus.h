@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,9 @@ public:
     // chosen item's Click then runs here, and what it raises reaches the caller.
     virtual void Popup(int X, int Y);
     TNotifyEvent OnPopup;
+    // Set by whoever pops the menu up, for that one popup (Popup takes it): runs when the menu has
+    // closed, before the chosen item's Click, also when none was chosen. Not published.
+    std::function<void()> OnCloseUp;
 
     // The Win32 menu for the current items: visible ones only, "-" as separators, sub-items as
     // submenus, the default item bold. Commands are 1 + the item's place in Commands.
