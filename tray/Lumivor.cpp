@@ -165,6 +165,9 @@ const TClassInfo& TLumivor::StaticClass() {
             .Stored([](const C&) { return false; })
             .Boolean("NotifyVersion4", [](const C& c) { return c.FNotifyVersion4; },
                      [](C& c, bool v) { c.SetNotifyVersion4(v); }, false)
+            .Boolean("CloseToTray", [](const C& c) { return c.FCloseToTray; }, [](C& c, bool v) { c.SetCloseToTray(v); }, false)
+            .Boolean("MinimizeToTray", [](const C& c) { return c.FMinimizeToTray; },
+                     [](C& c, bool v) { c.SetMinimizeToTray(v); }, false)
             .Event<TMouseEvent>("OnClick", [](C& c) -> TMouseEvent& { return c.OnClick; })
             .Event<TNotifyEvent>("OnDblClick", [](C& c) -> TNotifyEvent& { return c.OnDblClick; })
             .Event<TMouseMoveEvent>("OnMouseMove", [](C& c) -> TMouseMoveEvent& { return c.OnMouseMove; })
@@ -205,6 +208,7 @@ std::shared_ptr<bool> TLumivor::AliveToken() {
 }
 
 TLumivor::~TLumivor() {
+    FTrayHider.reset();  // the application asks a component that goes no more
     if (FRunState && FRunState->Alive) *FRunState->Alive = false;
     Destroying();
     if (FRunState && FRunState->DrawnBalloons)

@@ -191,6 +191,17 @@ public:
     // selections (the keyboard's too) and the context menu opens where the shell says.
     bool NotifyVersion4() const { return FNotifyVersion4; }
     void SetNotifyVersion4(bool Value);
+    /// Closing the application's main form hides the application (HideApplication) instead of
+    /// ending it, while the icon is in the tray; the form's OnClose is asked first and may still
+    /// keep the form. Application->Terminate (a menu's Exit) ends the program as before. Off by
+    /// default; stored in form files when on. Of several components the one made last decides.
+    bool CloseToTray() const { return FCloseToTray; }
+    void SetCloseToTray(bool Value);
+    /// Minimising the main form (its minimise box or system menu), or the application from its
+    /// taskbar button, hides the application instead, while the icon is in the tray. Off by
+    /// default; stored in form files when on. ShowApplication brings the application back.
+    bool MinimizeToTray() const { return FMinimizeToTray; }
+    void SetMinimizeToTray(bool Value);
 
     TMouseEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -308,6 +319,13 @@ private:
     // Version-4 callbacks: asked for, and agreed to by the shell.
     bool FNotifyVersion4 = false;
     bool FShellVersion4 = false;
+    // Hiding the application instead of ending or minimising it: the two wishes, and the
+    // registration with the application while either holds.
+    bool FCloseToTray = false;
+    bool FMinimizeToTray = false;
+    struct TTrayHider;
+    std::unique_ptr<TTrayHider> FTrayHider;
+    void UpdateTrayHider();
     // The shell's balloon: none, asked for (the shell has not said it shows it), or on screen. Closes
     // are reported for a balloon on screen only, each once.
     enum class TNativeBalloon : std::uint8_t { None, Requested, Shown };

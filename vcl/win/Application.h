@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "vcl/Classes.h"
 #include "vcl/win/Handles.h"
@@ -19,6 +20,22 @@
 class TCustomForm;
 
 using TExceptionEvent = TEvent<void(TObject* Sender, const std::exception& E)>;
+
+/// Something that can take the application off the screen where it would otherwise end or be
+/// minimised: a tray icon that keeps the program reachable. Registered with
+/// TApplication::AddHider and asked on the GUI thread, the one added last first.
+class TApplicationHider {
+public:
+    /// The main form is closing and its OnClose agreed. True when the application was hidden
+    /// instead; it then keeps running.
+    virtual bool HideOnMainFormClose() = 0;
+    /// The user minimises the main form or the application (its taskbar button). True when the
+    /// application was hidden instead of minimised.
+    virtual bool HideOnMinimize() = 0;
+
+protected:
+    ~TApplicationHider() = default;
+};
 
 class TApplication : public TComponent {
     VCL_CLASS(TApplication)
@@ -57,6 +74,14 @@ public:
     void Minimize();
     void Restore();
 
+    /// Asks Hider from now on, until RemoveHider; a hider removes itself before it goes. GUI thread.
+    void AddHider(TApplicationHider* Hider);
+    void RemoveHider(TApplicationHider* Hider);
+    /// True when a hider took the application off the screen instead of the main form's closing
+    /// (HideInsteadOfClose) or a minimise by the user (HideInsteadOfMinimize).
+    bool HideInsteadOfClose();
+    bool HideInsteadOfMinimize();
+
     // Reports the exception being handled; call it inside a catch block. OnException receives it
     // when assigned, otherwise a message box shows it. Never throws.
     void HandleException(TObject* Sender) noexcept;
@@ -79,6 +104,7 @@ protected:
 
 private:
     bool ProcessMessage();
+    bool AskHiders(bool (TApplicationHider::*Ask)());
     bool IsKeyMsg(const MSG& Msg);
     void WndProc(TMessage& Message);
     void CloseSynchronize();
@@ -88,6 +114,7 @@ private:
     std::string FTitle;
     TCustomForm* FMainForm = nullptr;
     bool FShowMainForm = true;
+    std::vector<TApplicationHider*> FHiders;
     std::atomic<bool> FTerminated{false};
 
     std::mutex FSyncLock;
