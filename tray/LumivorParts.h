@@ -39,7 +39,10 @@ struct TDrawnBalloonLink {
 // CloseToTray and MinimizeToTray ask. Registered with the application while it lives.
 struct TLumivor::TTrayHider final : TApplicationHider {
     explicit TTrayHider(TLumivor& Tray) : FTray(Tray) { Application->AddHider(this); }
-    ~TTrayHider() { Application->RemoveHider(this); }
+    // The application may be going already: it frees its forms, and their components, last.
+    ~TTrayHider() {
+        if (TApplication* application = GetApplication()) application->RemoveHider(this);
+    }
     TTrayHider(const TTrayHider&) = delete;
     TTrayHider& operator=(const TTrayHider&) = delete;
     bool HideOnMainFormClose() override { return FTray.FCloseToTray && HideToTray(); }
