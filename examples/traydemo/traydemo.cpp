@@ -82,11 +82,11 @@ private:
     void MakeWindow() {
         Window = Application->CreateForm<TForm>();  // the first form is the main form
         Window->SetCaption("Lumivor example");
-        Window->SetBounds(200, 150, 320, 140);
+        Window->SetBounds(200, 150, 380, 140);
         Status = new TLabel(Window);
         Status->SetParent(Window);
-        Status->SetBounds(16, 16, 280, 20);
-        Status->SetCaption("Idle. Closing this window keeps the program in the tray.");
+        Status->SetBounds(16, 16, 340, 20);
+        Status->SetCaption("Idle. Closing the window keeps the program in the tray.");
         auto* start = new TButton(Window);
         start->SetParent(Window);
         start->SetBounds(16, 56, 120, 28);
