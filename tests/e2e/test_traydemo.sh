@@ -2,7 +2,8 @@
 # The example tray program (examples/traydemo) on the real tray of Wine's desktop: a window shown
 # from the menu is active and takes the keyboard, as one shown by a left click is; closing and
 # minimising the window keep the program in the tray; the job animates the icon and ends with a
-# balloon; the menu's Exit ends the program. Checked in Wine's window list and in screenshot pixels.
+# balloon; the menu closes on a click elsewhere, and its Exit ends the program. Checked in Wine's
+# window list and in screenshot pixels.
 #   test_traydemo.sh BINDIR   (BINDIR holds traydemo.exe and wininfo.exe)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init traydemo "${1:?usage: test_traydemo.sh BINDIR}"
@@ -95,6 +96,12 @@ wait_icon 06-balloon $BLUE
 read -r x y <<<"$(caption_button minimize)"
 e2e_click "$x" "$y"
 wait_hidden_in_tray "the minimise button" 07-minimized
+
+# --- the menu still closes on a click elsewhere
+e2e_click_slot 0 3
+e2e_wait_window '#32768' >/dev/null
+e2e_click 400 100
+e2e_wait_no_window '#32768'
 
 # --- the menu's Exit ends the program
 choose $EXIT
