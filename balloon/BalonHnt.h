@@ -1,5 +1,6 @@
-// The drawn balloon tip: TBalloonHintWindow, a hint window in the shape of a speech balloon, and
-// TBalloonHint, the one-shot thread that shows one for a while beside a point on the screen.
+/// \file
+/// The drawn balloon tip: TBalloonHintWindow, a hint window in the shape of a speech balloon, and
+/// TBalloonHint, the one-shot thread that shows one for a while beside a point on the screen.
 #pragma once
 #include <windows.h>
 
@@ -16,78 +17,82 @@
 #include "vcl/win/Threads.h"
 #include "vcl/win/WinApi.h"
 
-// Where the tail sits: on the bottom edge below the body (the usual place) or on the top edge above
-// it, with the right edge of its tip at column TipX of the window. A TipX below 0 puts the tip
-// TipInsetRight pixels in from the window's right edge (the sizes are in balloon/BalloonGeometry.h).
+/// Where the tail sits: on the bottom edge below the body (the usual place) or on the top edge above
+/// it, with the right edge of its tip at column TipX of the window. A TipX below 0 puts the tip
+/// TipInsetRight pixels in from the window's right edge (the sizes are in balloon/BalloonGeometry.h).
 struct TBalloonTail {
-    int TipX = -1;
-    bool OnTop = false;
+    int TipX = -1;       ///< column of the tip's right edge in the window; below 0: TipInsetRight from its right edge
+    bool OnTop = false;  ///< the tail on the top edge, the body below it
 };
 
-// What a caller hands CalcHintRect and ActivateHintData besides the text (by address; may be null).
-// CalcHintRect measures with Title and Flags alone; the tail does not change the size.
+/// What a caller hands CalcHintRect and ActivateHintData besides the text (by address; may be null).
+/// CalcHintRect measures with Title and Flags alone; the tail does not change the size.
 struct TBalloonHintData {
-    std::string Title;
-    TBalloonHintFlags Flags = bhfInfo;
-    TBalloonTail Tail;
+    std::string Title;                  ///< the bold title (UTF-8)
+    TBalloonHintFlags Flags = bhfInfo;  ///< the icon kind
+    TBalloonTail Tail;                  ///< where the tail goes
 };
 
-// The balloon's regions are deleted through the call table, as they are made, so that every one can
-// be accounted for.
+/// The balloon's regions are deleted through the call table, as they are made, so that every one can
+/// be accounted for.
 inline void DeleteBalloonRegion(HRGN Region) { win::DeleteObject(Region); }
-using balloon_hrgn = win::unique_handle<HRGN, DeleteBalloonRegion>;
+using balloon_hrgn = win::unique_handle<HRGN, DeleteBalloonRegion>;  ///< owns one of the balloon's regions
 
-// Where a balloon of Size goes so that its tail's tip reaches (X, Y + TipBelowPoint) (the right edge of the tip's
-// last pixel, as a thread's X and Y say) while its body stays inside Work: above the point with the
-// tail on the bottom edge when there is room, else below it with the tail on the top edge, moved
-// sideways as far as the work area needs.
+/// Where a balloon of Size goes so that its tail's tip reaches (X, Y + TipBelowPoint) (the right edge of the tip's
+/// last pixel, as a thread's X and Y say) while its body stays inside Work: above the point with the
+/// tail on the bottom edge when there is room, else below it with the tail on the top edge, moved
+/// sideways as far as the work area needs.
 struct TBalloonPlacement {
-    RECT Window;
-    TBalloonTail Tail;
+    RECT Window;        ///< the window's rectangle in screen pixels
+    TBalloonTail Tail;  ///< the tail it needs there
 };
-TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work);
+TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work);  ///< see TBalloonPlacement; screen pixels
 
-// DT_WORDBREAK breaks lines between words only: a word wider than Width is cut here into pieces that
-// fit, one to a line. Measured with Canvas's font.
+/// DT_WORDBREAK breaks lines between words only: a word wider than Width is cut here into pieces that
+/// fit, one to a line. Measured with Canvas's font.
 std::string BreakLongWords(TCanvas* Canvas, const std::string& Text, int Width);
 
-// A borderless pop-up clipped to a rounded body with a tail at its lower right, TipInsetRight pixels
-// in from the right edge (or where the data's Tail puts it); the icon at its top left, the bold title
-// beside it, the wrapped text below (all TailHeight rows lower when the tail is on the top edge).
-// Every size is a constant of balloon/BalloonGeometry.h.
+/// A borderless pop-up clipped to a rounded body with a tail at its lower right, TipInsetRight pixels
+/// in from the right edge (or where the data's Tail puts it); the icon at its top left, the bold title
+/// beside it, the wrapped text below (all TailHeight rows lower when the tail is on the top edge).
+/// Every size is a constant of balloon/BalloonGeometry.h.
 class TBalloonHintWindow : public THintWindow {
     VCL_CLASS(TBalloonHintWindow)
 public:
-    explicit TBalloonHintWindow(TComponent* AOwner);
+    explicit TBalloonHintWindow(TComponent* AOwner);  ///< hidden until ActivateHintData
     ~TBalloonHintWindow() override;
 
+    /// The window's size for HintText and the TBalloonHintData at AData (tail included), at most
+    /// MaxWidth pixels wide.
     TRect CalcHintRect(int MaxWidth, const std::string& HintText, void* AData) override;
+    /// Shows the balloon at Rect (screen pixels) without data: no title, the info icon.
     void ActivateHint(const TRect& Rect, const std::string& HintText) override;
+    /// Shows the balloon at Rect (screen pixels) with the data's title, icon and tail.
     void ActivateHintData(const TRect& Rect, const std::string& HintText, void* AData) override;
 
-    const std::string& Title() const { return FTitle; }
-    TBalloonHintFlags Flags() const { return FFlags; }
-    // The outline the frame is painted along; null before the first ActivateHintData.
+    const std::string& Title() const { return FTitle; }  ///< the title shown
+    TBalloonHintFlags Flags() const { return FFlags; }    ///< the icon kind shown
+    /// The outline the frame is painted along; null before the first ActivateHintData.
     HRGN FrameRegion() const { return FFrameRegion.get(); }
-    TImage* Image(TBalloonHintFlags Kind) const;
-    // The icon drawn for bhfUser (the caller's; it outlives the window); none draws no icon.
+    TImage* Image(TBalloonHintFlags Kind) const;  ///< the window's bitmap of an icon kind
+    /// The icon drawn for bhfUser (the caller's; it outlives the window); none draws no icon.
     void SetUserIcon(TIcon* Icon) { FUserIcon = Icon; }
-    // Called on the GUI thread when the balloon is clicked; the window hides itself first.
+    /// Called on the GUI thread when the balloon is clicked; the window hides itself first.
     std::function<void()> OnClick;
-    const TBalloonTail& Tail() const { return FTail; }
-    // How far the body, and everything painted on it, lies below the window's top.
+    const TBalloonTail& Tail() const { return FTail; }  ///< where the tail is drawn
+    /// How far the body, and everything painted on it, lies below the window's top.
     int BodyTop() const;
 
 protected:
-    void CreateParams(TCreateParams& Params) override;
-    void Paint() override;
-    void WndProc(TMessage& Message) override;
+    void CreateParams(TCreateParams& Params) override;  ///< a borderless topmost pop-up
+    void Paint() override;                              ///< frame, icon, title and text
+    void WndProc(TMessage& Message) override;           ///< a click hides it and calls OnClick
 
 private:
     void TakeData(const void* AData);
     balloon_hrgn NewOutline(int W, int H) const;
 
-    // The window region goes to the system with SetWindowRgn; this copy is kept for the frame.
+    /// The window region goes to the system with SetWindowRgn; this copy is kept for the frame.
     balloon_hrgn FFrameRegion;
     std::unique_ptr<TImage> FInfoImage;
     std::unique_ptr<TImage> FWarningImage;
@@ -98,16 +103,16 @@ private:
     TIcon* FUserIcon = nullptr;
 };
 
-// How a balloon is ended before its time, from any thread: the first reason given is the one its
-// close reports. Shared by the balloon thread and whoever may end it, so it outlives either.
+/// How a balloon is ended before its time, from any thread: the first reason given is the one its
+/// close reports. Shared by the balloon thread and whoever may end it, so it outlives either.
 class TBalloonHintControl {
 public:
     TBalloonHintControl();
-    // True when this call ended the balloon (no earlier close had).
+    /// True when this call ended the balloon (no earlier close had).
     bool Close(TBalloonCloseReason Reason);
-    bool Closing() const { return FClosing; }
-    TBalloonCloseReason Reason() const { return FReason; }
-    HANDLE Event() const { return FEvent.get(); }
+    bool Closing() const { return FClosing; }               ///< a close was asked for
+    TBalloonCloseReason Reason() const { return FReason; }  ///< the first close's reason
+    HANDLE Event() const { return FEvent.get(); }           ///< set by the first close; the thread waits on it
 
 private:
     win::unique_kernel_handle FEvent;
@@ -115,36 +120,36 @@ private:
     std::atomic<TBalloonCloseReason> FReason{bcrTimedOut};
 };
 
-// What a balloon tells whoever asked for it, on the GUI thread: it is on screen, it was clicked (the
-// close follows), it went away and why. Not called for balloons closed because the program ends.
+/// What a balloon tells whoever asked for it, on the GUI thread: it is on screen, it was clicked (the
+/// close follows), it went away and why. Not called for balloons closed because the program ends.
 struct TBalloonHintEvents {
-    std::function<void()> OnShow;
-    std::function<void()> OnClick;
-    std::function<void(TBalloonCloseReason)> OnClose;
+    std::function<void()> OnShow;                      ///< the window is on screen
+    std::function<void()> OnClick;                     ///< the user clicked it; OnClose follows
+    std::function<void(TBalloonCloseReason)> OnClose;  ///< it went away, once
 };
 
-// Shows one balloon: creates its window on the GUI thread, waits Duration milliseconds, frees the
-// window on the GUI thread, and frees itself. Made suspended; the creator sets the public fields and
-// calls Show, and must not touch the object after that.
+/// Shows one balloon: creates its window on the GUI thread, waits Duration milliseconds, frees the
+/// window on the GUI thread, and frees itself. Made suspended; the creator sets the public fields and
+/// calls Show, and must not touch the object after that.
 class TBalloonHint : public TThread {
 public:
     TBalloonHint();
     ~TBalloonHint() override;
-    void Show() { Resume(); }
+    void Show() { Resume(); }  ///< starts the thread; the object is not to be touched after
 
-    std::string Title;
-    std::string Text;
-    std::int32_t Duration = 10000;
-    TBalloonHintFlags Flags = bhfInfo;
-    std::int32_t X = 0;  // the column the tail's tip reaches
-    std::int32_t Y = 0;  // TipBelowPoint rows above the tail's tip
-    std::unique_ptr<TIcon> UserIcon;  // drawn for bhfUser
-    TBalloonHintEvents Events;
-    // Ends the balloon early; safe to keep and use after the thread has gone.
+    std::string Title;                  ///< the bold title (UTF-8)
+    std::string Text;                   ///< the text, wrapped to the balloon's width
+    std::int32_t Duration = 10000;      ///< milliseconds on screen, unless closed earlier
+    TBalloonHintFlags Flags = bhfInfo;  ///< the icon kind
+    std::int32_t X = 0;  ///< the column the tail's tip reaches
+    std::int32_t Y = 0;  ///< TipBelowPoint rows above the tail's tip
+    std::unique_ptr<TIcon> UserIcon;  ///< drawn for bhfUser
+    TBalloonHintEvents Events;  ///< what the balloon tells, on the GUI thread
+    /// Ends the balloon early; safe to keep and use after the thread has gone.
     std::shared_ptr<TBalloonHintControl> Control() const { return FControl; }
 
 protected:
-    void Execute() override;
+    void Execute() override;  ///< creates the window, waits, frees it
 
 private:
     friend void CloseBalloonHints();
@@ -152,16 +157,16 @@ private:
     void DestroyWin();
     void Wait();
 
-    // Touched on the GUI thread only: CreateWin, DestroyWin and CloseBalloonHints run there.
+    /// Touched on the GUI thread only: CreateWin, DestroyWin and CloseBalloonHints run there.
     std::unique_ptr<TBalloonHintWindow> FWindow;
     bool FClosed = false;
-    bool FCreateRan = false;  // written on the GUI thread, read by the worker after Synchronize returns
-    std::shared_ptr<TBalloonHintControl> FControl;  // its event is set when the balloon must go before its time
+    bool FCreateRan = false;  ///< written on the GUI thread, read by the worker after Synchronize returns
+    std::shared_ptr<TBalloonHintControl> FControl;  ///< its event is set when the balloon must go before its time
 };
 
-// Closes every balloon still showing and waits until their threads have ended. Runs on the GUI thread
-// when the unit shuts down (the application ends, or the package is unloaded), so that no balloon
-// outlives the class library and no balloon thread runs code of an unloaded module.
+/// Closes every balloon still showing and waits until their threads have ended. Runs on the GUI thread
+/// when the unit shuts down (the application ends, or the package is unloaded), so that no balloon
+/// outlives the class library and no balloon thread runs code of an unloaded module.
 void CloseBalloonHints();
-// How many balloon threads are alive now.
+/// How many balloon threads are alive now.
 int BalloonHintCount();

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include <windowsx.h>
@@ -163,6 +165,9 @@ const TClassInfo& TLumivor::StaticClass() {
             .Stored([](const C&) { return false; })
             .Boolean("NotifyVersion4", [](const C& c) { return c.FNotifyVersion4; },
                      [](C& c, bool v) { c.SetNotifyVersion4(v); }, false)
+            .Boolean("CloseToTray", [](const C& c) { return c.FCloseToTray; }, [](C& c, bool v) { c.SetCloseToTray(v); }, false)
+            .Boolean("MinimizeToTray", [](const C& c) { return c.FMinimizeToTray; },
+                     [](C& c, bool v) { c.SetMinimizeToTray(v); }, false)
             .Event<TMouseEvent>("OnClick", [](C& c) -> TMouseEvent& { return c.OnClick; })
             .Event<TNotifyEvent>("OnDblClick", [](C& c) -> TNotifyEvent& { return c.OnDblClick; })
             .Event<TMouseMoveEvent>("OnMouseMove", [](C& c) -> TMouseMoveEvent& { return c.OnMouseMove; })
@@ -203,6 +208,7 @@ std::shared_ptr<bool> TLumivor::AliveToken() {
 }
 
 TLumivor::~TLumivor() {
+    FTrayHider.reset();  // the application asks a component that goes no more
     if (FRunState && FRunState->Alive) *FRunState->Alive = false;
     Destroying();
     if (FRunState && FRunState->DrawnBalloons)
@@ -616,13 +622,17 @@ bool TLumivor::CheckMenuPopup(int X, int Y) {
     // The messages that ran may have freed the component or its menu, or switched either off.
     if (!*alive) return true;  // handled: nothing of the component may be touched any more
     if (!CanPopupMenu()) return false;
+    // The hidden window takes the foreground back once, when the menu has closed and before the
+    // chosen item's handler runs, so that what the handler activates (a form it shows) stays
+    // active; the guard does it when the popup failed before the menu closed.
+    auto refocus = [Wnd = WindowHandle(), alive, done = std::make_shared<bool>(false)] {
+        if (!std::exchange(*done, true) && *alive) BringToForeground(Wnd);
+    };
     struct Refocus {
-        HWND Wnd;
-        std::shared_ptr<bool> Alive;
-        ~Refocus() {
-            if (*Alive) BringToForeground(Wnd);
-        }
-    } refocus{WindowHandle(), alive};
+        std::function<void()> Once;
+        ~Refocus() { Once(); }
+    } guard{refocus};
+    FPopupMenu->OnCloseUp = refocus;
     FPopupMenu->Popup(X, Y);
     return true;
 }

@@ -1,5 +1,7 @@
-// The tray icon component: one icon in the taskbar's notification area, kept current while the
-// component is active, with mouse events, a context menu, application hiding and animation.
+/// \file
+/// The tray icon component TLumivor: one icon in the taskbar's notification area, kept current
+/// while the component is active, with mouse events, a context menu, application hiding, animation
+/// and balloon tips; and the shell's record it fills.
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
@@ -19,10 +21,14 @@
 #include "vcl/win/Menus.h"
 #include "vcl/win/MessageWindow.h"
 
-// The shell's notification record in its shell-version-5 ANSI layout: 488 bytes on 32-bit Windows,
-// the same fields at their 64-bit offsets (504 bytes) on 64-bit. The Windows headers' NOTIFYICONDATAA
-// is a later, larger layout; the shell reads only cbSize bytes of this.
+/// The shell's notification record in its shell-version-5 ANSI layout: 488 bytes on 32-bit Windows,
+/// the same fields at their 64-bit offsets (504 bytes) on 64-bit. The Windows headers' NOTIFYICONDATAA
+/// is a later, larger layout; the shell reads only cbSize bytes of this. The component fills it
+/// (UpdateNotifyData); the fields are Windows' own, see NOTIFYICONDATA in Windows' documentation.
 struct TNotifyIconData {
+    ///@{
+    /// A field of Windows' NOTIFYICONDATA, at its offset there: cbSize bytes are read, the strings
+    /// are NUL-terminated UTF-8 within their arrays (a tip of 127 bytes, a text of 255, a title of 63).
     std::uint32_t cbSize;
     HWND hWnd;
     std::uint32_t uID;
@@ -36,23 +42,28 @@ struct TNotifyIconData {
     std::uint32_t uTimeout;
     char szInfoTitle[64];
     std::uint32_t dwInfoFlags;
+    ///@}
 };
 
-// The larger record of later shells: the same fields, then an icon's GUID and the balloon's own icon.
-// Sent only for a balloon that brings an icon of its own; the component's record stays the one above.
+/// The larger record of later shells: the same fields, then an icon's GUID and the balloon's own icon.
+/// Sent only for a balloon that brings an icon of its own; the component's record stays the one above.
 struct TNotifyIconDataVista {
+    ///@{
+    /// The smaller record, then the fields of Windows' NOTIFYICONDATA that follow it there.
     TNotifyIconData V5;
     GUID guidItem;
     HICON hBalloonIcon;
+    ///@}
 };
 static_assert(offsetof(TNotifyIconDataVista, guidItem) == sizeof(TNotifyIconData));
 static_assert(sizeof(void*) != 4 || sizeof(TNotifyIconDataVista) == 508);
 static_assert(sizeof(void*) != 4 || offsetof(TNotifyIconDataVista, hBalloonIcon) == 504);
 
-// The message through which the shell reports mouse activity over the icon (in the WM_APP range).
+/// The message through which the shell reports mouse activity over the icon (in the WM_APP range).
 inline constexpr UINT WM_TRAYNOTIFY = 45156;
-// Record sizes as the shell of this architecture knows them: the first six fields and a 64-byte tip
-// for old shells, the whole record for newer ones.
+///@{
+/// Record sizes as the shell of this architecture knows them: the first six fields and a 64-byte tip
+/// for old shells, the whole record for newer ones.
 #ifdef _WIN64
 inline constexpr std::uint32_t NotifyDataSizeOld = 104;
 inline constexpr std::uint32_t NotifyDataSizeV5 = 504;
@@ -60,6 +71,7 @@ inline constexpr std::uint32_t NotifyDataSizeV5 = 504;
 inline constexpr std::uint32_t NotifyDataSizeOld = 88;
 inline constexpr std::uint32_t NotifyDataSizeV5 = 488;
 #endif
+///@}
 
 // The record is the platform's own, field for field, up to dwInfoFlags.
 #define LUMIVOR_SAME_OFFSET(Field) \
@@ -99,44 +111,48 @@ static_assert(offsetof(TNotifyIconData, szInfo) == 160 && offsetof(TNotifyIconDa
 static_assert(offsetof(TNotifyIconData, szInfoTitle) == 420 && offsetof(TNotifyIconData, dwInfoFlags) == 484);
 #endif
 
-inline constexpr std::uint32_t NotifyDataSizeVista = sizeof(TNotifyIconDataVista);  // 508 on 32-bit, 528 on 64-bit
+inline constexpr std::uint32_t NotifyDataSizeVista = sizeof(TNotifyIconDataVista);  ///< 508 on 32-bit, 528 on 64-bit
 
 // What the shell's callback carries in lParam besides mouse messages (the NIN_ values), and the
 // request for version-4 callbacks, in the Windows API's numbers.
-inline constexpr UINT TrayNotifySelect = WM_USER;            // NIN_SELECT
-inline constexpr UINT TrayNotifyKeySelect = WM_USER + 1;     // NIN_KEYSELECT
-inline constexpr UINT TrayNotifyBalloonShow = WM_USER + 2;   // NIN_BALLOONSHOW
-inline constexpr UINT TrayNotifyBalloonHide = WM_USER + 3;   // NIN_BALLOONHIDE
-inline constexpr UINT TrayNotifyBalloonTimeout = WM_USER + 4;  // NIN_BALLOONTIMEOUT
-inline constexpr UINT TrayNotifyBalloonClick = WM_USER + 5;  // NIN_BALLOONUSERCLICK
-inline constexpr DWORD TrayOpSetVersion = 4;                 // NIM_SETVERSION
-inline constexpr UINT TrayVersion4 = 4;                      // NOTIFYICON_VERSION_4
+inline constexpr UINT TrayNotifySelect = WM_USER;            ///< NIN_SELECT
+inline constexpr UINT TrayNotifyKeySelect = WM_USER + 1;     ///< NIN_KEYSELECT
+inline constexpr UINT TrayNotifyBalloonShow = WM_USER + 2;   ///< NIN_BALLOONSHOW
+inline constexpr UINT TrayNotifyBalloonHide = WM_USER + 3;   ///< NIN_BALLOONHIDE
+inline constexpr UINT TrayNotifyBalloonTimeout = WM_USER + 4;  ///< NIN_BALLOONTIMEOUT
+inline constexpr UINT TrayNotifyBalloonClick = WM_USER + 5;  ///< NIN_BALLOONUSERCLICK
+inline constexpr DWORD TrayOpSetVersion = 4;                 ///< NIM_SETVERSION
+inline constexpr UINT TrayVersion4 = 4;                      ///< NOTIFYICON_VERSION_4
 // Balloon flags beside the icon kind (dwInfoFlags).
-inline constexpr std::uint32_t BalloonIconUser = 4;          // NIIF_USER
-inline constexpr std::uint32_t BalloonNoSound = 0x10;        // NIIF_NOSOUND
-inline constexpr std::uint32_t BalloonLargeIcon = 0x20;      // NIIF_LARGE_ICON
-inline constexpr std::uint32_t BalloonRespectQuietTime = 0x80;  // NIIF_RESPECT_QUIET_TIME
+inline constexpr std::uint32_t BalloonIconUser = 4;          ///< NIIF_USER
+inline constexpr std::uint32_t BalloonNoSound = 0x10;        ///< NIIF_NOSOUND
+inline constexpr std::uint32_t BalloonLargeIcon = 0x20;      ///< NIIF_LARGE_ICON
+inline constexpr std::uint32_t BalloonRespectQuietTime = 0x80;  ///< NIIF_RESPECT_QUIET_TIME
 
-// What a balloon may ask beyond its icon kind. A shell draws it large, silently, or not at all while
-// the user is in quiet time; the drawn balloon is silent anyway and ignores the other two.
+/// What a balloon may ask beyond its icon kind. A shell draws it large, silently, or not at all while
+/// the user is in quiet time; the drawn balloon is silent anyway and ignores the other two.
 enum class TBalloonOption : std::uint8_t { boLargeIcon, boNoSound, boRespectQuietTime };
 using enum TBalloonOption;
+/// A set of TBalloonOption, for ShowBalloon.
 using TBalloonOptions = TSet<TBalloonOption, std::uint8_t>;
 
+/// OnBalloonClose: the component, and why its balloon went away.
 using TBalloonCloseEvent = TEvent<void(TObject* Sender, TBalloonCloseReason Reason)>;
 
-// Buttons pressed over the icon whose release has not been seen; bit n is TMouseButton n.
+/// Buttons pressed over the icon whose release has not been seen; bit n is TMouseButton n.
 using TMouseButtons = TSet<TMouseButton, std::uint8_t>;
 
 
-// True exactly when the file's fixed file version is greater than Major.Minor.Release.Build.
+/// True exactly when the file's fixed file version is greater than Major.Minor.Release.Build; false
+/// also when the file or its version cannot be read. The component asks it of SHELL32.DLL.
 bool IsFileVersionNewer(const std::string& FileName, std::uint16_t Major, std::uint16_t Minor,
                         std::uint16_t Release, std::uint16_t Build);
 
-// The modifier keys held down now (shift, ctrl, alt; never mouse buttons).
+/// The modifier keys held down now (shift, ctrl, alt; never mouse buttons).
 TShiftState CurrentShiftState();
 
-// Brings Wnd to the foreground when it is enabled.
+/// Brings Wnd to the foreground when it is enabled (SetForegroundWindow; Windows may refuse it to a
+/// program that is not in the foreground). A menu item's handler may call it for the window it shows.
 void BringToForeground(HWND Wnd);
 
 class TTimerThread;
@@ -144,105 +160,219 @@ struct TAnimationLink;
 struct TDrawnBalloonLink;
 class TBalloonHint;
 
+/// The tray icon component: one icon in the taskbar's notification area, kept current while the
+/// component is active and has a non-empty icon, with mouse events, a context menu, application
+/// hiding, animation through an icon list and balloon tips.
+///
+/// Made in code it needs no LoadPackage: `new TLumivor(Form)` and an icon (SetIcon, or
+/// Icon()->LoadFromFile) put it in the tray. Read from a form file, its published properties arrive
+/// in declared order and Loaded then adds the icon. Everything runs on the GUI thread, the one that
+/// made the component; the animation's pace comes from a thread of its own whose steps run on the
+/// GUI thread too. Destroying the component removes its icon, ends its animation and lets its
+/// balloons go.
 class TLumivor : public TComponent {
     VCL_CLASS(TLumivor)
 public:
+    /// Makes the component, owned by AOwner (usually the form; null: the caller frees it). It
+    /// contacts no shell: the icon is added once it has an image. Active, Enabled true; Interval 150.
     explicit TLumivor(TComponent* AOwner);
+    /// Removes the icon from the tray, stops the animation; balloons on screen keep their time silently.
     ~TLumivor() override;
 
+    /// After a form file was read: adds the icon when Active (not in a designer) and applies
+    /// HideOnTaskbar. Called by the form reader, not by programs.
     void Loaded() override;
 
+    /// Same as SetActive(true): the icon goes to the tray (when it has an image).
     void Show() { SetActive(true); }
+    /// Same as SetActive(false): the icon leaves the tray; the component keeps its settings.
     void Hide() { SetActive(false); }
+    /// Hides the application's main form and the application window, so no taskbar button remains;
+    /// the program goes on running with its tray icon. Without a main form only the application window is
+    /// hidden. Reads nothing of the component; any state.
     void HideApplication();
+    /// Restores the application when it is minimised and shows the main form (with its taskbar
+    /// button). It does not bring the form to the foreground: call BringToForeground for that.
     void ShowApplication();
-    // A balloon tip beside the icon for Timeout seconds: drawn by the shell when it can, otherwise
-    // a window of the component's own, placed by finding the icon on the taskbar.
+    /// A balloon tip beside the icon for Timeout seconds: drawn by the shell when it can, otherwise
+    /// a window of the component's own, placed by finding the icon on the taskbar. Text is cut at 255
+    /// bytes, Title at 63 (UTF-8, whole characters). The shell keeps a balloon 10 to 30 s whatever it
+    /// is asked; the drawn one stays Timeout limited to 10..60 s. Needs the icon in the tray: without
+    /// it the shell shows nothing. Returns at once; OnBalloonShow and OnBalloonClose tell what follows.
     void ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
                      std::int32_t Timeout);
-    // The same with options, and for bhfUser the icon to show (copied; null or empty shows none).
+    /// The same with options, and for bhfUser the icon to show (copied; null or empty shows none).
     void ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
                      std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon = nullptr);
-    // Ends the component's balloon now, the shell's or the drawn ones; OnBalloonClose says bcrHidden.
+    /// Ends the component's balloon now, the shell's or the drawn ones; OnBalloonClose says bcrHidden.
     void HideBalloon();
 
-    // Published properties.
+    ///@{
+    // Published properties: read and written by form files, shown in the designer's inspector.
+    /// Active (default true): whether the icon is wanted in the tray at run time. Setting it to its
+    /// current value does nothing; in a designer it is only stored (ShowDesign shows the icon there).
     bool Active() const { return FActive; }
     void SetActive(bool Value);
+    ///@}
+    ///@{
+    /// Enabled (default true): whether mouse activity over the icon raises the mouse events, the
+    /// clicks, the menu and the default item. While false the icon stays and the balloon events still
+    /// come; a press seen before still completes its click afterwards.
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool Value) { FEnabled = Value; }
+    ///@}
+    ///@{
+    /// Hint (default empty): the part before the first "|" is the icon's tip, at most 127 bytes
+    /// of UTF-8 (cut at a whole character); the rest is for the program. A different text updates the tray.
     const std::string& Hint() const { return FHint; }
     void SetHint(const std::string& Value);
+    ///@}
+    ///@{
+    /// HideOnTaskbar (default false): read from a form file, the application starts without
+    /// showing its main form. Read only by Loaded: in code, call Application->SetShowMainForm(false).
     bool HideOnTaskbar() const { return FHideOnTaskbar; }
     void SetHideOnTaskbar(bool Value) { FHideOnTaskbar = Value; }
+    ///@}
+    ///@{
+    /// Icon: the static icon, the component's own object (never null); changing its image (SetIcon,
+    /// Icon()->LoadFromFile) updates the tray, an empty one takes the icon out. SetIcon copies Value's
+    /// image (null empties it); the caller keeps its object.
     TIcon* Icon() const;
     void SetIcon(const TIcon* Value);
+    ///@}
+    ///@{
+    /// Icons: the animation's frames, the component's own list (never null), which owns its icons.
+    /// Changes to it reach the tray at the next step or icon change. SetIconList copies Value (null clears).
     TZolvaIconList* Icons() const;
     void SetIconList(const TZolvaIconList* Value);
+    ///@}
+    ///@{
+    /// Animated (default false): the tray shows Icons one after the other, one every Interval
+    /// milliseconds, from the first. SetAnimated(true) does nothing while Icons is empty, and GetAnimated
+    /// then stays false; emptying the list stops the animation. Stopping shows the static Icon again.
     bool GetAnimated() const { return FAnimated; }
     void SetAnimated(bool Value);
+    ///@}
+    ///@{
+    /// Interval (default 150): milliseconds between animation frames, 0 to 65535; a change
+    /// applies from the next frame. 0 steps as fast as the GUI thread runs them.
     std::uint16_t Interval() const { return FInterval; }
     void SetInterval(std::uint16_t Value) { FInterval = Value; }
+    ///@}
+    ///@{
+    /// PopupMenu (default none): the menu a right click pops up at the cursor (not when its AutoPopup
+    /// is false); its default item runs on a left double click. Not owned: a menu that is freed is let go.
     TPopupMenu* PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* Value);
+    ///@}
+    ///@{
+    /// ShowDesign (never stored): in a designer only, shows the icon in the tray; reads back whether it
+    /// is there. Ignored at run time (reads false).
     bool ShowDesign() const { return FShowDesign; }
     void SetShowDesign(bool Value);
-    // Asks the shell for its version-4 callbacks once the icon is in the tray: clicks then come as
-    // selections (the keyboard's too) and the context menu opens where the shell says.
+    ///@}
+    ///@{
+    /// NotifyVersion4 (default false): asks the shell for its version-4 callbacks once the icon is in
+    /// the tray: clicks then come as selections (the keyboard's too) and the context menu opens where the
+    /// shell says.
     bool NotifyVersion4() const { return FNotifyVersion4; }
     void SetNotifyVersion4(bool Value);
+    ///@}
+    ///@{
+    /// CloseToTray (default false): closing the application's main form hides the application
+    /// (HideApplication) instead of ending it, while the icon is in the tray; the form's OnClose is asked
+    /// first and may still keep the form. Application->Terminate (a menu's Exit) ends the program as
+    /// before. With several such components, one whose icon is in the tray hides the application.
+    bool CloseToTray() const { return FCloseToTray; }
+    void SetCloseToTray(bool Value);
+    ///@}
+    ///@{
+    /// MinimizeToTray (default false): the user minimising the main form (its minimise box or system
+    /// menu), or the application from its taskbar button, hides the application instead, while the
+    /// icon is in the tray. ShowApplication brings it back.
+    bool MinimizeToTray() const { return FMinimizeToTray; }
+    void SetMinimizeToTray(bool Value);
+    ///@}
 
+    // Events: called on the GUI thread with the component as Sender, only when assigned. X and Y are
+    // the cursor's position in screen pixels. An error a handler raises goes to Application->HandleException.
+    /// A completed click: a left one always, a right one when no menu popped up (Button, modifier keys).
     TMouseEvent OnClick;
+    /// A left double click when the menu has no enabled top-level default item to run.
     TNotifyEvent OnDblClick;
+    /// The mouse moved over the icon.
     TMouseMoveEvent OnMouseMove;
+    /// A button went down over the icon; Shift holds ssDouble for a double click's second press.
     TMouseEvent OnMouseDown;
+    /// A button went up over the icon, after that release's click.
     TMouseEvent OnMouseUp;
-    // A balloon of the component came on screen, was clicked (a close follows), or went away.
+    /// A balloon of the component came on screen. (Wine's shell sends no such news for its own balloons.)
     TNotifyEvent OnBalloonShow;
+    /// The user clicked the balloon; OnBalloonClose (bcrClosedByUser) follows.
     TNotifyEvent OnBalloonClick;
+    /// The balloon went away, once per balloon shown, with the reason.
     TBalloonCloseEvent OnBalloonClose;
 
     // What a test or a derived class may look at.
-    // The hidden window that receives the shell's messages. A component made in the designing
-    // state makes it on first use: in a designer most never need one.
+    /// The hidden window that receives the shell's messages. A component made in the designing
+    /// state makes it on first use: in a designer most never need one.
     HWND WindowHandle();
+    /// True while the icon is in the tray (the shell accepted it and it was not removed since).
     bool IconAdded() const { return FIconAdded; }
-    // The record as last filled; all zeros before the first fill.
+    /// The record as last filled; all zeros before the first fill.
     const TNotifyIconData& NotifyData() const;
+    /// The position in Icons of the frame shown (0 at every start and stop of the animation).
     int FrameIndex() const { return FFrameIndex; }
-    // True while the shell has agreed to send the version-4 callbacks.
+    /// True while the shell has agreed to send the version-4 callbacks.
     bool ShellVersion4() const { return FShellVersion4; }
+    /// The icon the tray should show now: the current frame while animating (may be null), else Icon.
     TIcon* GetActiveIcon() const;
 
-    // Fills FNotifyData from the component's state; a derived class may extend the fill.
+    /// Fills the shell record from the component's state; a derived class may extend the fill.
     virtual void UpdateNotifyData();
 
 protected:
+    /// Lets go of the popup menu when it is freed.
     void Notification(TComponent* AComponent, TOperation Operation) override;
-    // It acts only on its popup menu, which it links with FreeNotification.
+    /// It acts only on its popup menu, which it links with FreeNotification.
     bool ActsOnSiblingNews() const override { return false; }
 
-    // The hidden window's procedure.
+    /// The hidden window's procedure: the shell's callbacks, animation steps, a new taskbar. No error
+    /// leaves it: each goes to Application->HandleException.
     void WndProc(TMessage& Message);
 
     // The mouse methods the window procedure calls; a derived class changes what it does by
-    // overriding them.
+    // overriding them. X, Y: the cursor in screen pixels.
+    /// A left double click: the menu's default item, else OnDblClick.
     virtual void DblClick();
+    /// A completed click: a right one pops up the menu (CheckMenuPopup); otherwise OnClick.
     virtual void DoClick(TMouseButton Button, TShiftState Shift, int X, int Y);
+    /// Calls OnMouseDown.
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    /// Calls OnMouseMove.
     virtual void MouseMove(TShiftState Shift, int X, int Y);
+    /// Calls OnMouseUp.
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 
-    // Pops up the menu at the point; true when it did, or when the messages run before the popup
-    // freed the component.
+    /// Pops up the menu at the point; true when it did, or when the messages run before the popup
+    /// freed the component. The hidden window takes the foreground before the menu (so that it closes on
+    /// a click elsewhere) and again when it closes, before the chosen item runs: what the item activates
+    /// stays active.
     bool CheckMenuPopup(int X, int Y);
+    /// Clicks the menu's first enabled top-level default item; true when it did.
     bool CheckDefaultMenuItem();
+    /// Makes the active form (or the main form) give up the mouse capture before the menu shows.
     void SendCancelMode();
 
+    /// Adds the icon to the tray (removing it first), when it has a non-empty image.
     void Activate();
+    /// Removes the icon from the tray.
     void Deactivate();
+    /// Brings the tray up to date after a change: modifies, removes or adds the icon.
     void ChangeIcon();
+    /// The static icon's change event: ChangeIcon.
     void IconChanged(TObject* Sender);
+    /// One animation step: the next frame, after the last the first.
     void Timer();
 
 private:
@@ -290,11 +420,17 @@ private:
 
 protected:
     // The balloon request's state, and the tray probe's.
+    /// True while the drawn balloon's probe looks for the icon on the taskbar.
     bool FLocating = false;
+    /// Set when the probe's mouse move reached this icon.
     bool FLocated = false;
+    /// The text of the shell's balloon for the one call that shows it.
     std::string FBalloonText;
+    /// The title of the last balloon asked of the shell.
     std::string FBalloonTitle;
+    /// Its icon kind and options, as the shell reads them (dwInfoFlags).
     std::uint32_t FBalloonFlags = 0;
+    /// Its time in milliseconds (the Timeout given, times 1000).
     std::int32_t FBalloonTimeout = 0;
 
 private:
@@ -308,6 +444,13 @@ private:
     // Version-4 callbacks: asked for, and agreed to by the shell.
     bool FNotifyVersion4 = false;
     bool FShellVersion4 = false;
+    // Hiding the application instead of ending or minimising it: the two wishes, and the
+    // registration with the application while either holds.
+    bool FCloseToTray = false;
+    bool FMinimizeToTray = false;
+    struct TTrayHider;
+    std::unique_ptr<TTrayHider> FTrayHider;
+    void UpdateTrayHider();
     // The shell's balloon: none, asked for (the shell has not said it shows it), or on screen. Closes
     // are reported for a balloon on screen only, each once.
     enum class TNativeBalloon : std::uint8_t { None, Requested, Shown };

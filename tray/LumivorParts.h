@@ -34,3 +34,26 @@ struct TDrawnBalloonLink {
         }
     }
 };
+
+// Takes the application to the tray when its main form closes or is minimised, as the component's
+// CloseToTray and MinimizeToTray ask. Registered with the application while it lives.
+struct TLumivor::TTrayHider final : TApplicationHider {
+    explicit TTrayHider(TLumivor& Tray) : FTray(Tray) { Application->AddHider(this); }
+    // The application may be going already: it frees its forms, and their components, last.
+    ~TTrayHider() {
+        if (TApplication* application = GetApplication()) application->RemoveHider(this);
+    }
+    TTrayHider(const TTrayHider&) = delete;
+    TTrayHider& operator=(const TTrayHider&) = delete;
+    bool HideOnMainFormClose() override { return FTray.FCloseToTray && HideToTray(); }
+    bool HideOnMinimize() override { return FTray.FMinimizeToTray && HideToTray(); }
+
+private:
+    // Only an icon in the tray can bring the application back: without one nothing is hidden.
+    bool HideToTray() {
+        if (FTray.IsDesigning() || !FTray.IconAdded()) return false;
+        FTray.HideApplication();
+        return true;
+    }
+    TLumivor& FTray;
+};

@@ -1,4 +1,5 @@
-// Byte streams: the abstract stream, memory streams and file streams.
+/// \file
+/// Byte streams: the abstract stream, memory streams and file streams.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -8,53 +9,57 @@
 
 #include "vcl/Classes.h"
 
+/// Where Seek counts from: the start, the position, the end.
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 using enum TSeekOrigin;
 
+/// A sequence of bytes with a position, read and written from there. Positions and sizes are
+/// bytes from the start. A stream belongs to one thread at a time.
 class TStream : public TObject {
 public:
-    // Read and Write move up to Count bytes and return how many moved.
+    /// Read and Write move up to Count bytes and return how many moved.
     virtual std::int64_t Read(void* Buffer, std::int64_t Count) = 0;
-    virtual std::int64_t Write(const void* Buffer, std::int64_t Count) = 0;
-    virtual std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) = 0;
-    virtual void SetSize(std::int64_t NewSize) = 0;
+    virtual std::int64_t Write(const void* Buffer, std::int64_t Count) = 0;  ///< see Read
+    virtual std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) = 0;  ///< moves to Offset from Origin and returns the new position
+    virtual void SetSize(std::int64_t NewSize) = 0;  ///< cuts or extends the stream to NewSize bytes
 
-    std::int64_t Position() { return Seek(0, soCurrent); }
-    void SetPosition(std::int64_t Pos) { Seek(Pos, soBeginning); }
-    virtual std::int64_t Size();
-    std::int64_t Remaining() { return Size() - Position(); }
+    std::int64_t Position() { return Seek(0, soCurrent); }  ///< the position
+    void SetPosition(std::int64_t Pos) { Seek(Pos, soBeginning); }  ///< moves to Pos
+    virtual std::int64_t Size();  ///< the size in bytes
+    std::int64_t Remaining() { return Size() - Position(); }  ///< the bytes after the position
 
-    // Exactly Count bytes, or EReadError / EWriteError.
+    /// Exactly Count bytes, or EReadError / EWriteError.
     void ReadBuffer(void* Buffer, std::int64_t Count);
-    void WriteBuffer(const void* Buffer, std::int64_t Count);
-    // Copies Count bytes from Source, or all of it from its start when Count is 0.
+    void WriteBuffer(const void* Buffer, std::int64_t Count);  ///< see ReadBuffer
+    /// Copies Count bytes from Source, or all of it from its start when Count is 0.
     std::int64_t CopyFrom(TStream& Source, std::int64_t Count);
 
-    std::int32_t ReadInt32();
-    void WriteInt32(std::int32_t Value);
+    std::int32_t ReadInt32();  ///< 4 bytes, little-endian (ReadBuffer)
+    void WriteInt32(std::int32_t Value);  ///< 4 bytes, little-endian (WriteBuffer)
 
-    // The next Count bytes where the stream keeps them in memory, moving past them; empty (and the
-    // position unchanged) when it does not keep them or fewer are left: the caller reads instead.
+    /// The next Count bytes where the stream keeps them in memory, moving past them; empty (and the
+    /// position unchanged) when it does not keep them or fewer are left: the caller reads instead.
     virtual std::span<const std::uint8_t> ReadView(std::int64_t Count) { return {}; }
 };
 
+/// A stream in memory that grows as it is written.
 class TMemoryStream : public TStream {
 public:
     std::int64_t Read(void* Buffer, std::int64_t Count) override;
     std::int64_t Write(const void* Buffer, std::int64_t Count) override;
     std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
     void SetSize(std::int64_t NewSize) override;
-    // Final: the stream's own reads and writes ask for it without a virtual call.
+    /// Final: the stream's own reads and writes ask for it without a virtual call.
     std::int64_t Size() final { return static_cast<std::int64_t>(FData.size()); }
 
-    void Clear();
-    const std::uint8_t* Memory() const { return FData.data(); }
-    std::uint8_t* Memory() { return FData.data(); }
-    const std::vector<std::uint8_t>& Bytes() const { return FData; }
-    void LoadFromStream(TStream& Stream);
-    void SaveToStream(TStream& Stream) const;
-    void LoadFromFile(const std::string& FileName);
-    void SaveToFile(const std::string& FileName) const;
+    void Clear();  ///< empties it
+    const std::uint8_t* Memory() const { return FData.data(); }  ///< its bytes (valid until it changes)
+    std::uint8_t* Memory() { return FData.data(); }  ///< its bytes (valid until it changes)
+    const std::vector<std::uint8_t>& Bytes() const { return FData; }  ///< its bytes
+    void LoadFromStream(TStream& Stream);  ///< replaces its bytes with Stream's from its start; the position goes to 0
+    void SaveToStream(TStream& Stream) const;  ///< writes all its bytes at Stream's position
+    void LoadFromFile(const std::string& FileName);  ///< replaces its bytes with the file's; a file that cannot be read raises EFOpenError
+    void SaveToFile(const std::string& FileName) const;  ///< writes the file through a temporary one beside it, which replaces it only when complete
     std::span<const std::uint8_t> ReadView(std::int64_t Count) override;
 
 private:
@@ -62,15 +67,16 @@ private:
     std::int64_t FPosition = 0;
 };
 
-// A read-only stream over bytes that someone else keeps alive (a resource, a fuzzer's input).
+/// A read-only stream over bytes that someone else keeps alive (a resource, a fuzzer's input).
 class TReadOnlyMemoryStream : public TStream {
 public:
+    /// Over Size bytes at Data, which must outlive the stream.
     TReadOnlyMemoryStream(const void* Data, std::int64_t Size)
         : FData(static_cast<const std::uint8_t*>(Data)), FSize(Size) {}
     std::int64_t Read(void* Buffer, std::int64_t Count) override;
-    std::int64_t Write(const void*, std::int64_t) override;
+    std::int64_t Write(const void*, std::int64_t) override;  ///< raises EStreamError: the stream is read-only
     std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
-    void SetSize(std::int64_t) override;
+    void SetSize(std::int64_t) override;  ///< raises EStreamError: the stream is read-only
     std::int64_t Size() override { return FSize; }
     std::span<const std::uint8_t> ReadView(std::int64_t Count) override;
 
@@ -80,20 +86,24 @@ private:
     std::int64_t FPosition = 0;
 };
 
+///@{
+/// How TFileStream opens its file: to read, to write, both, or made anew (emptied).
 inline constexpr std::uint16_t fmOpenRead = 0x0000;
 inline constexpr std::uint16_t fmOpenWrite = 0x0001;
 inline constexpr std::uint16_t fmOpenReadWrite = 0x0002;
 inline constexpr std::uint16_t fmCreate = 0xFF00;
+///@}
 
+/// A stream over a file. Opening fails with EFOpenError (EFCreateError for fmCreate), naming the file.
 class TFileStream : public TStream {
 public:
-    TFileStream(const std::string& FileName, std::uint16_t Mode);
-    ~TFileStream() override;
+    TFileStream(const std::string& FileName, std::uint16_t Mode);  ///< opens FileName (UTF-8) as Mode says
+    ~TFileStream() override;  ///< closes the file
     std::int64_t Read(void* Buffer, std::int64_t Count) override;
     std::int64_t Write(const void* Buffer, std::int64_t Count) override;
     std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
     void SetSize(std::int64_t NewSize) override;
-    const std::string& FileName() const { return FFileName; }
+    const std::string& FileName() const { return FFileName; }  ///< the name it was opened with
 
 private:
     std::string FFileName;

@@ -237,6 +237,8 @@ TEST_F(Designer, InspectorShowsPublishedPropertiesInDeclaredOrder) {
         {"PopupMenu", "PopupMenu1"},
         {"ShowDesign", "False"},
         {"NotifyVersion4", "False"},
+        {"CloseToTray", "False"},
+        {"MinimizeToTray", "False"},
         {"OnClick", "Tray1Click"},
         {"OnDblClick", "Tray1DblClick"},
         {"OnMouseMove", ""},
@@ -271,6 +273,8 @@ TEST_F(Designer, InspectorEditsStringsNumbersBooleansAndReferences) {
         {"Hint", "New hint|Long part", "New hint|Long part", "    Hint = 'New hint|Long part'"},
         {"Interval", "250", "250", "    Interval = 250"},
         {"HideOnTaskbar", "True", "True", "    HideOnTaskbar = True"},
+        {"CloseToTray", "True", "True", "    CloseToTray = True"},
+        {"MinimizeToTray", "True", "True", "    MinimizeToTray = True"},
         {"PopupMenu", "", "", nullptr},
         {"Name", "Tray7", "Tray7", "  object Tray7: TLumivor"},
     };
@@ -281,7 +285,7 @@ TEST_F(Designer, InspectorEditsStringsNumbersBooleansAndReferences) {
         if (c.Saved) EXPECT_NE(text.find(std::string(c.Saved) + "\r\n"), std::string::npos) << c.Row << "\n" << text;
         else EXPECT_EQ(text.find(std::string("    ") + c.Row + " ="), std::string::npos) << c.Row;
     }
-    EXPECT_EQ(modified, 5);
+    EXPECT_EQ(modified, 7);
     EXPECT_TRUE(D.IsModified());
     // An enumeration, on the form itself: its values from the list, by name.
     rows.Inspect(D.Root());

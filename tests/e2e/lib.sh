@@ -311,6 +311,17 @@ e2e_wait_window_at() {
   e2e_poll "${4:-$E2E_WAIT}" 'cls=$(e2e_window_at $x $y); [ "$cls" = "$want" ]' ||
     e2e_fail "at $x,$y the window is '$cls', not $want"
 }
+# e2e_foreground: the window list's line of the foreground window ("fg HWND PID ... TITLE").
+e2e_foreground() { e2e_windows | awk '$1 == "fg"' | head -1; }
+# e2e_caption_buttons X Y: "close X Y", "maximize X Y", "minimize X Y", the centres of the caption
+# buttons of the top-level window at X Y, found by its own hit test.
+e2e_caption_buttons() {
+  local out="$E2E_WORK/caption.$BASHPID.txt"
+  rm -f "$out"
+  e2e_run wininfo.exe "$(e2e_winpath "$out")" --caption "$1" "$2"
+  e2e_poll 5 '[ -f "$out" ]' || e2e_fail "wininfo.exe found no window at $1,$2"
+  cat "$out"
+}
 # e2e_rect LINE: "LEFT TOP WIDTH HEIGHT" of a window line.
 e2e_rect() { awk '{ print $9, $10, $11 - $9, $12 - $10 }' <<<"$1"; }
 

@@ -96,6 +96,11 @@ e2e_log "Lumivor1 dropped from the palette at $lx,$ly, framed, out of the tray, 
 m=$(e2e_log_mark "$LOG")
 e2e_click $(at tab Samples)
 drop TSampleLumivor SampleLumivor1 "$m"
+# Its rows run past the inspector's height: the grid's scroll bar brings the last one, About, into view.
+read -r gl gt gw gh <<<"$(e2e_rect "$(e2e_windows | awk '$1 == "top" { on = ($5 == 1 && / Object Inspector$/) } on && $1 == "child" { print; exit }')")"
+[ -n "$gw" ] || e2e_fail "no grid in the inspector"
+m=$(e2e_log_mark "$LOG")
+for _ in 1 2 3; do e2e_click $((gl + gw - 8)) $((gt + gh - 8)); done  # the down arrow, a row each
 read -r ax ay <<<"$(at row About "$m")"
 [ -n "$(e2e_log_lines "$LOG" "$m" '^row About [0-9]+ [0-9]+ Version 1\.3$')" ] || e2e_fail "the About row does not read 'Version 1.3'"
 m=$(e2e_log_mark "$LOG")

@@ -21,6 +21,14 @@
 //
 // names the face that Wine gives for a font asked for by NAME (another one when NAME is missing).
 //
+//   wininfo.exe OUTFILE --caption X Y
+//   close|maximize|minimize <x> <y>
+//
+// the centres of the caption buttons of the top-level window at X Y, as its WM_NCHITTEST answers
+// along the middle of its caption, so a test clicks the real buttons wherever the frame puts them.
+//
+// The window list ends with "fg <hwnd> <class> <title>": the foreground window.
+//
 // The file is written under a temporary name and renamed, so a reader never sees half of it.
 #include <windows.h>
 
@@ -111,20 +119,46 @@ bool FontFace(FILE* Out, const char* Name) {
     return Length > 0;
 }
 
+// The caption buttons of the top-level window at At, by the hit-test codes along its caption.
+bool CaptionButtons(FILE* Out, POINT At) {
+    HWND Wnd = GetAncestor(WindowFromPoint(At), GA_ROOT);
+    RECT R{};
+    if (!Wnd || !GetWindowRect(Wnd, &R)) return false;
+    const long Y = R.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    const struct { LRESULT Code; const char* Name; } Kinds[] = {
+        {HTCLOSE, "close"}, {HTMAXBUTTON, "maximize"}, {HTMINBUTTON, "minimize"}};
+    long First[3] = {-1, -1, -1}, Last[3] = {-1, -1, -1};
+    for (long X = R.left; X < R.right; ++X) {
+        DWORD_PTR Hit = 0;
+        SendMessageTimeoutA(Wnd, WM_NCHITTEST, 0, MAKELPARAM(X, Y), SMTO_ABORTIFHUNG, 1000, &Hit);
+        for (int K = 0; K < 3; ++K) {
+            if (static_cast<LRESULT>(Hit) != Kinds[K].Code) continue;
+            if (First[K] < 0) First[K] = X;
+            Last[K] = X;
+        }
+    }
+    for (int K = 0; K < 3; ++K)
+        if (First[K] >= 0) std::fprintf(Out, "%s %ld %ld\n", Kinds[K].Name, (First[K] + Last[K]) / 2, Y);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool Text = argc == 5 && std::strcmp(argv[2], "--text") == 0;
     const bool Face = argc == 4 && std::strcmp(argv[2], "--face") == 0;
-    if (argc != 2 && argc != 4 && !Text) {
-        std::fprintf(stderr, "usage: wininfo OUTFILE [X Y | --text menu|menubold|status TEXT | --face NAME]\n");
+    const bool Caption = argc == 5 && std::strcmp(argv[2], "--caption") == 0;
+    if (argc != 2 && argc != 4 && !Text && !Caption) {
+        std::fprintf(stderr, "usage: wininfo OUTFILE [X Y | --text menu|menubold|status TEXT | --face NAME | --caption X Y]\n");
         return 2;
     }
     std::string Temp = std::string(argv[1]) + ".part";
     FILE* Out = std::fopen(Temp.c_str(), "wb");
     if (!Out) return 1;
-    if (Text || Face) {
-        bool Ok = Text ? MeasureText(Out, argv[3], argv[4]) : FontFace(Out, argv[3]);
+    if (Text || Face || Caption) {
+        bool Ok = Text ? MeasureText(Out, argv[3], argv[4])
+                  : Face ? FontFace(Out, argv[3])
+                         : CaptionButtons(Out, POINT{std::atoi(argv[3]), std::atoi(argv[4])});
         std::fclose(Out);
         return Ok && MoveFileExA(Temp.c_str(), argv[1], MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
     }
@@ -136,6 +170,7 @@ int main(int argc, char** argv) {
         if (Wnd) GetClassNameA(Wnd, Class, sizeof(Class));
         std::fprintf(Out, "at %p %s\n", static_cast<void*>(Wnd), Class);
     }
+    if (HWND Fg = GetForegroundWindow()) Line(Out, "fg", Fg);
     std::fclose(Out);
     return MoveFileExA(Temp.c_str(), argv[1], MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# readme_steps.sh SOURCE_DIR WORK_DIR BLOCK: runs the README's steps for a project of its own (the
-# block BLOCK: install-steps for the 32-bit build, install-steps-64 for the 64-bit one) exactly as
-# written (from the repository, with HOME in WORK_DIR), after checking that the CMakeLists.txt the
-# README shows is the example project's own. The example prints "consumer ok".
+# readme_steps.sh SOURCE_DIR WORK_DIR BLOCK: runs the README's steps for a program of one's own (the
+# block BLOCK: install-steps for the 32-bit build, install-steps-64 for the 64-bit one, then the
+# form-file project's consumer-steps or consumer-steps-64) exactly as written (from the repository,
+# with HOME in WORK_DIR), after checking that the CMakeLists.txt the README shows is the form-file
+# project's own. The example program written in code prints "traydemo ok" after its self-test, the
+# form-file project "consumer ok"; the script ends with "readme steps ok" when both did.
 set -euo pipefail
 root=$1 work=$2 steps_block=${3:-install-steps}
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -12,15 +14,20 @@ block() {
   sed -n "/^<!-- $1 -->\$/,/^<!-- \/$1 -->\$/p" "$root/README.md" | sed '1,2d' | sed '$d' | sed '$d'
 }
 
-steps=$(block "$steps_block")
+consumer_block=${steps_block/install/consumer}
+steps=$(block "$steps_block") consumer_steps=$(block "$consumer_block")
 [ -n "$steps" ] || fail "the README has no $steps_block block"
+[ -n "$consumer_steps" ] || fail "the README has no $consumer_block block"
 diff <(block consumer-cmake) "$root/tests/install/consumer/CMakeLists.txt" >&2 ||
   fail "the README's CMakeLists.txt is not tests/install/consumer/CMakeLists.txt"
 
-rm -rf "$work" "$root/build/consumer" "$root/build/consumer64"
+rm -rf "$work" "$root/build/consumer" "$root/build/consumer64" "$root/build/traydemo" "$root/build/traydemo64"
 mkdir -p "$work/home"
 cd "$root"
-HOME="$work/home" bash -euo pipefail -c "$steps"
+HOME="$work/home" bash -euo pipefail -c "$steps" | tee "$work/steps.out"
+grep -q "^traydemo ok" "$work/steps.out" || fail "the example program's self-test did not say \"traydemo ok\""
+HOME="$work/home" bash -euo pipefail -c "$consumer_steps" | tee "$work/consumer.out"
+grep -q "^consumer ok" "$work/consumer.out" || fail "the form-file project did not say \"consumer ok\""
 
 # The installed package refuses a project of another architecture, and one that builds no Windows
 # programs, saying what it is and which toolchain file fits it.
@@ -42,3 +49,4 @@ refused() {  # refused NAME EXPECTED-TEXT CMAKE-ARGS...
 refused other-arch "(Windows $arch; this project builds $other_bits-bit programs: configure it with -DCMAKE_TOOLCHAIN_FILE=$prefix/lib/cmake/Lumivor/$toolchain)" "${other[@]}"
 refused host "(Windows $arch; this project does not build Windows programs" 
 echo "other architectures refused"
+echo "readme steps ok"

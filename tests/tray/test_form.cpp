@@ -73,7 +73,8 @@ TEST_F(TrayFromForm, StoresOnlyWhatDiffersInDeclaredOrder) {
     EXPECT_LT(at("Active = False"), at("Hint = 'tip'"));
     EXPECT_LT(at("Hint = 'tip'"), at("Icon.Data = {"));
     EXPECT_LT(at("Icon.Data = {"), at("Interval = 400"));
-    for (const char* absent : {"Enabled", "HideOnTaskbar", "Animated", "ShowDesign", "Icons.Icons", "PopupMenu"})
+    for (const char* absent : {"Enabled", "HideOnTaskbar", "Animated", "ShowDesign", "Icons.Icons", "PopupMenu",
+                               "CloseToTray", "MinimizeToTray"})
         EXPECT_EQ(text.find(absent), std::string::npos) << absent << " in\n" << text;
 }
 
@@ -183,13 +184,15 @@ const TClassInfo& TBalloonForm::StaticClass() {
     return info;
 }
 
-TEST(TrayFormBalloon, BalloonEventsAndTheVersion4SwitchAreReadAndWrittenBack) {
+TEST(TrayFormBalloon, BalloonEventsTheVersion4SwitchAndTheTrayHidingAreReadAndWrittenBack) {
     TLinkedUnits units{LumivorUnitTable()};
     RegisterClass(TBalloonForm::StaticClass());
     TShellRecorder shell;
     const std::string text = "object BalloonForm: TBalloonForm\r\n"
                              "  object Tray1: TLumivor\r\n"
                              "    NotifyVersion4 = True\r\n"
+                             "    CloseToTray = True\r\n"
+                             "    MinimizeToTray = True\r\n"
                              "    OnBalloonShow = BalloonShown\r\n"
                              "    OnBalloonClick = BalloonClicked\r\n"
                              "    OnBalloonClose = BalloonClosed\r\n"
@@ -204,6 +207,8 @@ TEST(TrayFormBalloon, BalloonEventsAndTheVersion4SwitchAreReadAndWrittenBack) {
     ReadComponentFromStream(binary, &form);
     ASSERT_TRUE(form.Tray1);
     EXPECT_TRUE(form.Tray1->NotifyVersion4());
+    EXPECT_TRUE(form.Tray1->CloseToTray());
+    EXPECT_TRUE(form.Tray1->MinimizeToTray());
     form.Tray1->OnBalloonShow(form.Tray1);
     form.Tray1->OnBalloonClick(form.Tray1);
     form.Tray1->OnBalloonClose(form.Tray1, bcrReplaced);

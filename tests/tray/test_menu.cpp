@@ -23,8 +23,9 @@ struct MenuFixture : ::testing::Test {
             Popups.push_back({x, y});
             PopupComponents.push_back(Menu->PopupComponent());
             if (OnTrack) OnTrack();
-            return 0;  // the user dismissed the menu
+            return Chosen;  // 0: the user dismissed the menu
         }};
+    BOOL Chosen = 0;
     win::TScopedCall<BOOL(HWND)> Foreground{win::Calls().SetForegroundWindow, [this](HWND w) -> BOOL {
         EXPECT_EQ(w, Tray->WindowHandle());
         ++Foregrounds;
@@ -85,6 +86,22 @@ TEST_F(TrayMenu, RightClickPopsUpTheMenuAtTheCursorInsteadOfOnClick) {
     LeftClick();  // a left click never shows the menu
     EXPECT_EQ(Popups.size(), 1u);
     EXPECT_EQ(Events(), "click L 100,200");
+}
+
+// A chosen item's handler runs after the hidden window took the foreground back, and nothing takes
+// it after the handler: the form an item such as "Show window" activates stays active.
+TEST_F(TrayMenu, TheChosenItemRunsLastSoWhatItActivatesKeepsTheForeground) {
+    int foregroundsAtClick = -1;
+    AddItem("Show window")->OnClick = [&](TObject*) { foregroundsAtClick = Foregrounds; };
+    Tray->SetPopupMenu(Menu);
+    Chosen = 1;
+    RightClick();
+    EXPECT_EQ(foregroundsAtClick, 2);  // before the menu, and when it closed
+    EXPECT_EQ(Foregrounds, 2);         // none after the handler
+    EXPECT_FALSE(Menu->OnCloseUp);     // the hook was for that one popup
+    Chosen = 0;
+    RightClick();  // dismissed: the menu closes all the same
+    EXPECT_EQ(Foregrounds, 4);
 }
 
 TEST_F(TrayMenu, WithoutAUsableMenuTheRightClickGoesToOnClick) {

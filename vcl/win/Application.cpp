@@ -1,5 +1,6 @@
 #include "vcl/win/Application.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "vcl/win/Forms.h"
@@ -171,6 +172,23 @@ void TApplication::Restore() {
     ::ShowOwnedPopups(FHandle.get(), TRUE);
 }
 
+void TApplication::AddHider(TApplicationHider* Hider) { FHiders.push_back(Hider); }
+
+void TApplication::RemoveHider(TApplicationHider* Hider) { std::erase(FHiders, Hider); }
+
+// A hider may add or remove hiders while it hides: those asked are the ones still there of the
+// ones there when asking began.
+bool TApplication::AskHiders(bool (TApplicationHider::*Ask)()) {
+    const std::vector<TApplicationHider*> hiders = FHiders;
+    for (auto h = hiders.rbegin(); h != hiders.rend(); ++h)
+        if (std::find(FHiders.begin(), FHiders.end(), *h) != FHiders.end() && ((*h)->*Ask)()) return true;
+    return false;
+}
+
+bool TApplication::HideInsteadOfClose() { return AskHiders(&TApplicationHider::HideOnMainFormClose); }
+
+bool TApplication::HideInsteadOfMinimize() { return AskHiders(&TApplicationHider::HideOnMinimize); }
+
 void TApplication::HandleException(TObject* Sender) noexcept {
     std::exception_ptr error = std::current_exception();
     if (!error) return;
@@ -208,7 +226,9 @@ void TApplication::WndProc(TMessage& Message) {
         return;
     case WM_SYSCOMMAND:
         switch (Message.WParam & 0xFFF0) {
-        case SC_MINIMIZE: Minimize(); return;
+        case SC_MINIMIZE:
+            if (!HideInsteadOfMinimize()) Minimize();
+            return;
         case SC_RESTORE: Restore(); return;
         }
         break;

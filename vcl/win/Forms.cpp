@@ -340,7 +340,7 @@ void TCustomForm::Close() {
         return;
     }
     if (Application->MainForm() == this) {
-        Application->Terminate();
+        if (!Application->HideInsteadOfClose()) Application->Terminate();
         return;
     }
     switch (action) {
@@ -402,6 +402,11 @@ void TCustomForm::WndProc(TMessage& Message) {
     case WM_VCL_RELEASE:
         delete this;  // nothing of the form is touched after this
         return;
+    case WM_SYSCOMMAND:  // the minimise box, the system menu: a tray icon may hide the application instead
+        if ((Message.WParam & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == this &&
+            Application->HideInsteadOfMinimize())
+            return;
+        break;
     case WM_ACTIVATE: {
         if (!FModal) break;
         const bool active = LOWORD(Message.WParam) != WA_INACTIVE;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "vcl/win/WinApi.h"
 
@@ -205,6 +206,7 @@ HMENU TPopupMenu::BuildMenu(std::vector<TMenuItem*>& Commands) const { return Bu
 
 void TPopupMenu::Popup(int X, int Y) {
     std::shared_ptr<bool> alive = FAlive;
+    const std::function<void()> closeUp = std::exchange(OnCloseUp, nullptr);
     OnPopup(this);  // the handler may still change the items
     if (!*alive) return;
     std::vector<TMenuItem*> commands;
@@ -216,6 +218,7 @@ void TPopupMenu::Popup(int X, int Y) {
     HWND owner = FWindow.get();
     int chosen = win::TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | align, X, Y, 0,
                                      owner, nullptr);
+    if (closeUp) closeUp();  // it knows nothing of the menu, which may be gone
     // Other messages ran while the menu was open; the menu itself may have gone with them.
     if (!*alive) return;
     // Makes the menu's window leave its menu mode, so the next popup closes on a click elsewhere.

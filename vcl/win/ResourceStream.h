@@ -1,4 +1,5 @@
-// A read-only stream over a resource of a module, and reading a form stored as one.
+/// \file
+/// A read-only stream over a resource of a module, and reading a form stored as one.
 #pragma once
 #include <windows.h>
 
@@ -7,9 +8,10 @@
 #include "vcl/Classes.h"
 #include "vcl/Streams.h"
 
+/// A read-only stream over one resource of a module, which stays mapped while the module is loaded.
 class TResourceStream : public TReadOnlyMemoryStream {
 public:
-    // Raises EResNotFound when the module has no such resource.
+    /// Raises EResNotFound when the module has no such resource.
     TResourceStream(HINSTANCE Instance, const std::string& Name, LPCSTR Type);
 
 private:
@@ -21,6 +23,6 @@ private:
     static TBlock Locate(HINSTANCE Instance, const std::string& Name, LPCSTR Type);
 };
 
-// Reads the binary form stored as the RCDATA resource ResName into Root; Instance null means the
-// first module that holds it, as FindResourceModule searches them.
+/// Reads the binary form stored as the RCDATA resource ResName into Root; Instance null means the
+/// first module that holds it, as FindResourceModule searches them.
 void ReadComponentRes(const std::string& ResName, TComponent* Root, HINSTANCE Instance = nullptr);
