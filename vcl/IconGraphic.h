@@ -70,8 +70,14 @@ public:
     int Height() const { return FHeight; }
     TBytesView Image() const { return FImage; }
 #ifdef _WIN32
-    // Made on first use at the system's small-icon size and owned by the icon; null when empty.
+    // Made on first use at the system's small-icon size (SM_CXSMICON) and owned by the icon, as
+    // CreateSmallIconHandle (vcl/win/Graphics.h) makes it; null when empty.
     HICON Handle();
+    // The same at the small-icon size for Dpi (dots per inch, 96 at 100 %; GetSystemMetricsForDpi,
+    // SM_CXSMICON scaled where the system lacks it): what the shell shows a tray icon at. The icon
+    // keeps one small size, shared with Handle(), made again only when the size asked for changes;
+    // the one before stays alive until the next change, so its holder can be given the new one first.
+    HICON SmallHandle(unsigned Dpi);
     // The image Windows chooses for Width x Height, made at that size and owned by the icon, which
     // keeps the last size asked for: a control paints the same size again and again.
     HICON HandleAt(int Width, int Height);
@@ -101,6 +107,9 @@ private:
     TIcon(std::span<const std::uint8_t> Image, int Width, int Height);
 
     void SetImage(std::vector<std::uint8_t> Image, int Width, int Height);
+#ifdef _WIN32
+    HICON SmallHandleAt(int Width, int Height);
+#endif
 
     std::vector<std::uint8_t> FHeld;      // the image, unless it lives in the icon's own allocation
     std::span<const std::uint8_t> FImage;  // FHeld's bytes, or those after the icon
