@@ -10,14 +10,18 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
+#include <stdexcept>
 #include <utility>
 
 #include "vcl/Filer.h"
 #include "vcl/IconGraphic.h"
+#include "vcl/ImageScale.h"
 #include "vcl/Streams.h"
 #include "vcl/SysUtils.h"
 #ifdef _WIN32
+#include "vcl/win/DpiMetrics.h"
 #include "vcl/win/Graphics.h"
 #endif
 
@@ -502,6 +506,33 @@ TEST(TIcon, DataBlockIsTheIconFileImageAndReadsBack) {
     EXPECT_EQ(changes.Count, 2);
 }
 
+
+// ---- shrinking by area
+
+TEST(ShrinkByArea, EveryPixelIsTheMeanOfTheAreaItCovers) {
+    // A checkerboard of opaque black and white halves to even grey: picking pixels would keep one.
+    TPremultipliedImage board{4, 4, {}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) board.Pixels.push_back((x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+    const TPremultipliedImage half = ShrinkByArea(board, 2, 2);
+    EXPECT_EQ(half.Pixels, std::vector<std::uint32_t>(4, 0xFF808080u));
+
+    // 3 to 2: the middle source pixel is shared, a half to each side: (0xC0 + 0x40 / 2) / 1.5.
+    TPremultipliedImage row{3, 1, {0x000000C0u, 0x00000040u, 0x00000000u}};
+    const TPremultipliedImage two = ShrinkByArea(row, 2, 1);
+    EXPECT_EQ(two.Pixels, (std::vector<std::uint32_t>{0x95u, 0x15u}));
+
+    // Transparency is averaged as any channel: a lone opaque pixel of four leaves a quarter.
+    TPremultipliedImage lone{2, 2, {0xFF00FF00u, 0, 0, 0}};
+    EXPECT_EQ(ShrinkByArea(lone, 1, 1).Pixels, std::vector<std::uint32_t>{0x40004000u});
+
+    const TPremultipliedImage same = ShrinkByArea(board, 4, 4);
+    EXPECT_EQ(same.Pixels, board.Pixels);
+    EXPECT_THROW(ShrinkByArea(board, 5, 4), std::invalid_argument);
+    EXPECT_THROW(ShrinkByArea(board, 0, 1), std::invalid_argument);
+    EXPECT_THROW(ShrinkByArea(TPremultipliedImage{3, 3, {0}}, 1, 1), std::invalid_argument);
+}
+
 #ifdef _WIN32
 // ---- the Windows handle
 
@@ -833,6 +864,108 @@ TEST(IconDrawing, DrawsWhatDrawIconExDrawsOfTheIconsOwnHandle) {
                 EXPECT_EQ(usedHandle, bpp <= icon.HandleUpToBpp);
             }
         }
+}
+
+// ---- the small icon at a DPI
+
+// The icon drawn at its own size over Background: RRGGBB pixels, rows top down.
+std::vector<std::uint32_t> DrawnAtOwnSize(HICON Icon, int Side) {
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), Side, -Side, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    win::unique_hgdiobj dib(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    win::unique_hdc dc(::CreateCompatibleDC(nullptr));
+    if (!dib || !dc) return {};
+    auto* px = static_cast<std::uint32_t*>(bits);
+    std::fill(px, px + Side * Side, Background);
+    {
+        win::TSelectGuard select(dc.get(), dib.get());
+        EXPECT_TRUE(::DrawIconEx(dc.get(), 0, 0, Icon, Side, Side, 0, nullptr, DI_NORMAL));
+        ::GdiFlush();
+    }
+    std::vector<std::uint32_t> out(px, px + Side * Side);
+    for (auto& p : out) p &= 0xFFFFFF;
+    return out;
+}
+
+// Colours of the DPI fixtures' images by size (tests/data/icons/README.md).
+constexpr std::uint32_t Red16 = 0xFF0000, Orange20 = 0xFFA000, Green24 = 0x00C000, Blue32 = 0x0060FF;
+enum class TMade { Own, Shrunk, Grown };
+struct TDpiCase {
+    const char* File;
+    unsigned Dpi;
+    int Side;               // the small-icon size there
+    std::uint32_t Colour;   // of the image it is made from
+    TMade Made;
+};
+// What each icon file gives the shell at 100, 125, 150 and 200 %, and why.
+const TDpiCase DpiCases[] = {
+    // Every size there: each DPI its own image.
+    {"dpi_all.ico", 96, 16, Red16, TMade::Own},     {"dpi_all.ico", 120, 20, Orange20, TMade::Own},
+    {"dpi_all.ico", 144, 24, Green24, TMade::Own},  {"dpi_all.ico", 192, 32, Blue32, TMade::Own},
+    // 16 and 32: between them the 32 shrunk, never the 16 grown (Wine's choice for a tie is the first).
+    {"dpi_16_32.ico", 96, 16, Red16, TMade::Own},   {"dpi_16_32.ico", 120, 20, Blue32, TMade::Shrunk},
+    {"dpi_16_32.ico", 144, 24, Blue32, TMade::Shrunk}, {"dpi_16_32.ico", 192, 32, Blue32, TMade::Own},
+    // Only 16: nothing larger to shrink, so the 16 grown is the best there is.
+    {"dpi_16.ico", 96, 16, Red16, TMade::Own},      {"dpi_16.ico", 120, 20, Red16, TMade::Grown},
+    {"dpi_16.ico", 144, 24, Red16, TMade::Grown},   {"dpi_16.ico", 192, 32, Red16, TMade::Grown},
+};
+
+// The icon made for a case is of the case's size, shows the case's image, keeps its transparent
+// corner, and has a left edge that is the border's black where the image is at its own size or grown
+// by whole pixels, and a blend of border and fill where it was shrunk by area.
+void ExpectMadeAsTheCaseSays(HICON Icon, const TDpiCase& c) {
+    ASSERT_NE(Icon, nullptr);
+    const SIZE s = IconSize(Icon);
+    EXPECT_EQ(s.cx, c.Side);
+    EXPECT_EQ(s.cy, c.Side);
+    const std::vector<std::uint32_t> px = DrawnAtOwnSize(Icon, c.Side);
+    ASSERT_EQ(px.size(), std::size_t(c.Side * c.Side));
+    const int mid = c.Side / 2;
+    EXPECT_EQ(px[mid * c.Side + mid], c.Colour) << std::hex << px[mid * c.Side + mid];
+    EXPECT_EQ(px[0], Background) << "the transparent corner";
+    const std::uint32_t edge = px[mid * c.Side];
+    if (c.Made == TMade::Shrunk) {
+        EXPECT_NE(edge, 0u) << "the border shrunk by area blends with the fill";
+        EXPECT_NE(edge, c.Colour);
+    } else if (c.Made == TMade::Own) {
+        EXPECT_EQ(edge, 0u) << std::hex << edge;
+    }
+}
+
+TEST(SmallIconAtDpi, EachDpiGetsItsSizesImageOrTheNearestLargerShrunk) {
+    for (const bool perMonitorCalls : {true, false}) {
+        // Without GetSystemMetricsForDpi (before Windows 10 1607) the size is SM_CXSMICON's, scaled.
+        std::optional<win::TScopedCall<int(int, UINT)>> older;
+        if (!perMonitorCalls) older.emplace(win::Calls().GetSystemMetricsForDpi, nullptr);
+        for (const TDpiCase& c : DpiCases) {
+            SCOPED_TRACE(Format("%s at %u DPI%s", c.File, c.Dpi, perMonitorCalls ? "" : " without the DPI calls"));
+            EXPECT_EQ(win::SmallIconSizeForDpi(c.Dpi).cx, c.Side);
+            TIcon icon;
+            icon.LoadFromFile(IconPath(c.File));
+            ExpectMadeAsTheCaseSays(icon.SmallHandle(c.Dpi), c);
+        }
+    }
+}
+
+TEST(SmallIconAtDpi, IsMadeOncePerSizeAndTheOneBeforeOutlivesTheChange) {
+    TIcon icon;
+    icon.LoadFromFile(IconPath("dpi_16_32.ico"));
+    HICON at144 = icon.SmallHandle(144);
+    EXPECT_EQ(icon.SmallHandle(144), at144) << "the same size asked again makes nothing";
+    ICONINFO info{};
+    HICON at192 = icon.SmallHandle(192);
+    EXPECT_NE(at192, at144);
+    EXPECT_EQ(IconSize(at144).cx, 24) << "still alive: its holder is given the new one first";
+    HICON at96 = icon.SmallHandle(96);
+    EXPECT_FALSE(::GetIconInfo(at144, &info)) << "freed at the next change";
+    EXPECT_EQ(IconSize(at192).cx, 32);
+    EXPECT_EQ(icon.Handle(), at96) << "the system's small size shares the one kept";
+    icon.ReleaseHandle();
+    EXPECT_FALSE(::GetIconInfo(at192, &info));
+    EXPECT_FALSE(::GetIconInfo(at96, &info));
+    TIcon empty;
+    EXPECT_EQ(empty.SmallHandle(144), nullptr);
 }
 
 TEST(TIconHandle, AnImageWindowsCannotDecodeRaisesInvalidGraphic) {
