@@ -867,6 +867,42 @@ TEST(IconDrawing, DrawsWhatDrawIconExDrawsOfTheIconsOwnHandle) {
         }
 }
 
+// ---- DPI
+
+// Every program of the library carries the manifest that makes it per-monitor aware (version 2, then
+// version 1, then system awareness on older systems). Wine 8 treats every process as per-monitor
+// aware whatever its manifest says, so the program's own manifest is what is looked at here.
+TEST(DpiMetrics, TheProgramsManifestDeclaresPerMonitorAwareness) {
+    HRSRC found = ::FindResourceA(nullptr, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    ASSERT_NE(found, nullptr) << "the program carries no manifest";
+    const auto* text = static_cast<const char*>(::LockResource(::LoadResource(nullptr, found)));
+    ASSERT_NE(text, nullptr);
+    const std::string manifest(text, ::SizeofResource(nullptr, found));
+    for (const char* setting :
+         {"<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, PerMonitor</dpiAwareness>",
+          "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
+          "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8</activeCodePage>"})
+        EXPECT_NE(manifest.find(setting), std::string::npos) << setting << " is not in\n" << manifest;
+    const std::size_t settings = manifest.find("<windowsSettings>"), end = manifest.find("</windowsSettings>");
+    EXPECT_TRUE(settings < manifest.find("<dpiAwareness") && manifest.find("<dpiAware ") < end);
+}
+
+TEST(DpiMetrics, TheSystemsCallsOrWhatStandsInForThem) {
+    const UINT system = win::SystemDpi();
+    EXPECT_GE(system, 96u);
+    EXPECT_EQ(win::WindowDpi(nullptr), system) << "no window: the system's";
+    EXPECT_EQ(win::SystemMetricForDpi(SM_CXSMICON, system), ::GetSystemMetrics(SM_CXSMICON));
+    {
+        // Before Windows 10 1607: the screen's logical pixels, and no window DPI of its own.
+        win::TScopedCall<UINT()> noSystem(win::Calls().GetDpiForSystem, nullptr);
+        win::TScopedCall<UINT(HWND)> noWindow(win::Calls().GetDpiForWindow, nullptr);
+        EXPECT_EQ(win::SystemDpi(), system);
+        EXPECT_EQ(win::WindowDpi(::GetDesktopWindow()), system);
+    }
+    win::TScopedCall<UINT(HWND)> window(win::Calls().GetDpiForWindow, [](HWND) -> UINT { return 0; });
+    EXPECT_EQ(win::WindowDpi(::GetDesktopWindow()), system) << "a window the system cannot say of";
+}
+
 // ---- the small icon at a DPI
 
 TEST(SmallIconAtDpi, EachDpiGetsItsSizesImageOrTheNearestLargerShrunk) {
