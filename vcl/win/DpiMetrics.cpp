@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vcl/win/DCOwners.h"
 #include "vcl/win/WinApi.h"
 
 namespace win {
@@ -10,9 +11,8 @@ UINT SystemDpi() {
     if (const auto& call = Calls().GetDpiForSystem) {
         if (const UINT dpi = call()) return dpi;
     }
-    const HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
-    if (screen) ReleaseDC(nullptr, screen);
+    const unique_hdc_window screen = unique_hdc_window::Client(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : DefaultDpi;
 }
 
