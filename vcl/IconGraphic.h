@@ -82,7 +82,8 @@ public:
     // keeps the last size asked for: a control paints the same size again and again.
     HICON HandleAt(int Width, int Height);
     // Draws the icon as DrawIconEx draws HandleAt(Width, Height) there. A bitmap icon of one image
-    // is drawn from bitmaps of its own, made once for the size: no Windows icon is made for it.
+    // is drawn from bitmaps of its own, made once for the size: no Windows icon is made for it;
+    // except at the small-icon size when its image is larger, where Handle()'s shrunk image is drawn.
     void DrawAt(HDC Dc, int X, int Y, int Width, int Height);
     void ReleaseHandle();
 #endif

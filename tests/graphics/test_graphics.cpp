@@ -841,7 +841,8 @@ TEST(IconDrawing, DrawsWhatDrawIconExDrawsOfTheIconsOwnHandle) {
         {"several images", FileBytes(IconPath("multi.ico")), 32},
         {"a PNG image", FileBytes(IconPath("png.ico")), 32},
     };
-    const SIZE sizes[] = {{0, 0} /* its own */, {32, 32}, {10, 7}, {24, 40}};
+    const SIZE small{::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)};
+    const SIZE sizes[] = {{0, 0} /* its own */, {32, 32}, {10, 7}, {24, 40}, small};
     for (const auto& icon : icons)
         for (const int bpp : {32, 24, 8}) {
             TIcon fresh;  // drawn at one size after the other
@@ -862,7 +863,9 @@ TEST(IconDrawing, DrawsWhatDrawIconExDrawsOfTheIconsOwnHandle) {
                     });
                 fresh.DrawAt(actual.DC.get(), 3, 2, size.cx, size.cy);
                 EXPECT_TRUE(actual.Pixels() == expected.Pixels());
-                EXPECT_EQ(usedHandle, bpp <= icon.HandleUpToBpp);
+                // A larger image at the small-icon size is drawn as Handle() shrank it.
+                const bool shrunk = size.cx == small.cx && size.cy == small.cy && drawn.Width() > size.cx;
+                EXPECT_EQ(usedHandle, bpp <= icon.HandleUpToBpp || shrunk);
             }
         }
 }

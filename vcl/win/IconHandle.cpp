@@ -323,7 +323,10 @@ HICON TIcon::HandleAt(int Width, int Height) {
 
 void TIcon::DrawAt(HDC Dc, int X, int Y, int Width, int Height) {
     if (Empty()) return;
-    if (Width > 0 && Height > 0) {
+    // At the small-icon size an image larger than the place is drawn shrunk, as Handle() makes it.
+    const bool shrunk = Width == win::GetSystemMetrics(SM_CXSMICON) && Height == win::GetSystemMetrics(SM_CYSMICON) &&
+                        (FWidth > Width || FHeight > Height);
+    if (Width > 0 && Height > 0 && !shrunk) {
         if (!FHandle) FHandle.reset(new THandleOwner);
         THandleOwner& h = *FHandle;
         if (h.BitmapsWidth != Width || h.BitmapsHeight != Height) {
@@ -331,10 +334,7 @@ void TIcon::DrawAt(HDC Dc, int X, int Y, int Width, int Height) {
             h.BitmapsWidth = Width;
             h.BitmapsHeight = Height;
         }
-        // At the small-icon size an image larger than the place is shrunk as Handle() shrinks it.
-        const bool shrunk = Width == win::GetSystemMetrics(SM_CXSMICON) &&
-                            Height == win::GetSystemMetrics(SM_CYSMICON) && (FWidth > Width || FHeight > Height);
-        if (h.Bitmaps && !shrunk && DrawIconBitmaps(*h.Bitmaps, Dc, X, Y)) return;
+        if (h.Bitmaps && DrawIconBitmaps(*h.Bitmaps, Dc, X, Y)) return;
     }
     win::DrawIconEx(Dc, X, Y, HandleAt(Width, Height), Width, Height, 0, nullptr, DI_NORMAL);
 }
