@@ -165,6 +165,20 @@ FIXTURES["png.ico"] = (
     [png(16, (0xFF, 0xC0, 0x00)), bmp(32, 32, (0x80, 0x80, 0x00))], (0xFF, 0xC0, 0x00),
     "16x16 PNG (8-bit RGBA) amber, 32x32 32-bit bitmap olive (808000)")
 
+# One colour per size, the same in every file, so a picture of the icon made for a DPI tells which
+# image it came from: 16 red, 20 orange, 24 green, 32 blue, 48 purple. The small-icon sizes at 96,
+# 120, 144 and 192 DPI are 16, 20, 24 and 32.
+DPI_COLOURS = {16: (0xFF, 0x00, 0x00), 20: (0xFF, 0xA0, 0x00), 24: (0x00, 0xC0, 0x00),
+               32: (0x00, 0x60, 0xFF), 48: (0xA0, 0x00, 0xC0)}
+FIXTURES["dpi_all.ico"] = (
+    [bmp(n, 32, DPI_COLOURS[n]) for n in (16, 20, 24, 32, 48)], DPI_COLOURS[16],
+    "16x16 red, 20x20 orange (FFA000), 24x24 green (00C000), 32x32 blue (0060FF), 48x48 purple (A000C0), "
+    "all 32-bit")
+FIXTURES["dpi_16_32.ico"] = (
+    [bmp(16, 32, DPI_COLOURS[16]), bmp(32, 32, DPI_COLOURS[32])], DPI_COLOURS[16],
+    "16x16 red, 32x32 blue (0060FF), 32-bit: the small one first")
+FIXTURES["dpi_16.ico"] = ([bmp(16, 32, DPI_COLOURS[16])], DPI_COLOURS[16], "16x16 red, 32-bit, nothing larger")
+
 
 def malformed(good):
     """Small broken files that seed the fuzzer, each broken in one way."""

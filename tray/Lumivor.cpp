@@ -16,6 +16,7 @@
 #include "tray/LumivorParts.h"
 #include "utils/ZolvaUtils.h"
 #include "vcl/win/Application.h"
+#include "vcl/win/DpiMetrics.h"
 #include "vcl/win/Forms.h"
 #include "vcl/win/Threads.h"
 #include "vcl/win/WinApi.h"
@@ -309,7 +310,7 @@ void TLumivor::UpdateNotifyData() {
     record.uFlags = FBalloonText.empty() && !FHidingBalloon ? (NIF_MESSAGE | NIF_ICON | NIF_TIP)
                                                             : (NIF_MESSAGE | NIF_ICON | NIF_INFO);
     TIcon* icon = GetActiveIcon();
-    record.hIcon = icon ? icon->Handle() : reinterpret_cast<HICON>(static_cast<INT_PTR>(-1));
+    record.hIcon = icon ? icon->SmallHandle(ShellIconDpi()) : reinterpret_cast<HICON>(static_cast<INT_PTR>(-1));
     StrPLCopy(record.szTip, GetShortHint(FHint), sizeof record.szTip - 1);
     StrPLCopy(record.szInfo, FBalloonText, sizeof record.szInfo - 1);
     StrPLCopy(record.szInfoTitle, FBalloonTitle, sizeof record.szInfoTitle - 1);
@@ -450,6 +451,17 @@ void TLumivor::TaskbarCreated() {
     if (FIconAdded || refused) Activate();
 }
 
+// ---- the icon's size at the shell's DPI
+
+UINT TLumivor::ShellIconDpi() { return FShellIconDpi ? FShellIconDpi : win::WindowDpi(WindowHandle()); }
+
+// A new DPI (the hidden window is on the monitor whose taskbar holds the tray) or new metrics: the
+// shell is handed the image for the small-icon size now, made once for that size.
+void TLumivor::IconMetricsChanged(UINT Message, WPARAM WParam) {
+    if (Message == win::WmDpiChanged && LOWORD(WParam) != 0) FShellIconDpi = LOWORD(WParam);
+    if (FIconAdded) ChangeIcon();
+}
+
 void TLumivor::Timer() {
     if (ComponentState().Contains(csDestroying)) return;
     if (!GetAnimated()) return;
@@ -469,6 +481,9 @@ void TLumivor::WndProc(TMessage& Message) {
             AnimationStep(Message.WParam);
         } else if (Message.Msg == TaskbarCreatedMessage() && Message.Msg != 0) {
             TaskbarCreated();
+        } else if (Message.Msg == win::WmDpiChanged || Message.Msg == WM_SETTINGCHANGE) {
+            IconMetricsChanged(Message.Msg, Message.WParam);
+            Message.Result = win::DefWindowProcA(FWindowHandle.get(), Message.Msg, Message.WParam, Message.LParam);
         } else {
             Message.Result = win::DefWindowProcA(FWindowHandle.get(), Message.Msg, Message.WParam, Message.LParam);
         }

@@ -391,6 +391,8 @@ private:
     void ResumeHeldAnimation();
     bool CanPopupMenu() const;
     void TaskbarCreated();
+    UINT ShellIconDpi();
+    void IconMetricsChanged(UINT Message, WPARAM WParam);
     void AnimationStep(WPARAM Generation);
     BOOL Notify(DWORD Operation);
     void ShowNativeBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
@@ -440,6 +442,9 @@ private:
     mutable std::unique_ptr<TZolvaIconList> FIcons;
     TTimerThread* FTimerThread = nullptr;  // frees itself when it ends
     bool FHideOnTaskbar = false;
+
+    // The DPI the last WM_DPICHANGED gave the hidden window; 0 until then (the window's own DPI).
+    UINT FShellIconDpi = 0;
 
     // Version-4 callbacks: asked for, and agreed to by the shell.
     bool FNotifyVersion4 = false;

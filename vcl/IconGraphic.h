@@ -76,13 +76,20 @@ public:
     int Height() const { return FHeight; }  ///< of the first entry, in pixels; 0 when empty
     TBytesView Image() const { return FImage; }  ///< the icon file image, the icon's own bytes (valid until it changes)
 #ifdef _WIN32
-    /// Made on first use at the system's small-icon size and owned by the icon; null when empty.
+    /// Made on first use at the system's small-icon size (SM_CXSMICON) and owned by the icon, as
+    /// CreateSmallIconHandle (vcl/win/Graphics.h) makes it; null when empty.
     HICON Handle();
+    /// The same at the small-icon size for Dpi (dots per inch, 96 at 100 %; GetSystemMetricsForDpi,
+    /// SM_CXSMICON scaled where the system lacks it): what the shell shows a tray icon at. The icon
+    /// keeps one small size, shared with Handle(), made again only when the size asked for changes;
+    /// the one before stays alive until the next change, so its holder can be given the new one first.
+    HICON SmallHandle(unsigned Dpi);
     /// The image Windows chooses for Width x Height, made at that size and owned by the icon, which
     /// keeps the last size asked for: a control paints the same size again and again.
     HICON HandleAt(int Width, int Height);
     /// Draws the icon as DrawIconEx draws HandleAt(Width, Height) there. A bitmap icon of one image
-    /// is drawn from bitmaps of its own, made once for the size: no Windows icon is made for it.
+    /// is drawn from bitmaps of its own, made once for the size: no Windows icon is made for it;
+    /// except at the small-icon size when its image is larger, where Handle()'s shrunk image is drawn.
     void DrawAt(HDC Dc, int X, int Y, int Width, int Height);
     void ReleaseHandle();  ///< frees the Windows icons made so far; the next Handle makes them again
 #endif
@@ -107,6 +114,9 @@ private:
     TIcon(std::span<const std::uint8_t> Image, int Width, int Height);
 
     void SetImage(std::vector<std::uint8_t> Image, int Width, int Height);
+#ifdef _WIN32
+    HICON SmallHandleAt(int Width, int Height);
+#endif
 
     std::vector<std::uint8_t> FHeld;      ///< the image, unless it lives in the icon's own allocation
     std::span<const std::uint8_t> FImage;  ///< FHeld's bytes, or those after the icon

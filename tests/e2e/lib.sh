@@ -412,3 +412,27 @@ e2e_hover_tip() {
     e2e_fail "the tip's area did not change on screen"
   echo "$tl $tt $tw $th $shot"
 }
+
+# dpi_prefix DPI DIR: makes WINEPREFIX the Wine prefix DIR, whose screen has DPI logical pixels an
+# inch (LogPixels under HKCU\Control Panel\Desktop): a copy of the run's prefix ($WINEPREFIX, else
+# build/wineprefix) made the first time and kept for later runs. Call it before e2e_init, which
+# starts the new wine server that reads the setting.
+dpi_prefix() {
+  local dpi=$1 dir=$2 root src
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  src=${WINEPREFIX:-$root/build/wineprefix}
+  (
+    flock 9 || exit 1 # tests that run side by side make it once
+    [ -f "$dir/lumivor-dpi-$dpi" ] && exit 0
+    [ -f "$src/system.reg" ] || exit 1
+    rm -rf "$dir.new" && cp -a "$src" "$dir.new" || exit 1
+    WINEPREFIX="$dir.new" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+      >/dev/null 2>&1 || exit 1
+    WINEPREFIX="$dir.new" wineserver -w # the registry is saved when the server ends
+    grep -qi '"LogPixels"=dword:0*'"$(printf '%x' "$dpi")" "$dir.new/user.reg" || exit 1
+    touch "$dir.new/lumivor-dpi-$dpi" && rm -rf "$dir" && mv "$dir.new" "$dir"
+  ) 9>"$dir.lock" || { echo "dpi_prefix: cannot make a prefix at $dpi DPI in $dir from $src" >&2; return 1; }
+  export WINEPREFIX=$dir
+  # The run's kept Wine session is its own prefix's: none is started again for this one at the end.
+  unset LUMIVOR_WINE_SESSION
+}

@@ -1,6 +1,7 @@
 #ifdef _WIN32
 #include <windows.h>  // before Graphics.h: its own declaration of HICON must agree with this one
 
+#include "tests/support/DpiIcons.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
 #endif
@@ -10,14 +11,18 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
+#include <stdexcept>
 #include <utility>
 
 #include "vcl/Filer.h"
 #include "vcl/IconGraphic.h"
+#include "vcl/ImageScale.h"
 #include "vcl/Streams.h"
 #include "vcl/SysUtils.h"
 #ifdef _WIN32
+#include "vcl/win/DpiMetrics.h"
 #include "vcl/win/Graphics.h"
 #endif
 
@@ -502,6 +507,33 @@ TEST(TIcon, DataBlockIsTheIconFileImageAndReadsBack) {
     EXPECT_EQ(changes.Count, 2);
 }
 
+
+// ---- shrinking by area
+
+TEST(ShrinkByArea, EveryPixelIsTheMeanOfTheAreaItCovers) {
+    // A checkerboard of opaque black and white halves to even grey: picking pixels would keep one.
+    TPremultipliedImage board{4, 4, {}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) board.Pixels.push_back((x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+    const TPremultipliedImage half = ShrinkByArea(board, 2, 2);
+    EXPECT_EQ(half.Pixels, std::vector<std::uint32_t>(4, 0xFF808080u));
+
+    // 3 to 2: the middle source pixel is shared, a half to each side: (0xC0 + 0x40 / 2) / 1.5.
+    TPremultipliedImage row{3, 1, {0x000000C0u, 0x00000040u, 0x00000000u}};
+    const TPremultipliedImage two = ShrinkByArea(row, 2, 1);
+    EXPECT_EQ(two.Pixels, (std::vector<std::uint32_t>{0x95u, 0x15u}));
+
+    // Transparency is averaged as any channel: a lone opaque pixel of four leaves a quarter.
+    TPremultipliedImage lone{2, 2, {0xFF00FF00u, 0, 0, 0}};
+    EXPECT_EQ(ShrinkByArea(lone, 1, 1).Pixels, std::vector<std::uint32_t>{0x40004000u});
+
+    const TPremultipliedImage same = ShrinkByArea(board, 4, 4);
+    EXPECT_EQ(same.Pixels, board.Pixels);
+    EXPECT_THROW(ShrinkByArea(board, 5, 4), std::invalid_argument);
+    EXPECT_THROW(ShrinkByArea(board, 0, 1), std::invalid_argument);
+    EXPECT_THROW(ShrinkByArea(TPremultipliedImage{3, 3, {0}}, 1, 1), std::invalid_argument);
+}
+
 #ifdef _WIN32
 // ---- the Windows handle
 
@@ -809,7 +841,8 @@ TEST(IconDrawing, DrawsWhatDrawIconExDrawsOfTheIconsOwnHandle) {
         {"several images", FileBytes(IconPath("multi.ico")), 32},
         {"a PNG image", FileBytes(IconPath("png.ico")), 32},
     };
-    const SIZE sizes[] = {{0, 0} /* its own */, {32, 32}, {10, 7}, {24, 40}};
+    const SIZE small{::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)};
+    const SIZE sizes[] = {{0, 0} /* its own */, {32, 32}, {10, 7}, {24, 40}, small};
     for (const auto& icon : icons)
         for (const int bpp : {32, 24, 8}) {
             TIcon fresh;  // drawn at one size after the other
@@ -830,9 +863,84 @@ TEST(IconDrawing, DrawsWhatDrawIconExDrawsOfTheIconsOwnHandle) {
                     });
                 fresh.DrawAt(actual.DC.get(), 3, 2, size.cx, size.cy);
                 EXPECT_TRUE(actual.Pixels() == expected.Pixels());
-                EXPECT_EQ(usedHandle, bpp <= icon.HandleUpToBpp);
+                // A larger image at the small-icon size is drawn as Handle() shrank it.
+                const bool shrunk = size.cx == small.cx && size.cy == small.cy && drawn.Width() > size.cx;
+                EXPECT_EQ(usedHandle, bpp <= icon.HandleUpToBpp || shrunk);
             }
         }
+}
+
+// ---- DPI
+
+// Every program of the library carries the manifest that makes it per-monitor aware (version 2, then
+// version 1, then system awareness on older systems). Wine 8 treats every process as per-monitor
+// aware whatever its manifest says, so the program's own manifest is what is looked at here.
+TEST(DpiMetrics, TheProgramsManifestDeclaresPerMonitorAwareness) {
+    HRSRC found = ::FindResourceA(nullptr, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    ASSERT_NE(found, nullptr) << "the program carries no manifest";
+    const auto* text = static_cast<const char*>(::LockResource(::LoadResource(nullptr, found)));
+    ASSERT_NE(text, nullptr);
+    const std::string manifest(text, ::SizeofResource(nullptr, found));
+    for (const char* setting :
+         {"<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, PerMonitor</dpiAwareness>",
+          "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
+          "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8</activeCodePage>"})
+        EXPECT_NE(manifest.find(setting), std::string::npos) << setting << " is not in\n" << manifest;
+    const std::size_t settings = manifest.find("<windowsSettings>"), end = manifest.find("</windowsSettings>");
+    EXPECT_TRUE(settings < manifest.find("<dpiAwareness") && manifest.find("<dpiAware ") < end);
+}
+
+TEST(DpiMetrics, TheSystemsCallsOrWhatStandsInForThem) {
+    const UINT system = win::SystemDpi();
+    EXPECT_GE(system, 96u);
+    EXPECT_EQ(win::WindowDpi(nullptr), system) << "no window: the system's";
+    EXPECT_EQ(win::SystemMetricForDpi(SM_CXSMICON, system), ::GetSystemMetrics(SM_CXSMICON));
+    {
+        // Before Windows 10 1607: the screen's logical pixels, and no window DPI of its own.
+        win::TScopedCall<UINT()> noSystem(win::Calls().GetDpiForSystem, nullptr);
+        win::TScopedCall<UINT(HWND)> noWindow(win::Calls().GetDpiForWindow, nullptr);
+        EXPECT_EQ(win::SystemDpi(), system);
+        EXPECT_EQ(win::WindowDpi(::GetDesktopWindow()), system);
+    }
+    win::TScopedCall<UINT(HWND)> window(win::Calls().GetDpiForWindow, [](HWND) -> UINT { return 0; });
+    EXPECT_EQ(win::WindowDpi(::GetDesktopWindow()), system) << "a window the system cannot say of";
+}
+
+// ---- the small icon at a DPI
+
+TEST(SmallIconAtDpi, EachDpiGetsItsSizesImageOrTheNearestLargerShrunk) {
+    for (const bool perMonitorCalls : {true, false}) {
+        // Without GetSystemMetricsForDpi (before Windows 10 1607) the size is SM_CXSMICON's, scaled.
+        std::optional<win::TScopedCall<int(int, UINT)>> older;
+        if (!perMonitorCalls) older.emplace(win::Calls().GetSystemMetricsForDpi, nullptr);
+        for (const dpi_icons::TCase& c : dpi_icons::Cases) {
+            SCOPED_TRACE(Format("%s at %u DPI%s", c.File, c.Dpi, perMonitorCalls ? "" : " without the DPI calls"));
+            EXPECT_EQ(win::SmallIconSizeForDpi(c.Dpi).cx, c.Side);
+            TIcon icon;
+            icon.LoadFromFile(IconPath(c.File));
+            dpi_icons::ExpectMadeAsTheCaseSays(icon.SmallHandle(c.Dpi), c);
+        }
+    }
+}
+
+TEST(SmallIconAtDpi, IsMadeOncePerSizeAndTheOneBeforeOutlivesTheChange) {
+    TIcon icon;
+    icon.LoadFromFile(IconPath("dpi_16_32.ico"));
+    HICON at144 = icon.SmallHandle(144);
+    EXPECT_EQ(icon.SmallHandle(144), at144) << "the same size asked again makes nothing";
+    ICONINFO info{};
+    HICON at192 = icon.SmallHandle(192);
+    EXPECT_NE(at192, at144);
+    EXPECT_EQ(IconSize(at144).cx, 24) << "still alive: its holder is given the new one first";
+    HICON at96 = icon.SmallHandle(96);
+    EXPECT_FALSE(::GetIconInfo(at144, &info)) << "freed at the next change";
+    EXPECT_EQ(IconSize(at192).cx, 32);
+    EXPECT_EQ(icon.Handle(), at96) << "the system's small size shares the one kept";
+    icon.ReleaseHandle();
+    EXPECT_FALSE(::GetIconInfo(at192, &info));
+    EXPECT_FALSE(::GetIconInfo(at96, &info));
+    TIcon empty;
+    EXPECT_EQ(empty.SmallHandle(144), nullptr);
 }
 
 TEST(TIconHandle, AnImageWindowsCannotDecodeRaisesInvalidGraphic) {

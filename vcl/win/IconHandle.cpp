@@ -8,8 +8,10 @@
 
 #include "vcl/IconGraphic.h"
 #include "vcl/IconFile.h"
+#include "vcl/win/DpiMetrics.h"
 #include "vcl/win/Graphics.h"
 #include "vcl/win/Handles.h"
+#include "vcl/win/IconScaling.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -35,7 +37,11 @@ bool DrawIconBitmaps(TIconBitmaps& Bitmaps, HDC Dc, int X, int Y);
 } // namespace
 
 struct TIcon::THandleOwner {
-    win::unique_hicon Small;
+    win::unique_hicon Small;  // at the small-icon size last asked for (Handle, SmallHandle)
+    int SmallWidth = 0, SmallHeight = 0;
+    // The small icon of the size before, kept until the next size: whoever was handed it (the shell)
+    // gets the new one before it goes.
+    win::unique_hicon RetiredSmall;
     win::unique_hicon Sized;  // the last other size asked for
     int SizedWidth = 0, SizedHeight = 0;
     // The bitmaps of the last size drawn; null with a size when the icon is not drawn from bitmaps.
@@ -213,17 +219,53 @@ bool DrawIconBitmaps(TIconBitmaps& Bitmaps, HDC Dc, int X, int Y) {
 
 } // namespace
 
-win::unique_hicon CreateIconHandle(std::span<const std::uint8_t> Image, int cx, int cy) {
-    const TIconFileInfo info = ParseIconFile(Image);
-    const int id = ChosenEntry(info, cx, cy);
-    const TIconFileEntry& e = info.Entries[id - 1];
+namespace {
+
+// The icon of entry Id (counted from 1), made by Windows at cx x cy.
+win::unique_hicon MakeEntryIcon(std::span<const std::uint8_t> Image, const TIconFileInfo& Info, int Id, int cx, int cy) {
+    const TIconFileEntry& e = Info.Entries[static_cast<std::size_t>(Id - 1)];
     // The system only reads the bytes; the cast is for its non-const parameter.
     auto* bits = const_cast<PBYTE>(Image.data() + e.ImageOffset);
     win::unique_hicon icon(::CreateIconFromResourceEx(bits, e.BytesInRes, TRUE, IconFormatVersion, cx, cy,
                                                       LR_DEFAULTCOLOR));
     if (!icon)
         throw EInvalidGraphic(Format("%s: Windows cannot make an icon of entry %d (error %lu)",
-                                     SConst::SInvalidIcon, id, ::GetLastError()));
+                                     SConst::SInvalidIcon, Id, ::GetLastError()));
+    return icon;
+}
+
+// The smallest image size at least cx x cy other than cx x cy itself; 0 x 0 when there is none.
+SIZE NearestLargerSize(const TIconFileInfo& Info, int cx, int cy) {
+    SIZE best{0, 0};
+    for (const TIconFileEntry& e : Info.Entries) {
+        if (e.Width < cx || e.Height < cy || (e.Width == cx && e.Height == cy)) continue;
+        if (best.cx == 0 || std::int64_t(e.Width) * e.Height < std::int64_t(best.cx) * best.cy) best = {e.Width, e.Height};
+    }
+    return best;
+}
+
+} // namespace
+
+win::unique_hicon CreateIconHandle(std::span<const std::uint8_t> Image, int cx, int cy) {
+    const TIconFileInfo info = ParseIconFile(Image);
+    return MakeEntryIcon(Image, info, ChosenEntry(info, cx, cy), cx, cy);
+}
+
+win::unique_hicon CreateSmallIconHandle(std::span<const std::uint8_t> Image, int cx, int cy) {
+    const TIconFileInfo info = ParseIconFile(Image);
+    const int id = ChosenEntry(info, cx, cy);
+    const TIconFileEntry& e = info.Entries[static_cast<std::size_t>(id - 1)];
+    if (e.Width == cx && e.Height == cy) return MakeEntryIcon(Image, info, id, cx, cy);
+    const SIZE larger = NearestLargerSize(info, cx, cy);
+    // Nothing larger: the largest smaller image, grown by Windows, is the best there is.
+    if (larger.cx == 0) return MakeEntryIcon(Image, info, id, cx, cy);
+    // Windows chooses among that size's depths; the image is made at its own size, then shrunk.
+    const int source = ChosenEntry(info, larger.cx, larger.cy);
+    win::unique_hicon icon = CreateShrunkIcon(MakeEntryIcon(Image, info, source, larger.cx, larger.cy).get(),
+                                              larger.cx, larger.cy, cx, cy);
+    if (!icon)
+        throw EInvalidGraphic(Format("%s: cannot make a %dx%d icon of entry %d (error %lu)", SConst::SInvalidIcon,
+                                     cx, cy, source, ::GetLastError()));
     return icon;
 }
 
@@ -245,12 +287,25 @@ SIZE IconSizeFor(const TIcon& Icon, int Width, int Height) {
     return size;
 }
 
-HICON TIcon::Handle() {
+HICON TIcon::Handle() { return SmallHandleAt(win::GetSystemMetrics(SM_CXSMICON), win::GetSystemMetrics(SM_CYSMICON)); }
+
+HICON TIcon::SmallHandle(unsigned Dpi) {
+    const SIZE size = win::SmallIconSizeForDpi(Dpi);
+    return SmallHandleAt(size.cx, size.cy);
+}
+
+HICON TIcon::SmallHandleAt(int Width, int Height) {
     if (Empty()) return nullptr;
     if (!FHandle) FHandle.reset(new THandleOwner);
-    if (!FHandle->Small)
-        FHandle->Small = CreateIconHandle(FImage, win::GetSystemMetrics(SM_CXSMICON), win::GetSystemMetrics(SM_CYSMICON));
-    return FHandle->Small.get();
+    THandleOwner& h = *FHandle;
+    if (!h.Small || h.SmallWidth != Width || h.SmallHeight != Height) {
+        win::unique_hicon made = CreateSmallIconHandle(FImage, Width, Height);  // the old one stays on failure
+        h.RetiredSmall = std::move(h.Small);
+        h.Small = std::move(made);
+        h.SmallWidth = Width;
+        h.SmallHeight = Height;
+    }
+    return h.Small.get();
 }
 
 HICON TIcon::HandleAt(int Width, int Height) {
@@ -268,7 +323,10 @@ HICON TIcon::HandleAt(int Width, int Height) {
 
 void TIcon::DrawAt(HDC Dc, int X, int Y, int Width, int Height) {
     if (Empty()) return;
-    if (Width > 0 && Height > 0) {
+    // At the small-icon size an image larger than the place is drawn shrunk, as Handle() makes it.
+    const bool shrunk = Width == win::GetSystemMetrics(SM_CXSMICON) && Height == win::GetSystemMetrics(SM_CYSMICON) &&
+                        (FWidth > Width || FHeight > Height);
+    if (Width > 0 && Height > 0 && !shrunk) {
         if (!FHandle) FHandle.reset(new THandleOwner);
         THandleOwner& h = *FHandle;
         if (h.BitmapsWidth != Width || h.BitmapsHeight != Height) {

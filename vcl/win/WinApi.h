@@ -37,6 +37,13 @@ int DrawTextAnsi(HDC Dc, LPCSTR Text, int Count, LPRECT Rect, UINT Format);
 BOOL TextOutAnsi(HDC Dc, int X, int Y, LPCSTR Text, int Count);
 BOOL GetTextExtentPoint32Ansi(HDC Dc, LPCSTR Text, int Count, LPSIZE Size);
 
+// A function that only later systems export, looked up by name: null where the module lacks it.
+template <class P> P OptionalCall(const char* Module, const char* Name) {
+    const HMODULE module = ::GetModuleHandleA(Module);
+    // Through the generic function pointer type, which converts to any other without a warning.
+    return module ? reinterpret_cast<P>(reinterpret_cast<void (*)()>(::GetProcAddress(module, Name))) : nullptr;
+}
+
 struct TWin32Calls {
     // shell
     std::function<BOOL(DWORD, PNOTIFYICONDATAA)> Shell_NotifyIconA = ::Shell_NotifyIconA;
@@ -95,6 +102,11 @@ struct TWin32Calls {
     std::function<HCURSOR(HINSTANCE, int, int, int, int, const void*, const void*)> CreateCursor = ::CreateCursor;
     std::function<BOOL(LPRECT, int, int)> OffsetRect = ::OffsetRect;
     std::function<int(int)> GetSystemMetrics = ::GetSystemMetrics;
+    // DPI, from Windows 10 1607 on: empty where the system lacks them (vcl/win/DpiMetrics.h falls back).
+    std::function<UINT(HWND)> GetDpiForWindow = OptionalCall<UINT(WINAPI*)(HWND)>("user32.dll", "GetDpiForWindow");
+    std::function<UINT()> GetDpiForSystem = OptionalCall<UINT(WINAPI*)()>("user32.dll", "GetDpiForSystem");
+    std::function<int(int, UINT)> GetSystemMetricsForDpi =
+        OptionalCall<int(WINAPI*)(int, UINT)>("user32.dll", "GetSystemMetricsForDpi");
     std::function<DWORD(int)> GetSysColor = ::GetSysColor;
     std::function<HWND(HWND)> SetCapture = ::SetCapture;
     std::function<BOOL()> ReleaseCapture = ::ReleaseCapture;
