@@ -230,6 +230,7 @@ TEST_F(Designer, InspectorShowsPublishedPropertiesInDeclaredOrder) {
         {"Enabled", "True"},
         {"Hint", "Lumivor demo|Right-click the icon for its menu"},
         {"HideOnTaskbar", "False"},
+        {"Guid", ""},
         {"Icon", "(TIcon)"},
         {"Icons", "(TZolvaIconList)"},
         {"Animated", "False"},

@@ -170,9 +170,9 @@ TEST(Version4, AskedForAfterEachAddOnlyWhenSwitchedOnAndOnlyOfAShellThatKnowsThe
     t.Tray.Hide();
     t.Shell.Clear();
     t.Tray.Show();
-    EXPECT_EQ(t.Shell.Ops(), "DELETE ADD") << "off by default: the calls of old";
+    EXPECT_EQ(t.Shell.Ops(), "ADD") << "off by default: the calls of old";
     t.Tray.SetNotifyVersion4(true);
-    ASSERT_EQ(t.Shell.Ops(), "DELETE ADD SETVERSION");
+    ASSERT_EQ(t.Shell.Ops(), "ADD SETVERSION");
     EXPECT_EQ(t.Shell.Last().Data.uTimeout, TrayVersion4);
     EXPECT_EQ(t.Shell.Last().Data.cbSize, NotifyDataSizeV5);
     EXPECT_TRUE(t.Tray.ShellVersion4());
@@ -202,7 +202,7 @@ TEST(Version4, AnOldShellIsNotAskedForTheVersion) {
     t.Tray.Hide();
     t.Shell.Clear();
     t.Tray.Show();
-    EXPECT_EQ(t.Shell.Ops(), "DELETE ADD");
+    EXPECT_EQ(t.Shell.Ops(), "ADD");
     EXPECT_FALSE(t.Tray.ShellVersion4());
 }
 

@@ -33,10 +33,15 @@ int DrawTextAnsi(HDC Dc, LPCSTR Text, int Count, LPRECT Rect, UINT Format);
 BOOL TextOutAnsi(HDC Dc, int X, int Y, LPCSTR Text, int Count);
 BOOL GetTextExtentPoint32Ansi(HDC Dc, LPCSTR Text, int Count, LPSIZE Size);
 
+// Shell_NotifyIconGetRect as shell32 exports it (looked up once), or E_NOTIMPL where it does not.
+HRESULT ShellNotifyIconGetRectExport(const NOTIFYICONIDENTIFIER* Identifier, RECT* Rect);
+
 struct TWin32Calls {
     // shell
     std::function<BOOL(DWORD, PNOTIFYICONDATAA)> Shell_NotifyIconA = ::Shell_NotifyIconA;
     std::function<HINSTANCE(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)> ShellExecuteA = ::ShellExecuteA;
+    // Windows 7 and later: taken from shell32 when it has it, E_NOTIMPL otherwise.
+    std::function<HRESULT(const NOTIFYICONIDENTIFIER*, RECT*)> Shell_NotifyIconGetRect = ShellNotifyIconGetRectExport;
     // version information
     std::function<DWORD(LPCSTR, LPDWORD)> GetFileVersionInfoSizeA = ::GetFileVersionInfoSizeA;
     std::function<BOOL(LPCSTR, DWORD, DWORD, LPVOID)> GetFileVersionInfoA = ::GetFileVersionInfoA;
@@ -178,6 +183,7 @@ template <class F, class R> TScopedCall(std::function<F>&, R&&) -> TScopedCall<F
     }
 WIN_FORWARD(Shell_NotifyIconA)
 WIN_FORWARD(ShellExecuteA)
+WIN_FORWARD(Shell_NotifyIconGetRect)
 WIN_FORWARD(GetFileVersionInfoSizeA)
 WIN_FORWARD(GetFileVersionInfoA)
 WIN_FORWARD(VerQueryValueA)
