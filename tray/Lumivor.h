@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "iconlist/ZolvaIconList.h"
@@ -114,6 +115,10 @@ public:
     // state makes it on first use: in a designer most never need one.
     HWND WindowHandle();
     bool IconAdded() const { return FIconAdded; }
+    // Where the icon is on the screen (in pixels, right and bottom exclusive): asked of the shell where
+    // it can say (Windows 7 and later), else found by the tray probe on a shell with a notification
+    // window. False when neither finds it (the icon is not in the tray, or the shell hides it).
+    bool IconRect(RECT& Rect);
     // The last shell call that was refused, named (a failed add, a refused balloon); empty when none
     // was since the icon was last added. A failed add is tried again when the taskbar is created anew.
     std::string LastShellError() const;
@@ -173,7 +178,8 @@ private:
     TShellIcon& Shell();
     bool ShowNativeBalloon(const TBalloonRequest& Request);
     bool ShowDrawnBalloon(const TBalloonRequest& Request);
-    POINT LocateIcon(HWND NotifyWindow);
+    std::optional<POINT> LocateIcon(HWND NotifyWindow);
+    POINT DrawnBalloonTarget();
     void ConnectDrawnBalloon(TBalloonHint& Balloon);
     TNotifyIconData& NotifyRecord();
     std::shared_ptr<bool> AliveToken();

@@ -14,8 +14,10 @@
 #include "vcl/win/WinApi.h"
 
 namespace {
-// How long the tray probe waits for the shell to take one mouse move; a shell answers at once.
+// How long the tray probe waits for the shell to take one mouse move (a shell answers at once), and
+// for all of them: a shell that answers each move slowly must not hold the program for long.
 constexpr UINT ProbeTimeoutMs = 500;
+constexpr DWORD ProbeBudgetMs = 500;
 } // namespace
 
 // ---- balloon tips
@@ -141,35 +143,63 @@ bool TLumivor::ShowNativeBalloon(const TBalloonRequest& Request) {
 // The icon's first pixel on the screen, column by column from the notification window's left and
 // each column from the top: the shell answers a mouse move over the icon with its callback, which
 // reaches the hidden window while the move is waited for (messages sent to this thread are served
-// meanwhile). The window's upper left corner when none hits, and also when the shell does not answer
-// a move in time: a hung shell costs one timeout, not the program.
-POINT TLumivor::LocateIcon(HWND NotifyWindow) {
+// meanwhile). Nothing when none hits, and also when the shell does not answer a move in time or the
+// whole probe runs past its budget: a slow or hung shell costs a fraction of a second, not the program.
+std::optional<POINT> TLumivor::LocateIcon(HWND NotifyWindow) {
     RECT r{};
     win::GetWindowRect(NotifyWindow, &r);
-    POINT target{r.left, r.top};
     struct TEndProbe {
         bool& Locating;
         ~TEndProbe() { Locating = false; }
     } endProbe{FLocating};
     FLocated = false;
     FLocating = true;
+    const ULONGLONG start = win::GetTickCount64();
     for (LONG x = r.left; x <= r.right; ++x) {
         for (LONG y = r.top; y <= r.bottom; ++y) {
+            const auto spent = static_cast<DWORD>(win::GetTickCount64() - start);
+            if (spent >= ProbeBudgetMs) return std::nullopt;
             const auto point = (static_cast<std::uint32_t>(y - r.top) << 16) | static_cast<std::uint32_t>(x - r.left);
             DWORD_PTR result = 0;
+            const UINT wait = std::min<UINT>(ProbeTimeoutMs, ProbeBudgetMs - spent);
             const bool answered = win::SendMessageTimeoutA(NotifyWindow, WM_MOUSEMOVE, 0, static_cast<LPARAM>(point),
-                                                           SMTO_NORMAL | SMTO_ABORTIFHUNG, ProbeTimeoutMs, &result) != 0;
-            if (FLocated) return {x, y};  // the callback came, even if the answer to the move did not
-            if (!answered) return target;
+                                                           SMTO_NORMAL | SMTO_ABORTIFHUNG, wait, &result) != 0;
+            if (FLocated) return POINT{x, y};  // the callback came, even if the answer to the move did not
+            if (!answered) return std::nullopt;
         }
     }
-    return target;
+    return std::nullopt;
+}
+
+bool TLumivor::IconRect(RECT& Rect) {
+    if (!FIconAdded) return false;
+    if (Shell().GetRect(Rect)) return true;
+    HWND notifyWindow = FindTrayNotifyWindow(win::FindWindowA("Shell_TrayWnd", nullptr));
+    if (!notifyWindow) return false;
+    const std::optional<POINT> hit = LocateIcon(notifyWindow);
+    if (!hit) return false;
+    // The probe finds the icon's first pixel; the icon is a small icon from there.
+    Rect = {hit->x, hit->y, hit->x + win::GetSystemMetrics(SM_CXSMICON), hit->y + win::GetSystemMetrics(SM_CYSMICON)};
+    return true;
+}
+
+// Where the drawn balloon points: the icon's place as the shell tells it, else as the probe finds it;
+// the notification window's upper left corner when the probe finds nothing; without such a window,
+// the taskbar's notification corner.
+POINT TLumivor::DrawnBalloonTarget() {
+    RECT icon{};
+    if (FIconAdded && Shell().GetRect(icon)) return {icon.left, icon.top};
+    HWND taskbar = win::FindWindowA("Shell_TrayWnd", nullptr);
+    HWND notifyWindow = FindTrayNotifyWindow(taskbar);
+    if (!notifyWindow) return DefaultBalloonTarget(taskbar);
+    if (const std::optional<POINT> hit = LocateIcon(notifyWindow)) return *hit;
+    RECT r{};
+    win::GetWindowRect(notifyWindow, &r);
+    return {r.left, r.top};
 }
 
 bool TLumivor::ShowDrawnBalloon(const TBalloonRequest& Request) {
-    HWND taskbar = win::FindWindowA("Shell_TrayWnd", nullptr);
-    HWND notifyWindow = FindTrayNotifyWindow(taskbar);
-    const POINT target = notifyWindow ? LocateIcon(notifyWindow) : DefaultBalloonTarget(taskbar);
+    const POINT target = DrawnBalloonTarget();
     TBalloonHint* balloon = New<TBalloonHint>();  // frees itself when its time is over
     balloon->Title = Request.Title;
     balloon->Text = Request.Text;

@@ -142,3 +142,18 @@ bool TShellIcon::SetFocus() {
     TNotifyIconDataVista identity = Identity();
     return Call(TrayOpSetFocus, identity, "give the icon the keyboard's focus");
 }
+
+bool TShellIcon::GetRect(RECT& Rect) {
+    if (!FAdded) return false;
+    NOTIFYICONIDENTIFIER identifier{};
+    identifier.cbSize = sizeof identifier;
+    identifier.hWnd = FWindow;
+    identifier.uID = FId;
+    if (FGuid) identifier.guidItem = *FGuid;
+    RECT found{};
+    if (win::Shell_NotifyIconGetRect(&identifier, &found) != S_OK || found.right <= found.left ||
+        found.bottom <= found.top)
+        return false;
+    Rect = found;
+    return true;
+}

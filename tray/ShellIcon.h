@@ -156,6 +156,10 @@ public:
     // NIM_SETFOCUS: the keyboard's focus back to the icon. False when the icon is not in the tray.
     bool SetFocus();
 
+    // The icon's rectangle on the screen, from Shell_NotifyIconGetRect (Windows 7 and later); false
+    // when the shell cannot say (no such call, or the icon is not in the tray).
+    bool GetRect(RECT& Rect);
+
     bool Added() const { return FAdded; }
     // The last call the shell refused, named ("the shell refused to add the icon (NIM_ADD, error 0)");
     // empty when none did since the icon was last added.

@@ -152,6 +152,7 @@ struct TWin32Calls {
     // kernel
     std::function<DWORD(DWORD, BOOL)> SleepEx = ::SleepEx;
     std::function<DWORD()> GetTickCount = ::GetTickCount;
+    std::function<ULONGLONG()> GetTickCount64 = ::GetTickCount64;
     std::function<DWORD(HANDLE, DWORD)> WaitForSingleObject = ::WaitForSingleObject;
     std::function<DWORD(HMODULE, LPSTR, DWORD)> GetModuleFileNameA = ::GetModuleFileNameA;
     std::function<BOOL(HMODULE)> FreeLibrary = ::FreeLibrary;
@@ -281,6 +282,7 @@ WIN_FORWARD(GetFileAttributesA)
 WIN_FORWARD(MoveFileExA)
 WIN_FORWARD(SleepEx)
 WIN_FORWARD(GetTickCount)
+WIN_FORWARD(GetTickCount64)
 WIN_FORWARD(WaitForSingleObject)
 WIN_FORWARD(GetModuleFileNameA)
 WIN_FORWARD(FreeLibrary)
