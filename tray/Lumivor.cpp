@@ -494,10 +494,11 @@ bool TLumivor::DispatchVersion4(UINT Event, POINT At) {
     switch (Event) {
     case TrayNotifySelect: DoClick(mbLeft, CurrentShiftState() + ssLeft, At.x, At.y); return true;
     case TrayNotifyKeySelect: DoClick(mbLeft, CurrentShiftState(), At.x, At.y); return true;
-    case WM_CONTEXTMENU: DoClick(mbRight, CurrentShiftState() + ssRight, At.x, At.y); return true;
+    case WM_CONTEXTMENU: ContextMenuFromShell(At); return true;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
         const TMouseButton button = Event == WM_LBUTTONUP ? mbLeft : mbRight;
+        FRightReleased = button == mbRight;
         POINT p{};
         win::GetCursorPos(&p);
         const TShiftState shift = CurrentShiftState() + (button == mbLeft ? ssLeft : ssRight);
@@ -507,6 +508,17 @@ bool TLumivor::DispatchVersion4(UINT Event, POINT At) {
     }
     default: return false;
     }
+}
+
+// The version-4 context menu. After a right release it is the mouse's; otherwise the keyboard asked
+// for it (the menu key, Shift+F10), and a menu that then closes without a command hands the keyboard's
+// focus back to the tray, where the user was.
+void TLumivor::ContextMenuFromShell(POINT At) {
+    const bool fromKeyboard = !std::exchange(FRightReleased, false);
+    const std::shared_ptr<bool> alive = AliveToken();
+    FMenuCancelled = false;
+    DoClick(mbRight, CurrentShiftState() + ssRight, At.x, At.y);
+    if (*alive && fromKeyboard && std::exchange(FMenuCancelled, false) && FShell) FShell->SetFocus();
 }
 
 // The shell's news of its balloon. Only a balloon the shell said it shows can close, and once: a
@@ -626,6 +638,7 @@ bool TLumivor::CheckMenuPopup(int X, int Y) {
         }
     } refocus{WindowHandle(), alive};
     FPopupMenu->Popup(X, Y);
+    FMenuCancelled = *alive && FPopupMenu && !FPopupMenu->LastPopupChoseCommand();
     return true;
 }
 

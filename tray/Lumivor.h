@@ -165,6 +165,7 @@ private:
     void DispatchMouse(LPARAM Message);
     void DispatchTrayNotify(WPARAM WParam, LPARAM LParam);
     bool DispatchVersion4(UINT Event, POINT At);
+    void ContextMenuFromShell(POINT At);
     void DispatchBalloonNotify(UINT Event);
     void RequestVersion4();
     void CloseNativeBalloon(TBalloonCloseReason Reason);
@@ -223,6 +224,10 @@ private:
     // Version-4 callbacks: asked for, and agreed to by the shell.
     bool FNotifyVersion4 = false;
     bool FShellVersion4 = false;
+    // The last version-4 callback was a right release: a context menu that follows is the mouse's.
+    bool FRightReleased = false;
+    // The menu CheckMenuPopup showed last closed without a command.
+    bool FMenuCancelled = false;
     // The shell's balloon: none, asked for (the shell has not said it shows it), or on screen. Closes
     // are reported for a balloon on screen only, each once.
     enum class TNativeBalloon : std::uint8_t { None, Requested, Shown };

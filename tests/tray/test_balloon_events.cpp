@@ -252,4 +252,33 @@ TEST(Version4, TheContextMenuPopsUpWhereTheShellSays) {
     EXPECT_EQ(t.Events(), "") << "the menu took the click";
 }
 
+// A context menu the keyboard opened (no right release before it) that closes without a command
+// hands the keyboard's focus back to the tray; one the mouse opened, or a chosen command, does not.
+TEST(Version4, AMenuTheKeyboardOpenedGivesTheFocusBackWhenCancelled) {
+    struct Case { const char* What; bool Mouse; int Chosen; const char* Ops; };
+    const Case cases[] = {
+        {"keyboard, cancelled", false, 0, "SETFOCUS"},
+        {"keyboard, a command", false, 1, ""},
+        {"mouse, cancelled", true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TBalloonTray t;
+        TPopupMenu menu(nullptr);
+        auto* item = new TMenuItem(&menu);
+        item->SetCaption("Item");
+        menu.Items()->Add(item);
+        t.Tray.SetPopupMenu(&menu);
+        t.Tray.SetNotifyVersion4(true);
+        ASSERT_TRUE(t.Tray.ShellVersion4());
+        win::TScopedCall<BOOL(HMENU, UINT, int, int, int, HWND, const RECT*)> track(
+            win::Calls().TrackPopupMenu, [&](HMENU, UINT, int, int, int, HWND, const RECT*) -> BOOL { return c.Chosen; });
+        if (c.Mouse) t.Send(WM_RBUTTONUP, true);
+        t.Shell.Clear();
+        t.Send(WM_CONTEXTMENU, true, {700, 590});
+        EXPECT_EQ(t.Shell.Ops(), c.Ops);
+        for (const TShellCall& call : t.Shell.Calls) EXPECT_EQ(call.Data.hWnd, t.Tray.WindowHandle());
+    }
+}
+
 } // namespace

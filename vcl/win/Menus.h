@@ -86,6 +86,8 @@ public:
     // Builds the Win32 menu, shows it at the screen point and returns once it has closed; the
     // chosen item's Click then runs here, and what it raises reaches the caller.
     virtual void Popup(int X, int Y);
+    // True when the last Popup closed on a command (an item was chosen), false when it was cancelled.
+    bool LastPopupChoseCommand() const { return FLastPopupChoseCommand; }
     TNotifyEvent OnPopup;
 
     // The Win32 menu for the current items: visible ones only, "-" as separators, sub-items as
@@ -104,4 +106,5 @@ private:
     TComponent* FPopupComponent = nullptr;
     win::unique_allocated_hwnd FWindow;
     std::shared_ptr<bool> FAlive;  // false once freed: a menu freed while shown must not be touched
+    bool FLastPopupChoseCommand = false;
 };
