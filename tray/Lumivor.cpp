@@ -114,6 +114,14 @@ TShiftState CurrentShiftState() {
     return s;
 }
 
+TTaskbarTheme ReadTaskbarTheme() {
+    DWORD light = 0, size = sizeof light;
+    if (win::RegGetValueA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                          "SystemUsesLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS)
+        return ttUnknown;
+    return light ? ttLight : ttDark;
+}
+
 void BringToForeground(HWND Wnd) {
     if (win::IsWindowEnabled(Wnd)) win::SetForegroundWindow(Wnd);
 }
@@ -152,6 +160,7 @@ const TClassInfo& TLumivor::StaticClass() {
             .Event<TNotifyEvent>("OnBalloonShow", [](C& c) -> TNotifyEvent& { return c.OnBalloonShow; })
             .Event<TNotifyEvent>("OnBalloonClick", [](C& c) -> TNotifyEvent& { return c.OnBalloonClick; })
             .Event<TBalloonCloseEvent>("OnBalloonClose", [](C& c) -> TBalloonCloseEvent& { return c.OnBalloonClose; })
+            .Event<TNotifyEvent>("OnTaskbarThemeChange", [](C& c) -> TNotifyEvent& { return c.OnTaskbarThemeChange; })
             .Build();
     return info;
 }
@@ -328,6 +337,7 @@ void TLumivor::Activate() {
     FIconAdded = Shell().Add(NotifyRecord());
     if (FIconAdded && GetShortHint(FHint).empty()) Shell().Modify(NotifyRecord());
     if (FIconAdded) RequestVersion4();
+    if (FIconAdded) FKnownTheme = ReadTaskbarTheme();
     if (FIconAdded) ResumeHeldAnimation();
 }
 
@@ -446,6 +456,17 @@ void TLumivor::TaskbarCreated() {
     if (FIconAdded || refused) Activate();
 }
 
+// Windows names the colour settings "ImmersiveColorSet" when the user switches between light and dark
+// (and for other colour changes: only a change of the taskbar's theme is an event).
+void TLumivor::SettingChanged(LPARAM Area) {
+    const auto* area = reinterpret_cast<const char*>(Area);
+    if (!area || std::strcmp(area, "ImmersiveColorSet") != 0 || ComponentState().Contains(csDestroying)) return;
+    const TTaskbarTheme theme = ReadTaskbarTheme();
+    if (theme == FKnownTheme) return;
+    FKnownTheme = theme;
+    OnTaskbarThemeChange(this);
+}
+
 void TLumivor::Timer() {
     if (ComponentState().Contains(csDestroying)) return;
     if (!GetAnimated()) return;
@@ -465,6 +486,9 @@ void TLumivor::WndProc(TMessage& Message) {
             AnimationStep(Message.WParam);
         } else if (Message.Msg == TaskbarCreatedMessage() && Message.Msg != 0) {
             TaskbarCreated();
+        } else if (Message.Msg == WM_SETTINGCHANGE) {
+            SettingChanged(Message.LParam);
+            Message.Result = win::DefWindowProcA(FWindowHandle.get(), Message.Msg, Message.WParam, Message.LParam);
         } else {
             Message.Result = win::DefWindowProcA(FWindowHandle.get(), Message.Msg, Message.WParam, Message.LParam);
         }

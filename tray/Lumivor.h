@@ -27,6 +27,14 @@ class TShellIcon;
 // The message through which the shell reports mouse activity over the icon (in the WM_APP range).
 inline constexpr UINT WM_TRAYNOTIFY = 45156;
 
+// The taskbar's colours as the user chose them (the "SystemUsesLightTheme" setting of Windows 10 and
+// later): light, dark, or unknown where the setting does not exist.
+enum class TTaskbarTheme : std::uint8_t { ttUnknown, ttLight, ttDark };
+using enum TTaskbarTheme;
+
+// Reads the user's taskbar theme now.
+TTaskbarTheme ReadTaskbarTheme();
+
 using TBalloonCloseEvent = TEvent<void(TObject* Sender, TBalloonCloseReason Reason)>;
 
 // Buttons pressed over the icon whose release has not been seen; bit n is TMouseButton n.
@@ -109,12 +117,16 @@ public:
     TNotifyEvent OnBalloonShow;
     TNotifyEvent OnBalloonClick;
     TBalloonCloseEvent OnBalloonClose;
+    // The taskbar turned light or dark (the system's "ImmersiveColorSet" change, with another theme).
+    TNotifyEvent OnTaskbarThemeChange;
 
     // What a test or a derived class may look at.
     // The hidden window that receives the shell's messages. A component made in the designing
     // state makes it on first use: in a designer most never need one.
     HWND WindowHandle();
     bool IconAdded() const { return FIconAdded; }
+    // The taskbar's theme now, so that a program can give the icon colours that show on it.
+    TTaskbarTheme TaskbarTheme() const { return ReadTaskbarTheme(); }
     // Where the icon is on the screen (in pixels, right and bottom exclusive): asked of the shell where
     // it can say (Windows 7 and later), else found by the tray probe on a shell with a notification
     // window. False when neither finds it (the icon is not in the tray, or the shell hides it).
@@ -175,6 +187,7 @@ private:
     void ResumeHeldAnimation();
     bool CanPopupMenu() const;
     void TaskbarCreated();
+    void SettingChanged(LPARAM Area);
     void AnimationStep(WPARAM Generation);
     TShellIcon& Shell();
     bool ShowNativeBalloon(const TBalloonRequest& Request);
@@ -228,6 +241,8 @@ private:
     bool FRightReleased = false;
     // The menu CheckMenuPopup showed last closed without a command.
     bool FMenuCancelled = false;
+    // The theme last seen, against which a settings change is compared; read when the icon is added.
+    TTaskbarTheme FKnownTheme = ttUnknown;
     // The shell's balloon: none, asked for (the shell has not said it shows it), or on screen. Closes
     // are reported for a balloon on screen only, each once.
     enum class TNativeBalloon : std::uint8_t { None, Requested, Shown };

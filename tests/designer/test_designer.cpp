@@ -246,6 +246,7 @@ TEST_F(Designer, InspectorShowsPublishedPropertiesInDeclaredOrder) {
         {"OnBalloonShow", "Tray1BalloonShow"},
         {"OnBalloonClick", "Tray1BalloonClick"},
         {"OnBalloonClose", "Tray1BalloonClose"},
+        {"OnTaskbarThemeChange", ""},
     };
     EXPECT_EQ(Texts(rows), want);
     EXPECT_FALSE(rows.Row(rows.IndexOf("Hint")).ReadOnly());

@@ -153,6 +153,8 @@ struct TWin32Calls {
     std::function<DWORD(DWORD, BOOL)> SleepEx = ::SleepEx;
     std::function<DWORD()> GetTickCount = ::GetTickCount;
     std::function<ULONGLONG()> GetTickCount64 = ::GetTickCount64;
+    // registry
+    std::function<LSTATUS(HKEY, LPCSTR, LPCSTR, DWORD, LPDWORD, PVOID, LPDWORD)> RegGetValueA = ::RegGetValueA;
     std::function<DWORD(HANDLE, DWORD)> WaitForSingleObject = ::WaitForSingleObject;
     std::function<DWORD(HMODULE, LPSTR, DWORD)> GetModuleFileNameA = ::GetModuleFileNameA;
     std::function<BOOL(HMODULE)> FreeLibrary = ::FreeLibrary;
@@ -283,6 +285,7 @@ WIN_FORWARD(MoveFileExA)
 WIN_FORWARD(SleepEx)
 WIN_FORWARD(GetTickCount)
 WIN_FORWARD(GetTickCount64)
+WIN_FORWARD(RegGetValueA)
 WIN_FORWARD(WaitForSingleObject)
 WIN_FORWARD(GetModuleFileNameA)
 WIN_FORWARD(FreeLibrary)
