@@ -209,7 +209,12 @@ TLumivor::~TLumivor() {
 
 void TLumivor::Loaded() {
     TComponent::Loaded();
-    if (FActive && !IsDesigning()) Activate();
+    // An icon the reading already added is brought up to date, not removed and added again: without a
+    // window manager, Wine's standalone tray waits two seconds for each icon window it takes down.
+    if (FActive && !IsDesigning()) {
+        if (FIconAdded) ChangeIcon();
+        else Activate();
+    }
     if (FHideOnTaskbar) Application->SetShowMainForm(false);
 }
 

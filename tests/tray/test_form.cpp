@@ -87,16 +87,16 @@ TEST_F(TrayFromForm, ShellCallsWhileReadingFollowThePropertyOrder) {
     };
     auto staticIcon = [](TLumivor& t) { return t.Icon()->Handle(); };
     std::vector<Case> cases = {
-        // Hint first (nothing to show yet), the icon adds it, Loaded adds it once more. An icon that
-        // is not in the tray is never deleted.
+        // Hint first (nothing to show yet), the icon adds it, Loaded brings it up to date. An icon
+        // that is not in the tray is never deleted.
         {"defaults with hint and icon", [&](TLumivor& t) { t.SetHint("tip|long"); t.SetIcon(Red.get()); },
-         "ADD DELETE ADD", staticIcon, "tip"},
+         "ADD MODIFY", staticIcon, "tip"},
         {"Active false", [&](TLumivor& t) { t.SetActive(false); t.SetHint("tip"); t.SetIcon(Red.get()); }, "",
          staticIcon, ""},
         // No static icon: switching the animation on adds the first frame; the empty tip is resent.
         {"animated without a static icon", [&](TLumivor& t) {
              TZolvaIconList l; l.Add(Red.get()); l.Add(Blue.get()); t.SetIconList(&l); t.SetAnimated(true); },
-         "ADD MODIFY DELETE ADD MODIFY", [](TLumivor& t) { return t.Icons()->Get(0)->Handle(); }, ""},
+         "ADD MODIFY MODIFY", [](TLumivor& t) { return t.Icons()->Get(0)->Handle(); }, ""},
         {"nothing to show", [](TLumivor&) {}, "", staticIcon, ""},
     };
     for (auto& c : cases) {
