@@ -49,9 +49,10 @@ constexpr UINT Show = TrayNotifyBalloonShow, Hide = TrayNotifyBalloonHide, Timeo
                Click = TrayNotifyBalloonClick;
 
 TEST(BalloonEvents, TheShellsNewsOfItsBalloonBecomesEventsEachCloseOnce) {
-    // "B" asks for a balloon, "H" is HideBalloon, "R" removes the icon; numbers are the shell's news.
+    // "B" asks for a balloon, "E" for one with an empty text (no balloon), "H" is HideBalloon, "R"
+    // removes the icon; numbers are the shell's news.
     struct Case { const char* Name; std::vector<int> Steps; const char* Events; };
-    const int B = -1, H = -2, R = -3;
+    const int B = -1, H = -2, R = -3, E = -4;
     const Case cases[] = {
         {"timed out", {B, int(Show), int(Timeout)}, "show close:timedout"},
         {"clicked", {B, int(Show), int(Click)}, "show click close:user"},
@@ -63,6 +64,8 @@ TEST(BalloonEvents, TheShellsNewsOfItsBalloonBecomesEventsEachCloseOnce) {
         {"news without a balloon", {int(Show), int(Timeout), int(Click)}, ""},
         {"hidden before the shell showed it", {B, H, int(Show), int(Timeout)}, ""},
         {"closes only after a show", {B, int(Timeout), int(Show), int(Timeout), int(Timeout)}, "show close:timedout"},
+        {"an empty text replaces nothing", {B, int(Show), E, int(Timeout)}, "show close:timedout"},
+        {"an empty text asks for no balloon", {E, int(Show), int(Timeout)}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -71,6 +74,7 @@ TEST(BalloonEvents, TheShellsNewsOfItsBalloonBecomesEventsEachCloseOnce) {
             if (step == B) t.Tray.ShowBalloon("Body", "Title", bhfInfo, 10);
             else if (step == H) t.Tray.HideBalloon();
             else if (step == R) t.Tray.Hide();
+            else if (step == E) t.Tray.ShowBalloon("", "Title", bhfInfo, 10);
             else t.Send(static_cast<UINT>(step));
         }
         EXPECT_EQ(t.Events(), c.Events);
@@ -89,6 +93,14 @@ TEST(BalloonEvents, ABalloonTheShellRefusedRaisesNothingAndBalloonNewsPassesWhil
     t.Send(Show);
     t.Send(Timeout);
     EXPECT_EQ(t.Events(), "show close:timedout");
+    // And so with the version-4 callbacks, which pack the news with the icon's id.
+    t.Log.clear();
+    t.Tray.SetNotifyVersion4(true);
+    ASSERT_TRUE(t.Tray.ShellVersion4());
+    t.Tray.ShowBalloon("Body", "Title", bhfInfo, 10);
+    t.Send(Show, true);
+    t.Send(Click, true);
+    EXPECT_EQ(t.Events(), "show click close:user");
 }
 
 TEST(BalloonEvents, HideBalloonSendsTheBalloonFlagWithAnEmptyTextOnlyWhenThereIsABalloon) {
