@@ -263,7 +263,7 @@ void ShowThemeIcon(TLumivor& Tray, const TIcon& FormIcon) {
     const TTaskbarTheme theme = Tray.TaskbarTheme();
     Log.Line(theme == ttLight ? "taskbar light" : theme == ttDark ? "taskbar dark" : "taskbar theme unknown");
     if (theme == ttUnknown) Tray.SetIcon(&FormIcon);
-    else Tray.SetIcon(PlainIcon(theme == ttLight ? 0xFF202020 : 0xFFF0F0F0).get());
+    else Tray.SetIcon(PlainIcon(theme == ttLight ? 0xFF202060 : 0xFFFFE080).get());
 }
 
 constexpr const char* BalloonTitle = "Lumivor demo";
