@@ -66,8 +66,9 @@ public:
     void ShowApplication();
     // A balloon tip beside the icon for Timeout seconds: drawn by the shell when it can, otherwise
     // a window of the component's own, placed by finding the icon on the taskbar. True when the shell
-    // took the balloon (or the drawn one was started); false when the icon is not in the tray or the
-    // shell refused it (LastShellError says why), and for an empty text, which asks for no balloon.
+    // took the balloon, or the drawn one was started; on the shell's path false when the icon is not in
+    // the tray or the shell refused it (LastShellError says why), and for an empty text, which asks
+    // the shell for no balloon.
     bool ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
                      std::int32_t Timeout);
     // The same with options, and for bhfUser the icon to show (copied; null or empty shows none).

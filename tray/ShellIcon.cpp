@@ -92,7 +92,8 @@ bool TShellIcon::Add(const TNotifyIconData& Record) {
         Call(NIM_DELETE, identity, "release the icon's GUID");
         out = Outgoing(Record, NIM_ADD);
         FAdded = Call(NIM_ADD, out, "add the icon");
-        if (!FAdded)
+        if (FAdded) FLastError.clear();
+        else
             FLastError = Format("The shell refused the icon's GUID %s: another copy of the program, at another "
                                 "path, may have registered it (%s)", GuidToString(*FGuid), FLastError);
         return FAdded;
@@ -102,6 +103,7 @@ bool TShellIcon::Add(const TNotifyIconData& Record) {
         FVistaRefused = true;
         out = Outgoing(Record, NIM_ADD);
         FAdded = Call(NIM_ADD, out, "add the icon");
+        if (FAdded) FLastError.clear();  // the icon is in the tray: the refused layout is no error
     }
     return FAdded;
 }

@@ -304,6 +304,9 @@ int main(int argc, char** argv) {
         }
         if (form->Tray1)
             Log.Line(Format("tray window %08X", unsigned(reinterpret_cast<UINT_PTR>(form->Tray1->WindowHandle()))));
+        if (form->Tray1)
+            Log.Line(form->Tray1->IconAdded() ? std::string("icon added")
+                                              : "icon not added: " + form->Tray1->LastShellError());
         Log.Line("started");
         if (balloon && form->Tray1) {
             // A form of one's own says what its balloon says: the form's caption as the title,

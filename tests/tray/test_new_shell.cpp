@@ -68,6 +68,7 @@ TEST_F(NewShell, AShellRefusingTheVistaRecordGetsTheRecordOfOld) {
     tray.SetHint("tip");
     tray.SetIcon(Red.get());
     ASSERT_TRUE(tray.IconAdded()) << tray.LastShellError();
+    EXPECT_EQ(tray.LastShellError(), "") << "the icon is in the tray";
     ASSERT_GE(shell.Calls.size(), 2u);
     EXPECT_EQ(shell.Calls[0].Data.cbSize, NotifyDataSizeVista);
     EXPECT_FALSE(shell.Calls[0].Answer);
