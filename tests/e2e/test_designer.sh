@@ -96,8 +96,15 @@ e2e_log "Lumivor1 dropped from the palette at $lx,$ly, framed, out of the tray, 
 m=$(e2e_log_mark "$LOG")
 e2e_click $(at tab Samples)
 drop TSampleLumivor SampleLumivor1 "$m"
-read -r ax ay <<<"$(at row About "$m")"
-[ -n "$(e2e_log_lines "$LOG" "$m" '^row About [0-9]+ [0-9]+ Version 1\.3$')" ] || e2e_fail "the About row does not read 'Version 1.3'"
+# Its rows may run past the inspector's window: the wheel over the grid brings the last ones into
+# view (a grid that holds them all does not move, and its first rows stand).
+read -r nx ny <<<"$(at row Name "$m")"
+ms=$(e2e_log_mark "$LOG")
+e2e_click "$nx" "$ny"  # the keyboard's focus into the grid's editor, which hands the wheel to the grid
+xdotool click --repeat 4 --delay 50 5 || e2e_fail "xdotool click failed"
+e2e_poll 3 '[ -n "$(e2e_log_lines "$LOG" "$ms" "^row About ")" ]' || ms=$m
+read -r ax ay <<<"$(at row About "$ms")"
+[ -n "$(e2e_log_lines "$LOG" "$ms" '^row About [0-9]+ [0-9]+ Version 1\.3$')" ] || e2e_fail "the About row does not read 'Version 1.3'"
 m=$(e2e_log_mark "$LOG")
 e2e_click "$ax" "$ay"
 e2e_click $(at dialog About "$m")

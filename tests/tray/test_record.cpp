@@ -107,6 +107,28 @@ TEST(ShellRecord, OlderShellGetsTheShortRecordAndNoIconGivesMinusOne) {
     tray.SetAnimated(false);
 }
 
+// The shell's version is asked once per taskbar: not at every fill, and again when a new taskbar
+// (perhaps another shell) announces itself.
+TEST(ShellRecord, TheShellsVersionIsAskedOncePerTaskbar) {
+    TShellRecorder shell;
+    int asked = 0;
+    win::TScopedCall size(win::Calls().GetFileVersionInfoSizeA, [&](LPCSTR File, LPDWORD h) -> DWORD {
+        ++asked;
+        return win::RealCalls().GetFileVersionInfoSizeA(File, h);
+    });
+    TLumivor tray(nullptr);
+    auto icon = ColourIcon(0xFFFF0000);
+    tray.SetIcon(icon.get());
+    tray.SetHint("one");
+    tray.SetHint("two");
+    tray.ShowBalloon("text", "title", bhfInfo, 10);
+    const int once = asked;
+    EXPECT_GE(once, 1);
+    EXPECT_LE(once, 2) << "the Vista test and the shell-5 test, once";
+    SendMessageA(tray.WindowHandle(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    EXPECT_EQ(asked, 2 * once);
+}
+
 // The shell hears of an icon only once it holds it: no delete of an empty record at the first
 // activation, none for an icon whose add it refused, none when a component that never showed goes.
 TEST(ShellRecord, NoShellCallForAnIconThatIsNotInTheTray) {
