@@ -75,6 +75,24 @@ TEST_F(NewShell, AShellRefusingTheVistaRecordGetsTheRecordOfOld) {
     for (std::size_t i = 1; i < shell.Calls.size(); ++i) EXPECT_EQ(shell.Calls[i].Data.cbSize, NotifyDataSizeV5);
 }
 
+// A Vista-numbered shell that refuses version 4 keeps the callbacks of old: its records go back to
+// the shell-5 layout, which needs no NIF_SHOWTIP for the tip.
+TEST_F(NewShell, AShellRefusingVersionFourGetsTheRecordOfOldAfterwards) {
+    TNewShell shell;
+    shell.MaxVersion = 3;
+    TLumivor tray(nullptr);
+    tray.SetNotifyVersion4(true);
+    tray.SetHint("tip");
+    tray.SetIcon(Red.get());
+    tray.SetHint("changed");
+    ASSERT_EQ(shell.Ops(), "ADD SETVERSION MODIFY");
+    EXPECT_FALSE(tray.ShellVersion4());
+    EXPECT_EQ(shell.Calls[0].Data.cbSize, NotifyDataSizeVista);
+    EXPECT_EQ(shell.Calls[2].Data.cbSize, NotifyDataSizeV5);
+    EXPECT_EQ(shell.Calls[2].Data.uFlags & TrayFlagShowTip, 0u);
+    EXPECT_EQ(shell.ShownTip(tray.WindowHandle()), "changed");
+}
+
 // With a GUID every call names the icon by it, in the Vista record, whatever the shell's version.
 TEST_F(NewShell, AGuidGoesWithEveryCall) {
     for (const char* library : {"v6.0.6000.0.dll", "v6.0.0.0.dll"}) {
