@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "tray/BalloonHintFlags.h"
+#include "balloon/BalloonRequest.h"
 #include "vcl/win/HintWindow.h"
 #include "vcl/win/ExtCtrls.h"
 #include "vcl/win/Handles.h"

@@ -37,6 +37,7 @@ HWND FindNotifyWindow() {
 
 int main() {
     TOldShellLibrary oldShell;
+    TProbeClock clock;  // the probe's budget out of the way: the bench counts whole probes
     const RECT notify{600, 440, 700, 468};
     const int bound = (100 + 1) * (28 + 1);
     int toHit = 0, toFarHit = 0, whole = 0;

@@ -13,7 +13,9 @@
 #include <windowsx.h>
 
 #include "balloon/BalonHnt.h"
+#include "tray/GuidText.h"
 #include "tray/LumivorParts.h"
+#include "tray/ShellIcon.h"
 #include "utils/ZolvaUtils.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/DpiMetrics.h"
@@ -107,29 +109,6 @@ private:
 
 // ---- routines of the unit
 
-bool IsFileVersionNewer(const std::string& FileName, std::uint16_t Major, std::uint16_t Minor,
-                        std::uint16_t Release, std::uint16_t Build) {
-    DWORD size = win::GetFileVersionInfoSizeA(FileName.c_str(), nullptr);
-    if (size == 0) return false;
-    std::vector<std::uint8_t> buffer;
-    try {
-        buffer.resize(size);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (!win::GetFileVersionInfoA(FileName.c_str(), 0, size, buffer.data())) return false;
-    VS_FIXEDFILEINFO* info = nullptr;
-    UINT length = 0;
-    if (!win::VerQueryValueA(buffer.data(), "\\", reinterpret_cast<void**>(&info), &length) || !info)
-        return false;
-    const std::uint16_t file[4] = {HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
-                                   HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS)};
-    const std::uint16_t given[4] = {Major, Minor, Release, Build};
-    for (int i = 0; i < 4; ++i)
-        if (file[i] != given[i]) return file[i] > given[i];
-    return false;
-}
-
 TShiftState CurrentShiftState() {
     TShiftState s;
     if (win::GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
@@ -154,6 +133,8 @@ const TClassInfo& TLumivor::StaticClass() {
             .String("Hint", [](const C& c) { return c.FHint; }, [](C& c, const std::string& v) { c.SetHint(v); })
             .Boolean("HideOnTaskbar", [](const C& c) { return c.FHideOnTaskbar; },
                      [](C& c, bool v) { c.FHideOnTaskbar = v; }, false)
+            // Before the icon, so that a form's icon goes to the shell once, under its identity.
+            .String("Guid", [](const C& c) { return c.FGuid; }, [](C& c, const std::string& v) { c.SetGuid(v); })
             .Object("Icon", TIcon::StaticClass(), [](const C& c) { return c.Icon(); })
             .Object("Icons", TZolvaIconList::StaticClass(), [](const C& c) { return c.Icons(); },
                     [](C& c, TPersistent* v) { c.SetIconList(dynamic_cast<TZolvaIconList*>(v)); })
@@ -177,6 +158,7 @@ const TClassInfo& TLumivor::StaticClass() {
             .Event<TNotifyEvent>("OnBalloonShow", [](C& c) -> TNotifyEvent& { return c.OnBalloonShow; })
             .Event<TNotifyEvent>("OnBalloonClick", [](C& c) -> TNotifyEvent& { return c.OnBalloonClick; })
             .Event<TBalloonCloseEvent>("OnBalloonClose", [](C& c) -> TBalloonCloseEvent& { return c.OnBalloonClose; })
+            .Event<TNotifyEvent>("OnTaskbarThemeChange", [](C& c) -> TNotifyEvent& { return c.OnTaskbarThemeChange; })
             .Build();
     return info;
 }
@@ -226,7 +208,12 @@ TLumivor::~TLumivor() {
 
 void TLumivor::Loaded() {
     TComponent::Loaded();
-    if (FActive && !IsDesigning()) Activate();
+    // An icon the reading already added is brought up to date, not removed and added again: without a
+    // window manager, Wine's standalone tray waits two seconds for each icon window it takes down.
+    if (FActive && !IsDesigning()) {
+        if (FIconAdded) ChangeIcon();
+        else Activate();
+    }
     if (FHideOnTaskbar) Application->SetShowMainForm(false);
 }
 
@@ -299,13 +286,9 @@ TNotifyIconData& TLumivor::NotifyRecord() {
     return *FNotifyData;
 }
 
-BOOL TLumivor::Notify(DWORD Operation) {
-    return win::Shell_NotifyIconA(Operation, reinterpret_cast<PNOTIFYICONDATAA>(&NotifyRecord()));
-}
-
 void TLumivor::UpdateNotifyData() {
     TNotifyIconData& record = NotifyRecord();
-    record.cbSize = IsFileVersionNewer(ShellLibrary, 5, 0, 0, 0) ? NotifyDataSizeV5 : NotifyDataSizeOld;
+    record.cbSize = Shell().RecordSize();
     record.hWnd = WindowHandle();
     record.uFlags = FBalloonText.empty() && !FHidingBalloon ? (NIF_MESSAGE | NIF_ICON | NIF_TIP)
                                                             : (NIF_MESSAGE | NIF_ICON | NIF_INFO);
@@ -327,44 +310,41 @@ void TLumivor::Activate() {
     if (!icon || icon->Empty()) return;
     FButtonsDown = {};
     UpdateNotifyData();
-    FIconAdded = Notify(NIM_ADD) != FALSE;
-    if (FIconAdded && GetShortHint(FHint).empty()) Notify(NIM_MODIFY);
+    FIconAdded = Shell().Add(NotifyRecord());
+    if (FIconAdded && GetShortHint(FHint).empty()) Shell().Modify(NotifyRecord());
     if (FIconAdded) RequestVersion4();
+    if (FIconAdded) FKnownTheme = ReadTaskbarTheme();
     if (FIconAdded) ResumeHeldAnimation();
-}
-
-// The record's time field is the version for this one call.
-BOOL TLumivor::NotifyVersion(UINT Version) {
-    TNotifyIconData& record = NotifyRecord();
-    const std::uint32_t timeout = record.uTimeout;
-    record.uTimeout = Version;
-    const BOOL agreed = Notify(TrayOpSetVersion);
-    record.uTimeout = timeout;
-    return agreed;
 }
 
 // The shell's version-4 callbacks, for an icon in the tray of a shell that knows the long record.
 void TLumivor::RequestVersion4() {
     FShellVersion4 = false;
     if (!FNotifyVersion4 || !FIconAdded || NotifyData().cbSize < NotifyDataSizeV5) return;
-    FShellVersion4 = NotifyVersion(TrayVersion4) != FALSE;
+    FShellVersion4 = Shell().SetVersion(NotifyRecord(), TrayVersion4);
 }
 
 void TLumivor::SetNotifyVersion4(bool Value) {
     if (Value == FNotifyVersion4) return;
     FNotifyVersion4 = Value;
+    if (FShell) FShell->SetWantVersion4(Value);
     if (Value) {
         RequestVersion4();
+        // A Vista shell hides a version-4 icon's tip unless a record says NIF_SHOWTIP.
+        if (FShellVersion4 && Shell().Level() == TShellLevel::Vista) {
+            UpdateNotifyData();
+            Shell().Modify(NotifyRecord());
+        }
     } else if (FShellVersion4) {
         FShellVersion4 = false;
-        NotifyVersion(0);  // back to the callbacks of old
+        Shell().SetVersion(NotifyRecord(), 0);  // back to the callbacks of old
     }
 }
 
 void TLumivor::Deactivate() {
-    // Without its window the component never had an icon in the tray (the shell knows an icon by
-    // its window), and a designer frees thousands of such components: no call to the shell.
-    if (FWindowHandle) Notify(NIM_DELETE);
+    // No call for an icon that is not in the tray: a designer frees thousands of components that
+    // never had one, and a shell asked to delete what it does not hold only complains.
+    if (FShell) FShell->Delete(NotifyRecord());
     FIconAdded = false;
     FButtonsDown = {};
     FShellVersion4 = false;  // an icon added anew starts with the callbacks of old
@@ -378,7 +358,7 @@ void TLumivor::ChangeIcon() {
         TIcon* icon = GetActiveIcon();
         if (icon && !icon->Empty()) {
             UpdateNotifyData();
-            Notify(NIM_MODIFY);
+            Shell().Modify(NotifyRecord());
         } else {
             Deactivate();
         }
@@ -446,6 +426,7 @@ void TLumivor::TaskbarCreated() {
     // The new shell knows nothing of the icon: the same record goes to it again. An icon that no
     // shell took (a program started before the taskbar) goes to the new one too. Activate removes
     // first, so a message sent while the shell still holds the icon leaves it there once.
+    if (FShell) FShell->TaskbarCreated();  // the new taskbar may be another shell: its version is asked again
     const TIcon* icon = GetActiveIcon();
     const bool refused = FActive && !IsDesigning() && icon && !icon->Empty();
     if (FIconAdded || refused) Activate();
@@ -483,6 +464,7 @@ void TLumivor::WndProc(TMessage& Message) {
             TaskbarCreated();
         } else if (Message.Msg == win::WmDpiChanged || Message.Msg == WM_SETTINGCHANGE) {
             IconMetricsChanged(Message.Msg, Message.WParam);
+            if (Message.Msg == WM_SETTINGCHANGE) SettingChanged(Message.LParam);
             Message.Result = win::DefWindowProcA(FWindowHandle.get(), Message.Msg, Message.WParam, Message.LParam);
         } else {
             Message.Result = win::DefWindowProcA(FWindowHandle.get(), Message.Msg, Message.WParam, Message.LParam);
@@ -513,10 +495,11 @@ bool TLumivor::DispatchVersion4(UINT Event, POINT At) {
     switch (Event) {
     case TrayNotifySelect: DoClick(mbLeft, CurrentShiftState() + ssLeft, At.x, At.y); return true;
     case TrayNotifyKeySelect: DoClick(mbLeft, CurrentShiftState(), At.x, At.y); return true;
-    case WM_CONTEXTMENU: DoClick(mbRight, CurrentShiftState() + ssRight, At.x, At.y); return true;
+    case WM_CONTEXTMENU: ContextMenuFromShell(At); return true;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
         const TMouseButton button = Event == WM_LBUTTONUP ? mbLeft : mbRight;
+        FRightReleased = button == mbRight;
         POINT p{};
         win::GetCursorPos(&p);
         const TShiftState shift = CurrentShiftState() + (button == mbLeft ? ssLeft : ssRight);
@@ -526,6 +509,17 @@ bool TLumivor::DispatchVersion4(UINT Event, POINT At) {
     }
     default: return false;
     }
+}
+
+// The version-4 context menu. After a right release it is the mouse's; otherwise the keyboard asked
+// for it (the menu key, Shift+F10), and a menu that then closes without a command hands the keyboard's
+// focus back to the tray, where the user was.
+void TLumivor::ContextMenuFromShell(POINT At) {
+    const bool fromKeyboard = !std::exchange(FRightReleased, false);
+    const std::shared_ptr<bool> alive = AliveToken();
+    FMenuCancelled = false;
+    DoClick(mbRight, CurrentShiftState() + ssRight, At.x, At.y);
+    if (*alive && fromKeyboard && std::exchange(FMenuCancelled, false) && FShell) FShell->SetFocus();
 }
 
 // The shell's news of its balloon. Only a balloon the shell said it shows can close, and once: a
@@ -649,6 +643,7 @@ bool TLumivor::CheckMenuPopup(int X, int Y) {
     } guard{refocus};
     FPopupMenu->OnCloseUp = refocus;
     FPopupMenu->Popup(X, Y);
+    FMenuCancelled = *alive && FPopupMenu && !FPopupMenu->LastPopupChoseCommand();
     return true;
 }
 

@@ -4,16 +4,17 @@
 /// and balloon tips; and the shell's record it fills.
 #pragma once
 #include <windows.h>
-#include <shellapi.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "iconlist/ZolvaIconList.h"
-#include "tray/BalloonHintFlags.h"
+#include "balloon/BalloonRequest.h"
+#include "tray/ShellVersion.h"
 #include "vcl/Classes.h"
 #include "vcl/MouseEvents.h"
 #include "vcl/IconGraphic.h"
@@ -21,120 +22,20 @@
 #include "vcl/win/Menus.h"
 #include "vcl/win/MessageWindow.h"
 
-/// The shell's notification record in its shell-version-5 ANSI layout: 488 bytes on 32-bit Windows,
-/// the same fields at their 64-bit offsets (504 bytes) on 64-bit. The Windows headers' NOTIFYICONDATAA
-/// is a later, larger layout; the shell reads only cbSize bytes of this. The component fills it
-/// (UpdateNotifyData); the fields are Windows' own, see NOTIFYICONDATA in Windows' documentation.
-struct TNotifyIconData {
-    ///@{
-    /// A field of Windows' NOTIFYICONDATA, at its offset there: cbSize bytes are read, the strings
-    /// are NUL-terminated UTF-8 within their arrays (a tip of 127 bytes, a text of 255, a title of 63).
-    std::uint32_t cbSize;
-    HWND hWnd;
-    std::uint32_t uID;
-    std::uint32_t uFlags;
-    std::uint32_t uCallbackMessage;
-    HICON hIcon;
-    char szTip[128];
-    std::uint32_t dwState;
-    std::uint32_t dwStateMask;
-    char szInfo[256];
-    std::uint32_t uTimeout;
-    char szInfoTitle[64];
-    std::uint32_t dwInfoFlags;
-    ///@}
-};
-
-/// The larger record of later shells: the same fields, then an icon's GUID and the balloon's own icon.
-/// Sent only for a balloon that brings an icon of its own; the component's record stays the one above.
-struct TNotifyIconDataVista {
-    ///@{
-    /// The smaller record, then the fields of Windows' NOTIFYICONDATA that follow it there.
-    TNotifyIconData V5;
-    GUID guidItem;
-    HICON hBalloonIcon;
-    ///@}
-};
-static_assert(offsetof(TNotifyIconDataVista, guidItem) == sizeof(TNotifyIconData));
-static_assert(sizeof(void*) != 4 || sizeof(TNotifyIconDataVista) == 508);
-static_assert(sizeof(void*) != 4 || offsetof(TNotifyIconDataVista, hBalloonIcon) == 504);
+/// The shell record (its layouts are tray/ShellIcon.h's) and the object that speaks the shell's protocol.
+struct TNotifyIconData;
+class TShellIcon;
 
 /// The message through which the shell reports mouse activity over the icon (in the WM_APP range).
 inline constexpr UINT WM_TRAYNOTIFY = 45156;
-///@{
-/// Record sizes as the shell of this architecture knows them: the first six fields and a 64-byte tip
-/// for old shells, the whole record for newer ones.
-#ifdef _WIN64
-inline constexpr std::uint32_t NotifyDataSizeOld = 104;
-inline constexpr std::uint32_t NotifyDataSizeV5 = 504;
-#else
-inline constexpr std::uint32_t NotifyDataSizeOld = 88;
-inline constexpr std::uint32_t NotifyDataSizeV5 = 488;
-#endif
-///@}
 
-// The record is the platform's own, field for field, up to dwInfoFlags.
-#define LUMIVOR_SAME_OFFSET(Field) \
-    static_assert(offsetof(TNotifyIconData, Field) == offsetof(NOTIFYICONDATAA, Field), #Field)
-LUMIVOR_SAME_OFFSET(hWnd);
-LUMIVOR_SAME_OFFSET(uID);
-LUMIVOR_SAME_OFFSET(uFlags);
-LUMIVOR_SAME_OFFSET(uCallbackMessage);
-LUMIVOR_SAME_OFFSET(hIcon);
-LUMIVOR_SAME_OFFSET(szTip);
-LUMIVOR_SAME_OFFSET(dwState);
-LUMIVOR_SAME_OFFSET(dwStateMask);
-LUMIVOR_SAME_OFFSET(szInfo);
-LUMIVOR_SAME_OFFSET(uTimeout);
-LUMIVOR_SAME_OFFSET(szInfoTitle);
-LUMIVOR_SAME_OFFSET(dwInfoFlags);
-#undef LUMIVOR_SAME_OFFSET
-static_assert(sizeof(TNotifyIconData) == NOTIFYICONDATAA_V2_SIZE);
-static_assert(NotifyDataSizeV5 == NOTIFYICONDATAA_V2_SIZE);
-static_assert(NotifyDataSizeOld == NOTIFYICONDATAA_V1_SIZE);
-// And the numbers themselves, so that a header that moved a field is noticed too.
-#ifdef _WIN64
-static_assert(sizeof(void*) == 8);
-static_assert(offsetof(TNotifyIconData, hWnd) == 8 && offsetof(TNotifyIconData, uID) == 16);
-static_assert(offsetof(TNotifyIconData, uFlags) == 20 && offsetof(TNotifyIconData, uCallbackMessage) == 24);
-static_assert(offsetof(TNotifyIconData, hIcon) == 32 && offsetof(TNotifyIconData, szTip) == 40);
-static_assert(offsetof(TNotifyIconData, dwState) == 168 && offsetof(TNotifyIconData, dwStateMask) == 172);
-static_assert(offsetof(TNotifyIconData, szInfo) == 176 && offsetof(TNotifyIconData, uTimeout) == 432);
-static_assert(offsetof(TNotifyIconData, szInfoTitle) == 436 && offsetof(TNotifyIconData, dwInfoFlags) == 500);
-#else
-static_assert(sizeof(void*) == 4);
-static_assert(offsetof(TNotifyIconData, hWnd) == 4 && offsetof(TNotifyIconData, uID) == 8);
-static_assert(offsetof(TNotifyIconData, uFlags) == 12 && offsetof(TNotifyIconData, uCallbackMessage) == 16);
-static_assert(offsetof(TNotifyIconData, hIcon) == 20 && offsetof(TNotifyIconData, szTip) == 24);
-static_assert(offsetof(TNotifyIconData, dwState) == 152 && offsetof(TNotifyIconData, dwStateMask) == 156);
-static_assert(offsetof(TNotifyIconData, szInfo) == 160 && offsetof(TNotifyIconData, uTimeout) == 416);
-static_assert(offsetof(TNotifyIconData, szInfoTitle) == 420 && offsetof(TNotifyIconData, dwInfoFlags) == 484);
-#endif
+/// The taskbar's colours as the user chose them (the "SystemUsesLightTheme" setting of Windows 10 and
+/// later): light, dark, or unknown where the setting does not exist.
+enum class TTaskbarTheme : std::uint8_t { ttUnknown, ttLight, ttDark };
+using enum TTaskbarTheme;
 
-inline constexpr std::uint32_t NotifyDataSizeVista = sizeof(TNotifyIconDataVista);  ///< 508 on 32-bit, 528 on 64-bit
-
-// What the shell's callback carries in lParam besides mouse messages (the NIN_ values), and the
-// request for version-4 callbacks, in the Windows API's numbers.
-inline constexpr UINT TrayNotifySelect = WM_USER;            ///< NIN_SELECT
-inline constexpr UINT TrayNotifyKeySelect = WM_USER + 1;     ///< NIN_KEYSELECT
-inline constexpr UINT TrayNotifyBalloonShow = WM_USER + 2;   ///< NIN_BALLOONSHOW
-inline constexpr UINT TrayNotifyBalloonHide = WM_USER + 3;   ///< NIN_BALLOONHIDE
-inline constexpr UINT TrayNotifyBalloonTimeout = WM_USER + 4;  ///< NIN_BALLOONTIMEOUT
-inline constexpr UINT TrayNotifyBalloonClick = WM_USER + 5;  ///< NIN_BALLOONUSERCLICK
-inline constexpr DWORD TrayOpSetVersion = 4;                 ///< NIM_SETVERSION
-inline constexpr UINT TrayVersion4 = 4;                      ///< NOTIFYICON_VERSION_4
-// Balloon flags beside the icon kind (dwInfoFlags).
-inline constexpr std::uint32_t BalloonIconUser = 4;          ///< NIIF_USER
-inline constexpr std::uint32_t BalloonNoSound = 0x10;        ///< NIIF_NOSOUND
-inline constexpr std::uint32_t BalloonLargeIcon = 0x20;      ///< NIIF_LARGE_ICON
-inline constexpr std::uint32_t BalloonRespectQuietTime = 0x80;  ///< NIIF_RESPECT_QUIET_TIME
-
-/// What a balloon may ask beyond its icon kind. A shell draws it large, silently, or not at all while
-/// the user is in quiet time; the drawn balloon is silent anyway and ignores the other two.
-enum class TBalloonOption : std::uint8_t { boLargeIcon, boNoSound, boRespectQuietTime };
-using enum TBalloonOption;
-/// A set of TBalloonOption, for ShowBalloon.
-using TBalloonOptions = TSet<TBalloonOption, std::uint8_t>;
+/// Reads the user's taskbar theme now.
+TTaskbarTheme ReadTaskbarTheme();
 
 /// OnBalloonClose: the component, and why its balloon went away.
 using TBalloonCloseEvent = TEvent<void(TObject* Sender, TBalloonCloseReason Reason)>;
@@ -142,11 +43,6 @@ using TBalloonCloseEvent = TEvent<void(TObject* Sender, TBalloonCloseReason Reas
 /// Buttons pressed over the icon whose release has not been seen; bit n is TMouseButton n.
 using TMouseButtons = TSet<TMouseButton, std::uint8_t>;
 
-
-/// True exactly when the file's fixed file version is greater than Major.Minor.Release.Build; false
-/// also when the file or its version cannot be read. The component asks it of SHELL32.DLL.
-bool IsFileVersionNewer(const std::string& FileName, std::uint16_t Major, std::uint16_t Minor,
-                        std::uint16_t Release, std::uint16_t Build);
 
 /// The modifier keys held down now (shift, ctrl, alt; never mouse buttons).
 TShiftState CurrentShiftState();
@@ -197,12 +93,14 @@ public:
     /// A balloon tip beside the icon for Timeout seconds: drawn by the shell when it can, otherwise
     /// a window of the component's own, placed by finding the icon on the taskbar. Text is cut at 255
     /// bytes, Title at 63 (UTF-8, whole characters). The shell keeps a balloon 10 to 30 s whatever it
-    /// is asked; the drawn one stays Timeout limited to 10..60 s. Needs the icon in the tray: without
-    /// it the shell shows nothing. Returns at once; OnBalloonShow and OnBalloonClose tell what follows.
-    void ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+    /// is asked; the drawn one stays Timeout limited to 10..60 s. Returns at once; OnBalloonShow and
+    /// OnBalloonClose tell what follows. True when the shell took the balloon, or the drawn one was
+    /// started; on the shell's path false when the icon is not in the tray or the shell refused it
+    /// (LastShellError says why), and for an empty text, which asks the shell for no balloon.
+    bool ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
                      std::int32_t Timeout);
     /// The same with options, and for bhfUser the icon to show (copied; null or empty shows none).
-    void ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+    bool ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
                      std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon = nullptr);
     /// Ends the component's balloon now, the shell's or the drawn ones; OnBalloonClose says bcrHidden.
     void HideBalloon();
@@ -293,6 +191,14 @@ public:
     bool MinimizeToTray() const { return FMinimizeToTray; }
     void SetMinimizeToTray(bool Value);
     ///@}
+    ///@{
+    /// The icon's identity with the shell, "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}", or empty (the
+    /// default: the icon is id 0 of the hidden window). With one the shell keeps the user's choice for
+    /// the icon (shown or in the overflow) across restarts. SetGuid raises EConvertError for a text that
+    /// is no GUID; an icon in the tray is removed and added again under the new identity.
+    const std::string& Guid() const { return FGuid; }
+    void SetGuid(const std::string& Value);
+    ///@}
 
     // Events: called on the GUI thread with the component as Sender, only when assigned. X and Y are
     // the cursor's position in screen pixels. An error a handler raises goes to Application->HandleException.
@@ -312,6 +218,8 @@ public:
     TNotifyEvent OnBalloonClick;
     /// The balloon went away, once per balloon shown, with the reason.
     TBalloonCloseEvent OnBalloonClose;
+    /// The taskbar turned light or dark (the system's "ImmersiveColorSet" change, with another theme).
+    TNotifyEvent OnTaskbarThemeChange;
 
     // What a test or a derived class may look at.
     /// The hidden window that receives the shell's messages. A component made in the designing
@@ -319,6 +227,15 @@ public:
     HWND WindowHandle();
     /// True while the icon is in the tray (the shell accepted it and it was not removed since).
     bool IconAdded() const { return FIconAdded; }
+    /// The taskbar's theme now, so that a program can give the icon colours that show on it.
+    TTaskbarTheme TaskbarTheme() const { return ReadTaskbarTheme(); }
+    /// Where the icon is on the screen (in pixels, right and bottom exclusive): asked of the shell where
+    /// it can say (Windows 7 and later), else found by the tray probe on a shell with a notification
+    /// window. False when neither finds it (the icon is not in the tray, or the shell hides it).
+    bool IconRect(RECT& Rect);
+    /// The last shell call that was refused, named (a failed add, a refused balloon); empty when none
+    /// was since the icon was last added. A failed add is tried again when the taskbar is created anew.
+    std::string LastShellError() const;
     /// The record as last filled; all zeros before the first fill.
     const TNotifyIconData& NotifyData() const;
     /// The position in Icons of the frame shown (0 at every start and stop of the animation).
@@ -380,12 +297,11 @@ private:
     void DispatchMouse(LPARAM Message);
     void DispatchTrayNotify(WPARAM WParam, LPARAM LParam);
     bool DispatchVersion4(UINT Event, POINT At);
+    void ContextMenuFromShell(POINT At);
     void DispatchBalloonNotify(UINT Event);
     void RequestVersion4();
-    BOOL NotifyVersion(UINT Version);
     void CloseNativeBalloon(TBalloonCloseReason Reason);
     void HideNativeBalloon();
-    BOOL NotifyBalloonIcon();
     void StartTimerThread();
     void StopTimerThread();
     void ResumeHeldAnimation();
@@ -393,13 +309,13 @@ private:
     void TaskbarCreated();
     UINT ShellIconDpi();
     void IconMetricsChanged(UINT Message, WPARAM WParam);
+    void SettingChanged(LPARAM Area);
     void AnimationStep(WPARAM Generation);
-    BOOL Notify(DWORD Operation);
-    void ShowNativeBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
-                           std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon);
-    void ShowDrawnBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
-                          std::int32_t Timeout, const TIcon* BalloonIcon);
-    POINT LocateIcon(HWND NotifyWindow);
+    TShellIcon& Shell();
+    bool ShowNativeBalloon(const TBalloonRequest& Request);
+    bool ShowDrawnBalloon(const TBalloonRequest& Request);
+    std::optional<POINT> LocateIcon(HWND NotifyWindow);
+    POINT DrawnBalloonTarget();
     void ConnectDrawnBalloon(TBalloonHint& Balloon);
     TNotifyIconData& NotifyRecord();
     std::shared_ptr<bool> AliveToken();
@@ -413,6 +329,9 @@ private:
     // Made when the record is first filled or sent: a designer holds thousands of components that
     // never go to the shell, and this is most of each one's size.
     std::unique_ptr<TNotifyIconData> FNotifyData;
+    // The shell's side of the icon, made with the record.
+    std::unique_ptr<TShellIcon> FShell;
+    std::string FGuid;
     // The icon and the icon list are made when first asked for (Icon, Icons): most components in a
     // designer never touch either. A const component makes them too, and hands them out for change.
     mutable std::unique_ptr<TIcon> FIcon;
@@ -456,6 +375,12 @@ private:
     struct TTrayHider;
     std::unique_ptr<TTrayHider> FTrayHider;
     void UpdateTrayHider();
+    // The last version-4 callback was a right release: a context menu that follows is the mouse's.
+    bool FRightReleased = false;
+    // The menu CheckMenuPopup showed last closed without a command.
+    bool FMenuCancelled = false;
+    // The theme last seen, against which a settings change is compared; read when the icon is added.
+    TTaskbarTheme FKnownTheme = ttUnknown;
     // The shell's balloon: none, asked for (the shell has not said it shows it), or on screen. Closes
     // are reported for a balloon on screen only, each once.
     enum class TNativeBalloon : std::uint8_t { None, Requested, Shown };

@@ -8,13 +8,16 @@
 #include "balloon/BalonHnt.h"
 #include "tray/Lumivor.h"
 #include "tray/LumivorParts.h"
+#include "tray/ShellIcon.h"
 #include "utils/ZolvaUtils.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
-// How long the tray probe waits for the shell to take one mouse move; a shell answers at once.
+// How long the tray probe waits for the shell to take one mouse move (a shell answers at once), and
+// for all of them: a shell that answers each move slowly must not hold the program for long.
 constexpr UINT ProbeTimeoutMs = 500;
+constexpr DWORD ProbeBudgetMs = 500;
 } // namespace
 
 // ---- balloon tips
@@ -53,16 +56,16 @@ POINT DefaultBalloonTarget(HWND Taskbar) {
 
 } // namespace
 
-void TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+bool TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
                            std::int32_t Timeout) {
-    ShowBalloon(Text, Title, Flags, Timeout, {}, nullptr);
+    return ShowBalloon(Text, Title, Flags, Timeout, {}, nullptr);
 }
 
-void TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+bool TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
                            std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon) {
-    if (BalloonIcon && BalloonIcon->Empty()) BalloonIcon = nullptr;
-    if (IsFileVersionNewer(ShellLibrary, 5, 0, 0, 0)) ShowNativeBalloon(Text, Title, Flags, Timeout, Options, BalloonIcon);
-    else ShowDrawnBalloon(Text, Title, Flags, Timeout, BalloonIcon);
+    const TBalloonRequest request{Text, Title, Flags, Timeout, Options,
+                                  BalloonIcon && !BalloonIcon->Empty() ? BalloonIcon : nullptr};
+    return Shell().Level() != TShellLevel::Old ? ShowNativeBalloon(request) : ShowDrawnBalloon(request);
 }
 
 void TLumivor::HideBalloon() {
@@ -81,7 +84,7 @@ void TLumivor::HideNativeBalloon() {
     FHidingBalloon = true;
     FBalloonText.clear();
     UpdateNotifyData();
-    Notify(NIM_MODIFY);
+    Shell().Modify(NotifyRecord());
     CloseNativeBalloon(bcrHidden);
 }
 
@@ -104,97 +107,113 @@ std::uint32_t NativeBalloonFlags(TBalloonHintFlags Flags, TBalloonOptions Option
 
 } // namespace
 
-// A balloon with an icon of its own needs the larger record, whose last field carries the icon. A
-// shell that knows only the smaller one refuses it; the balloon then goes without the icon.
-BOOL TLumivor::NotifyBalloonIcon() {
-    TNotifyIconDataVista record{};
-    record.V5 = NotifyData();
-    record.V5.cbSize = NotifyDataSizeVista;
-    record.hBalloonIcon = Running().BalloonIcon->Handle();
-    if (win::Shell_NotifyIconA(NIM_MODIFY, reinterpret_cast<PNOTIFYICONDATAA>(&record))) return TRUE;
-    if (!FIconAdded) return FALSE;
-    NotifyRecord().dwInfoFlags &= ~std::uint32_t{0xF};  // the icon kind: none
-    return Notify(NIM_MODIFY);
-}
-
-void TLumivor::ShowNativeBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
-                                 std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon) {
+bool TLumivor::ShowNativeBalloon(const TBalloonRequest& Request) {
+    const bool hasText = !Request.Text.empty();
     // Without a text there is no balloon, and no icon of its own to send.
-    const bool userIcon = Flags == bhfUser && BalloonIcon && !Text.empty();
+    const bool userIcon = Request.Kind == bhfUser && Request.Icon && hasText;
     // A new balloon of the icon takes the place of the one on screen.
-    if (!Text.empty() && FNativeBalloon != TNativeBalloon::None) CloseNativeBalloon(bcrReplaced);
+    if (hasText && FNativeBalloon != TNativeBalloon::None) CloseNativeBalloon(bcrReplaced);
     // The text rides along in one call only, so later fills of the record show no balloon again.
     struct TClearText {
         std::string& Text;
         ~TClearText() { Text.clear(); }
     } clear{FBalloonText};
-    FBalloonText = Text;
-    FBalloonTitle = Title;
-    FBalloonFlags = NativeBalloonFlags(Flags, Options, userIcon);
+    FBalloonText = Request.Text;
+    FBalloonTitle = Request.Title;
+    FBalloonFlags = NativeBalloonFlags(Request.Kind, Request.Options, userIcon);
     // In milliseconds, held at what the record's field can carry: no seconds count wraps into a short
     // or a negative time (the shell limits the time it shows a balloon in any case).
-    FBalloonTimeout = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(std::int64_t(Timeout) * 1000, 0, std::numeric_limits<std::int32_t>::max()));
+    FBalloonTimeout = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::int64_t(Request.Timeout) * 1000, 0, std::numeric_limits<std::int32_t>::max()));
     UpdateNotifyData();
-    BOOL sent = FALSE;
+    bool sent = false;
     if (userIcon && NotifyData().cbSize >= NotifyDataSizeV5) {
         // Kept until the next balloon: the shell may draw it some time from now.
         TRunState& running = Running();
         running.BalloonIcon = std::make_unique<TIcon>();
-        running.BalloonIcon->Assign(BalloonIcon);
-        sent = NotifyBalloonIcon();
+        running.BalloonIcon->Assign(Request.Icon);
+        sent = Shell().Modify(NotifyRecord(), running.BalloonIcon->Handle());
     } else {
-        sent = Notify(NIM_MODIFY);
+        sent = Shell().Modify(NotifyRecord());
     }
-    if (sent && !Text.empty()) FNativeBalloon = TNativeBalloon::Requested;
+    if (sent && hasText) FNativeBalloon = TNativeBalloon::Requested;
+    return sent && hasText;
 }
 
 // The icon's first pixel on the screen, column by column from the notification window's left and
 // each column from the top: the shell answers a mouse move over the icon with its callback, which
 // reaches the hidden window while the move is waited for (messages sent to this thread are served
-// meanwhile). The window's upper left corner when none hits, and also when the shell does not answer
-// a move in time: a hung shell costs one timeout, not the program.
-POINT TLumivor::LocateIcon(HWND NotifyWindow) {
+// meanwhile). Nothing when none hits, and also when the shell does not answer a move in time or the
+// whole probe runs past its budget: a slow or hung shell costs a fraction of a second, not the program.
+std::optional<POINT> TLumivor::LocateIcon(HWND NotifyWindow) {
     RECT r{};
     win::GetWindowRect(NotifyWindow, &r);
-    POINT target{r.left, r.top};
     struct TEndProbe {
         bool& Locating;
         ~TEndProbe() { Locating = false; }
     } endProbe{FLocating};
     FLocated = false;
     FLocating = true;
+    const ULONGLONG start = win::GetTickCount64();
     for (LONG x = r.left; x <= r.right; ++x) {
         for (LONG y = r.top; y <= r.bottom; ++y) {
+            const auto spent = static_cast<DWORD>(win::GetTickCount64() - start);
+            if (spent >= ProbeBudgetMs) return std::nullopt;
             const auto point = (static_cast<std::uint32_t>(y - r.top) << 16) | static_cast<std::uint32_t>(x - r.left);
             DWORD_PTR result = 0;
+            const UINT wait = std::min<UINT>(ProbeTimeoutMs, ProbeBudgetMs - spent);
             const bool answered = win::SendMessageTimeoutA(NotifyWindow, WM_MOUSEMOVE, 0, static_cast<LPARAM>(point),
-                                                           SMTO_NORMAL | SMTO_ABORTIFHUNG, ProbeTimeoutMs, &result) != 0;
-            if (FLocated) return {x, y};  // the callback came, even if the answer to the move did not
-            if (!answered) return target;
+                                                           SMTO_NORMAL | SMTO_ABORTIFHUNG, wait, &result) != 0;
+            if (FLocated) return POINT{x, y};  // the callback came, even if the answer to the move did not
+            if (!answered) return std::nullopt;
         }
     }
-    return target;
+    return std::nullopt;
 }
 
-void TLumivor::ShowDrawnBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
-                                std::int32_t Timeout, const TIcon* BalloonIcon) {
+bool TLumivor::IconRect(RECT& Rect) {
+    if (!FIconAdded) return false;
+    if (Shell().GetRect(Rect)) return true;
+    HWND notifyWindow = FindTrayNotifyWindow(win::FindWindowA("Shell_TrayWnd", nullptr));
+    if (!notifyWindow) return false;
+    const std::optional<POINT> hit = LocateIcon(notifyWindow);
+    if (!hit) return false;
+    // The probe finds the icon's first pixel; the icon is a small icon from there.
+    Rect = {hit->x, hit->y, hit->x + win::GetSystemMetrics(SM_CXSMICON), hit->y + win::GetSystemMetrics(SM_CYSMICON)};
+    return true;
+}
+
+// Where the drawn balloon points: the icon's place as the shell tells it, else as the probe finds it;
+// the notification window's upper left corner when the probe finds nothing; without such a window,
+// the taskbar's notification corner.
+POINT TLumivor::DrawnBalloonTarget() {
+    RECT icon{};
+    if (FIconAdded && Shell().GetRect(icon)) return {icon.left, icon.top};
     HWND taskbar = win::FindWindowA("Shell_TrayWnd", nullptr);
     HWND notifyWindow = FindTrayNotifyWindow(taskbar);
-    const POINT target = notifyWindow ? LocateIcon(notifyWindow) : DefaultBalloonTarget(taskbar);
+    if (!notifyWindow) return DefaultBalloonTarget(taskbar);
+    if (const std::optional<POINT> hit = LocateIcon(notifyWindow)) return *hit;
+    RECT r{};
+    win::GetWindowRect(notifyWindow, &r);
+    return {r.left, r.top};
+}
+
+bool TLumivor::ShowDrawnBalloon(const TBalloonRequest& Request) {
+    const POINT target = DrawnBalloonTarget();
     TBalloonHint* balloon = New<TBalloonHint>();  // frees itself when its time is over
-    balloon->Title = Title;
-    balloon->Text = Text;
-    balloon->Flags = Flags;
-    balloon->Duration = std::clamp(Timeout, 10, 60) * 1000;
+    balloon->Title = Request.Title;
+    balloon->Text = Request.Text;
+    balloon->Flags = Request.Kind;
+    balloon->Duration = std::clamp(Request.Timeout, 10, 60) * 1000;
     balloon->X = target.x + balloon_geometry::TipIntoIcon;
     balloon->Y = target.y;
-    if (Flags == bhfUser && BalloonIcon) {
+    if (Request.Kind == bhfUser && Request.Icon) {
         balloon->UserIcon = std::make_unique<TIcon>();
-        balloon->UserIcon->Assign(BalloonIcon);
+        balloon->UserIcon->Assign(Request.Icon);
     }
     ConnectDrawnBalloon(*balloon);
     balloon->Show();
+    return true;
 }
 
 // The balloon's news reaches the component's events while both live.

@@ -10,9 +10,6 @@
 #include "tray/Lumivor.h"
 #include "vcl/win/Application.h"
 
-// The library whose version tells what the shell can do.
-inline constexpr const char* ShellLibrary = "SHELL32.DLL";
-
 // What the component's drawn balloons reach it through. Used on the GUI thread only; the component
 // lets go of it when it is destroyed, and the balloons left on screen raise nothing after that.
 struct TDrawnBalloonLink {

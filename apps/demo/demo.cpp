@@ -5,7 +5,8 @@
 // shows a balloon tip beside the icon at start (from a form file: its caption and the tray icon's
 // hint after the "|"), and with --drawn too its balloons are the component's own drawn ones, as on a
 // shell that cannot draw balloons; with --version4 the component asks the shell for its version-4
-// callbacks (selections, the context menu at the shell's point).
+// callbacks (selections, the context menu at the shell's point). On a light taskbar the icon is a dark
+// one, on a dark taskbar a light one, switched as the user switches (OnTaskbarThemeChange).
 #include <windows.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "apps/EventLog.h"
 #include "package/LumivorPkg.h"
@@ -22,6 +24,7 @@
 #include "vcl/win/Application.h"
 #include "vcl/win/Forms.h"
 #include "vcl/win/Menus.h"
+#include "vcl/Streams.h"
 #include "vcl/win/ResourceStream.h"
 #include "vcl/win/StdCtrls.h"
 #include "vcl/win/WinApi.h"
@@ -234,6 +237,35 @@ const TClassInfo& TMainForm::StaticClass() {
     return info;
 }
 
+// An icon of one colour (0xAARRGGBB), 16 x 16 pixels at 32 bits, made as an icon file's bytes.
+std::unique_ptr<TIcon> PlainIcon(std::uint32_t Argb) {
+    constexpr std::uint32_t Side = 16, Pixels = Side * Side * 4, Mask = Side * 4, ImageSize = 40 + Pixels + Mask;
+    std::vector<std::uint8_t> b;
+    auto put = [&b](std::uint32_t Value, int Bytes) {
+        for (int i = 0; i < Bytes; ++i) b.push_back(static_cast<std::uint8_t>(Value >> (8 * i)));
+    };
+    put(0, 2), put(1, 2), put(1, 2);                                        // the directory: one icon
+    put(Side, 1), put(Side, 1), put(0, 2), put(1, 2), put(32, 2), put(ImageSize, 4), put(22, 4);
+    put(40, 4), put(Side, 4), put(Side * 2, 4), put(1, 2), put(32, 2);    // BITMAPINFOHEADER
+    for (int i = 0; i < 5; ++i) put(i == 1 ? Pixels + Mask : 0, 4);
+    put(0, 4);
+    for (std::uint32_t i = 0; i < Side * Side; ++i) put(Argb, 4);
+    b.insert(b.end(), Mask, 0);                                             // the mask: all opaque
+    TReadOnlyMemoryStream stream(b.data(), static_cast<std::int64_t>(b.size()));
+    auto icon = std::make_unique<TIcon>();
+    icon->LoadFromStream(stream);
+    return icon;
+}
+
+// The icon that shows on the taskbar's theme: dark on a light taskbar, light on a dark one, the
+// form's own where the theme is not known.
+void ShowThemeIcon(TLumivor& Tray, const TIcon& FormIcon) {
+    const TTaskbarTheme theme = Tray.TaskbarTheme();
+    Log.Line(theme == ttLight ? "taskbar light" : theme == ttDark ? "taskbar dark" : "taskbar theme unknown");
+    if (theme == ttUnknown) Tray.SetIcon(&FormIcon);
+    else Tray.SetIcon(PlainIcon(theme == ttLight ? 0xFF202060 : 0xFFFFE080).get());
+}
+
 constexpr const char* BalloonTitle = "Lumivor demo";
 constexpr const char* BalloonText = "The tray icon has something to say";
 
@@ -264,8 +296,17 @@ int main(int argc, char** argv) {
             form->Tray1->SetNotifyVersion4(true);
             Log.Line(form->Tray1->ShellVersion4() ? "version 4" : "version 4 refused");
         }
+        if (TLumivor* tray = form->Tray1) {
+            auto formIcon = std::make_shared<TIcon>();
+            formIcon->Assign(tray->Icon());
+            tray->OnTaskbarThemeChange = [tray, formIcon](TObject*) { ShowThemeIcon(*tray, *formIcon); };
+            if (tray->TaskbarTheme() != ttUnknown) ShowThemeIcon(*tray, *formIcon);
+        }
         if (form->Tray1)
             Log.Line(Format("tray window %08X", unsigned(reinterpret_cast<UINT_PTR>(form->Tray1->WindowHandle()))));
+        if (form->Tray1)
+            Log.Line(form->Tray1->IconAdded() ? std::string("icon added")
+                                              : "icon not added: " + form->Tray1->LastShellError());
         Log.Line("started");
         if (balloon && form->Tray1) {
             // A form of one's own says what its balloon says: the form's caption as the title,

@@ -103,6 +103,8 @@ TFastClock::TFastClock(DWORD Speed, DWORD Start)
 
 DWORD TFastClock::Now() const { return FStart + (GetTickCount() - FRealStart) * FSpeed; }
 
+TProbeClock::TProbeClock() : FTick(win::Calls().GetTickCount64, [this] { return Now; }) {}
+
 TWaitCounter::TWaitCounter()
     : FWait(win::Calls().WaitForSingleObject, [this](HANDLE h, DWORD ms) {
           ++Count;

@@ -60,6 +60,17 @@ private:
     win::TScopedCall<DWORD(HANDLE, DWORD)> FWait;
 };
 
+// The clock the tray probe holds its budget by (GetTickCount64), standing still until a test moves it:
+// the probe's path over the stand-in then never depends on how loaded the machine is.
+class TProbeClock {
+public:
+    TProbeClock();
+    ULONGLONG Now = 5000000;
+
+private:
+    win::TScopedCall<ULONGLONG()> FTick;
+};
+
 // Counts waits on the balloon's event and passes them on.
 class TWaitCounter {
 public:

@@ -8,6 +8,7 @@ namespace {
 
 // A component on an old shell (its balloons are drawn) and the balloon events it raised.
 struct TDrawnTray {
+    TProbeClock Clock;
     TOldShellLibrary Library;
     std::unique_ptr<TLumivor> Tray = std::make_unique<TLumivor>(nullptr);
     std::unique_ptr<TIcon> Icon = ColourIcon(0xFF20A020);

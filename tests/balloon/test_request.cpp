@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "tests/balloon/rig.h"
+#include "tests/tray/new_shell.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ private:
 
 // A component with its icon in the (stand-in) tray, and a count of the mouse-move events it raised.
 struct TTrayOnOldShell {
+    TProbeClock Clock;
     TOldShellLibrary Library;
     TShellTarget ShellTarget;
     TLumivor Tray{nullptr};
@@ -130,6 +132,64 @@ TEST(DrawnBalloon, DisabledComponentProbesTheWholeWindowAndPointsAtItsCorner) {
     EXPECT_EQ(moves.Moves.back(), 28 * 65536 + 100) << "the last point is one past the bottom right";
     EXPECT_EQ(p.x, 610);
     EXPECT_EQ(p.y, 440);
+}
+
+// A shell that takes 50 ms for each mouse move: the probe stops within its budget of half a second
+// and the balloon points at the notification window's corner, as for a probe that found nothing.
+TEST(DrawnBalloon, ASlowShellCostsTheProbeItsBudgetOnly) {
+    TOldShell shell(WorkedNotify, WorkedSpot);
+    TTrayOnOldShell t;
+    t.Tray.SetEnabled(false);  // the icon is never found: the whole window would be probed
+    int moves = 0;
+    win::TScopedCall slow(win::Calls().SendMessageTimeoutA,
+                          [&](HWND w, UINT m, WPARAM wp, LPARAM lp, UINT flags, UINT timeout, PDWORD_PTR result) {
+                              if (m == WM_MOUSEMOVE) {
+                                  ++moves;
+                                  t.Clock.Now += 50;
+                              }
+                              return win::RealCalls().SendMessageTimeoutA(w, m, wp, lp, flags, timeout, result);
+                          });
+    const POINT p = t.Show();
+    EXPECT_EQ(moves, 10) << "500 ms at 50 ms a move";
+    EXPECT_EQ(p.x, 610);
+    EXPECT_EQ(p.y, 440);
+}
+
+// IconRect: the shell's answer where it has one (Windows 7 and later), and then the drawn balloon
+// points there without a probe; the probe's hit otherwise; nothing for an icon not in the tray.
+TEST(DrawnBalloon, IconRectAndTheBalloonTakeTheShellsRectangleOrTheProbesHit) {
+    {
+        TProbeClock clock;
+        TNewShell shell("v5.0.0.0.dll");  // a library that reads as old: the balloon is drawn
+        TLumivor tray(nullptr);
+        RECT r{};
+        EXPECT_FALSE(tray.IconRect(r)) << "not in the tray";
+        auto icon = ColourIcon(0xFF20A020);
+        tray.SetIcon(icon.get());
+        ASSERT_TRUE(tray.IconRect(r));
+        EXPECT_EQ(r.left, 780);
+        EXPECT_EQ(r.top, 580);
+        EXPECT_EQ(r.right, 800);
+        EXPECT_EQ(r.bottom, 600);
+        TMoveRecorder moves;
+        tray.ShowBalloon("The balloon's text", "Title", bhfInfo, 10);
+        ASSERT_TRUE(PumpUntil([] { return !ShownBalloons().empty(); }));
+        const POINT p = BalloonPoint(ShownBalloons().back());
+        EXPECT_EQ(p.x, 790);
+        EXPECT_EQ(p.y, 580);
+        EXPECT_TRUE(moves.Moves.empty()) << "no probe where the shell says";
+        CloseBalloonHints();
+    }
+    TOldShell shell(WorkedNotify, WorkedSpot);
+    TTrayOnOldShell t;
+    RECT r{};
+    ASSERT_TRUE(t.Tray.IconRect(r));
+    EXPECT_EQ(r.left, 610);
+    EXPECT_EQ(r.top, 443);
+    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYSMICON));
+    t.Tray.SetEnabled(false);  // the probe finds nothing
+    EXPECT_FALSE(t.Tray.IconRect(r));
 }
 
 TEST(DrawnBalloon, ClassNameThatDiffersInCaseIsNotTheNotificationWindow) {

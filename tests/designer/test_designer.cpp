@@ -230,6 +230,7 @@ TEST_F(Designer, InspectorShowsPublishedPropertiesInDeclaredOrder) {
         {"Enabled", "True"},
         {"Hint", "Lumivor demo|Right-click the icon for its menu"},
         {"HideOnTaskbar", "False"},
+        {"Guid", ""},
         {"Icon", "(TIcon)"},
         {"Icons", "(TZolvaIconList)"},
         {"Animated", "False"},
@@ -247,6 +248,7 @@ TEST_F(Designer, InspectorShowsPublishedPropertiesInDeclaredOrder) {
         {"OnBalloonShow", "Tray1BalloonShow"},
         {"OnBalloonClick", "Tray1BalloonClick"},
         {"OnBalloonClose", "Tray1BalloonClose"},
+        {"OnTaskbarThemeChange", ""},
     };
     EXPECT_EQ(Texts(rows), want);
     EXPECT_FALSE(rows.Row(rows.IndexOf("Hint")).ReadOnly());

@@ -6,6 +6,8 @@
 //   probe.exe --delete-icon HWND     removes icon 0 of another program's window (hex handle), as a
 //                                    restarting shell loses every icon
 //   probe.exe --taskbar-created      tells every top-level window that the taskbar was recreated
+//   probe.exe --setting-change AREA  tells every top-level window that the setting AREA changed
+//                                    (WM_SETTINGCHANGE), as Windows does for "ImmersiveColorSet"
 //   probe.exe --notify HWND EVENT X Y   sends icon 0's version-4 callback (45156) for EVENT at the
 //                                    screen point X Y to another program's window, as a shell does
 //                                    for what Wine's tray never sends: the keyboard's selection and
@@ -207,6 +209,11 @@ int RunCommand(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "--taskbar-created") == 0)
         return PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "--setting-change") == 0) {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(argv[2]),
+                                   SMTO_ABORTIFHUNG, 5000, &result) ? 0 : 1;
+    }
     return -1;
 }
 

@@ -96,13 +96,15 @@ e2e_log "Lumivor1 dropped from the palette at $lx,$ly, framed, out of the tray, 
 m=$(e2e_log_mark "$LOG")
 e2e_click $(at tab Samples)
 drop TSampleLumivor SampleLumivor1 "$m"
-# Its rows run past the inspector's height: the grid's scroll bar brings the last one, About, into view.
-read -r gl gt gw gh <<<"$(e2e_rect "$(e2e_windows | awk '$1 == "top" { on = ($5 == 1 && / Object Inspector$/) } on && $1 == "child" { print; exit }')")"
-[ -n "$gw" ] || e2e_fail "no grid in the inspector"
-m=$(e2e_log_mark "$LOG")
-for _ in 1 2 3; do e2e_click $((gl + gw - 8)) $((gt + gh - 8)); done  # the down arrow, a row each
-read -r ax ay <<<"$(at row About "$m")"
-[ -n "$(e2e_log_lines "$LOG" "$m" '^row About [0-9]+ [0-9]+ Version 1\.3$')" ] || e2e_fail "the About row does not read 'Version 1.3'"
+# Its rows may run past the inspector's window: the wheel over the grid brings the last ones into
+# view (a grid that holds them all does not move, and its first rows stand).
+read -r nx ny <<<"$(at row Name "$m")"
+ms=$(e2e_log_mark "$LOG")
+e2e_click "$nx" "$ny"  # the keyboard's focus into the grid's editor, which hands the wheel to the grid
+xdotool click --repeat 8 --delay 50 5 || e2e_fail "xdotool click failed"
+e2e_poll 3 '[ -n "$(e2e_log_lines "$LOG" "$ms" "^row About ")" ]' || ms=$m
+read -r ax ay <<<"$(at row About "$ms")"
+[ -n "$(e2e_log_lines "$LOG" "$ms" '^row About [0-9]+ [0-9]+ Version 1\.3$')" ] || e2e_fail "the About row does not read 'Version 1.3'"
 m=$(e2e_log_mark "$LOG")
 e2e_click "$ax" "$ay"
 e2e_click $(at dialog About "$m")

@@ -21,7 +21,7 @@ std::string TShellRecorder::Ops() const {
     std::string out;
     for (const TShellCall& c : Calls) {
         if (!out.empty()) out += ' ';
-        out += c.Op == NIM_ADD ? "ADD" : c.Op == NIM_MODIFY ? "MODIFY" : c.Op == NIM_DELETE ? "DELETE" : c.Op == TrayOpSetVersion ? "SETVERSION" : "?";
+        out += c.Op == NIM_ADD ? "ADD" : c.Op == NIM_MODIFY ? "MODIFY" : c.Op == NIM_DELETE ? "DELETE" : c.Op == TrayOpSetVersion ? "SETVERSION" : c.Op == TrayOpSetFocus ? "SETFOCUS" : "?";
     }
     return out;
 }

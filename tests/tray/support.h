@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tray/Lumivor.h"
+#include "tray/ShellIcon.h"
 #include "vcl/win/WinApi.h"
 
 struct TShellCall {

@@ -49,9 +49,10 @@ constexpr UINT Show = TrayNotifyBalloonShow, Hide = TrayNotifyBalloonHide, Timeo
                Click = TrayNotifyBalloonClick;
 
 TEST(BalloonEvents, TheShellsNewsOfItsBalloonBecomesEventsEachCloseOnce) {
-    // "B" asks for a balloon, "H" is HideBalloon, "R" removes the icon; numbers are the shell's news.
+    // "B" asks for a balloon, "E" for one with an empty text (no balloon), "H" is HideBalloon, "R"
+    // removes the icon; numbers are the shell's news.
     struct Case { const char* Name; std::vector<int> Steps; const char* Events; };
-    const int B = -1, H = -2, R = -3;
+    const int B = -1, H = -2, R = -3, E = -4;
     const Case cases[] = {
         {"timed out", {B, int(Show), int(Timeout)}, "show close:timedout"},
         {"clicked", {B, int(Show), int(Click)}, "show click close:user"},
@@ -63,6 +64,8 @@ TEST(BalloonEvents, TheShellsNewsOfItsBalloonBecomesEventsEachCloseOnce) {
         {"news without a balloon", {int(Show), int(Timeout), int(Click)}, ""},
         {"hidden before the shell showed it", {B, H, int(Show), int(Timeout)}, ""},
         {"closes only after a show", {B, int(Timeout), int(Show), int(Timeout), int(Timeout)}, "show close:timedout"},
+        {"an empty text replaces nothing", {B, int(Show), E, int(Timeout)}, "show close:timedout"},
+        {"an empty text asks for no balloon", {E, int(Show), int(Timeout)}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -71,6 +74,7 @@ TEST(BalloonEvents, TheShellsNewsOfItsBalloonBecomesEventsEachCloseOnce) {
             if (step == B) t.Tray.ShowBalloon("Body", "Title", bhfInfo, 10);
             else if (step == H) t.Tray.HideBalloon();
             else if (step == R) t.Tray.Hide();
+            else if (step == E) t.Tray.ShowBalloon("", "Title", bhfInfo, 10);
             else t.Send(static_cast<UINT>(step));
         }
         EXPECT_EQ(t.Events(), c.Events);
@@ -89,6 +93,14 @@ TEST(BalloonEvents, ABalloonTheShellRefusedRaisesNothingAndBalloonNewsPassesWhil
     t.Send(Show);
     t.Send(Timeout);
     EXPECT_EQ(t.Events(), "show close:timedout");
+    // And so with the version-4 callbacks, which pack the news with the icon's id.
+    t.Log.clear();
+    t.Tray.SetNotifyVersion4(true);
+    ASSERT_TRUE(t.Tray.ShellVersion4());
+    t.Tray.ShowBalloon("Body", "Title", bhfInfo, 10);
+    t.Send(Show, true);
+    t.Send(Click, true);
+    EXPECT_EQ(t.Events(), "show click close:user");
 }
 
 TEST(BalloonEvents, HideBalloonSendsTheBalloonFlagWithAnEmptyTextOnlyWhenThereIsABalloon) {
@@ -170,9 +182,9 @@ TEST(Version4, AskedForAfterEachAddOnlyWhenSwitchedOnAndOnlyOfAShellThatKnowsThe
     t.Tray.Hide();
     t.Shell.Clear();
     t.Tray.Show();
-    EXPECT_EQ(t.Shell.Ops(), "DELETE ADD") << "off by default: the calls of old";
+    EXPECT_EQ(t.Shell.Ops(), "ADD") << "off by default: the calls of old";
     t.Tray.SetNotifyVersion4(true);
-    ASSERT_EQ(t.Shell.Ops(), "DELETE ADD SETVERSION");
+    ASSERT_EQ(t.Shell.Ops(), "ADD SETVERSION");
     EXPECT_EQ(t.Shell.Last().Data.uTimeout, TrayVersion4);
     EXPECT_EQ(t.Shell.Last().Data.cbSize, NotifyDataSizeV5);
     EXPECT_TRUE(t.Tray.ShellVersion4());
@@ -202,7 +214,7 @@ TEST(Version4, AnOldShellIsNotAskedForTheVersion) {
     t.Tray.Hide();
     t.Shell.Clear();
     t.Tray.Show();
-    EXPECT_EQ(t.Shell.Ops(), "DELETE ADD");
+    EXPECT_EQ(t.Shell.Ops(), "ADD");
     EXPECT_FALSE(t.Tray.ShellVersion4());
 }
 
@@ -250,6 +262,35 @@ TEST(Version4, TheContextMenuPopsUpWhereTheShellSays) {
     EXPECT_EQ(at.x, -30);
     EXPECT_EQ(at.y, 590);
     EXPECT_EQ(t.Events(), "") << "the menu took the click";
+}
+
+// A context menu the keyboard opened (no right release before it) that closes without a command
+// hands the keyboard's focus back to the tray; one the mouse opened, or a chosen command, does not.
+TEST(Version4, AMenuTheKeyboardOpenedGivesTheFocusBackWhenCancelled) {
+    struct Case { const char* What; bool Mouse; int Chosen; const char* Ops; };
+    const Case cases[] = {
+        {"keyboard, cancelled", false, 0, "SETFOCUS"},
+        {"keyboard, a command", false, 1, ""},
+        {"mouse, cancelled", true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TBalloonTray t;
+        TPopupMenu menu(nullptr);
+        auto* item = new TMenuItem(&menu);
+        item->SetCaption("Item");
+        menu.Items()->Add(item);
+        t.Tray.SetPopupMenu(&menu);
+        t.Tray.SetNotifyVersion4(true);
+        ASSERT_TRUE(t.Tray.ShellVersion4());
+        win::TScopedCall<BOOL(HMENU, UINT, int, int, int, HWND, const RECT*)> track(
+            win::Calls().TrackPopupMenu, [&](HMENU, UINT, int, int, int, HWND, const RECT*) -> BOOL { return c.Chosen; });
+        if (c.Mouse) t.Send(WM_RBUTTONUP, true);
+        t.Shell.Clear();
+        t.Send(WM_CONTEXTMENU, true, {700, 590});
+        EXPECT_EQ(t.Shell.Ops(), c.Ops);
+        for (const TShellCall& call : t.Shell.Calls) EXPECT_EQ(call.Data.hWnd, t.Tray.WindowHandle());
+    }
 }
 
 } // namespace

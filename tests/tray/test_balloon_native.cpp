@@ -58,13 +58,31 @@ TEST(NativeBalloon, EmptyTextOnlyRefreshesIconAndTip) {
     EXPECT_STREQ(t.Shell.Last().Data.szTip, "tip");
 }
 
-TEST(NativeBalloon, WithoutAnIconInTheTrayTheModifyStillGoesAndFailsUnnoticed) {
+// ShowBalloon says whether the shell took the balloon: not without an icon in the tray (no call is
+// made for it), not when the shell refuses it (the refusal is named), and an empty text asks for none.
+TEST(NativeBalloon, ShowBalloonSaysWhetherTheShellTookIt) {
     TShellRecorder shell;
     shell.Answer = FALSE;
     TLumivor tray(nullptr);
-    tray.ShowBalloon("Body text", "The title", bhfInfo, 15);
-    EXPECT_EQ(shell.Ops(), "MODIFY");
+    EXPECT_FALSE(tray.ShowBalloon("Body text", "The title", bhfInfo, 15));
+    EXPECT_EQ(shell.Ops(), "");
+    auto icon = ColourIcon(0xFF00FF00);
+    tray.SetHint("tip");
+    tray.SetIcon(icon.get());
     EXPECT_FALSE(tray.IconAdded());
+    EXPECT_NE(tray.LastShellError().find("NIM_ADD"), std::string::npos) << tray.LastShellError();
+    shell.Answer = TRUE;
+    tray.SetHint("tip again");  // tries the add again
+    ASSERT_TRUE(tray.IconAdded());
+    EXPECT_EQ(tray.LastShellError(), "");
+    EXPECT_TRUE(tray.ShowBalloon("Body text", "The title", bhfInfo, 15));
+    EXPECT_FALSE(tray.ShowBalloon("", "The title", bhfInfo, 15));
+    shell.Answer = FALSE;
+    int closes = 0;
+    tray.OnBalloonClose = [&](TObject*, TBalloonCloseReason) { ++closes; };
+    EXPECT_FALSE(tray.ShowBalloon("Body text", "The title", bhfInfo, 15));
+    EXPECT_NE(tray.LastShellError().find("NIM_MODIFY"), std::string::npos) << tray.LastShellError();
+    EXPECT_EQ(closes, 0);
 }
 
 TEST(NativeBalloon, TimeInMillisecondsIsHeldToWhatTheFieldCarries) {

@@ -21,7 +21,7 @@ TEST_F(TrayLifecycle, CreatedInCodeShowsNothingUntilAnIconArrives) {
     tray->SetHint("");  // unchanged: nothing happens
     EXPECT_EQ(Shell.Ops(), "");
     tray->SetIcon(Red.get());
-    EXPECT_EQ(Shell.Ops(), "DELETE ADD MODIFY");  // an empty tip is sent once more after the add
+    EXPECT_EQ(Shell.Ops(), "ADD MODIFY");  // an empty tip is sent once more after the add
     EXPECT_TRUE(tray->IconAdded());
     Shell.Clear();
     tray.reset();
@@ -30,11 +30,11 @@ TEST_F(TrayLifecycle, CreatedInCodeShowsNothingUntilAnIconArrives) {
 
 TEST_F(TrayLifecycle, ChangesReachTheShellOnlyWhenTheyAlterWhatItShows) {
     TLumivor tray(nullptr);
-    tray.SetHint("tip");  // nothing to show yet: the attempt only removes
-    EXPECT_EQ(Shell.Ops(), "DELETE");
+    tray.SetHint("tip");  // nothing to show yet, and nothing in the tray to remove
+    EXPECT_EQ(Shell.Ops(), "");
     Shell.Clear();
     tray.SetIcon(Red.get());
-    EXPECT_EQ(Shell.Ops(), "DELETE ADD");  // with a tip, the add alone
+    EXPECT_EQ(Shell.Ops(), "ADD");  // with a tip, the add alone
     struct Case { const char* What; std::function<void()> Change; const char* Ops; };
     std::vector<Case> cases = {
         {"same Active", [&] { tray.SetActive(true); }, ""},
@@ -43,11 +43,11 @@ TEST_F(TrayLifecycle, ChangesReachTheShellOnlyWhenTheyAlterWhatItShows) {
         {"new icon", [&] { tray.SetIcon(Blue.get()); }, "MODIFY"},
         {"icon list while not animated", [&] { TZolvaIconList l; l.Add(Red.get()); tray.SetIconList(&l); }, ""},
         {"empty icon removes it", [&] { tray.SetIcon(&Empty); }, "DELETE"},
-        {"null icon while waiting", [&] { tray.SetIcon(nullptr); }, "DELETE"},
-        {"icon again adds it", [&] { tray.SetIcon(Red.get()); }, "DELETE ADD"},
+        {"null icon while waiting", [&] { tray.SetIcon(nullptr); }, ""},
+        {"icon again adds it", [&] { tray.SetIcon(Red.get()); }, "ADD"},
         {"Hide", [&] { tray.Hide(); }, "DELETE"},
         {"hint while inactive", [&] { tray.SetHint("quiet"); }, ""},
-        {"Show", [&] { tray.Show(); }, "DELETE ADD"},
+        {"Show", [&] { tray.Show(); }, "ADD"},
     };
     for (auto& c : cases) {
         Shell.Clear();
@@ -83,7 +83,7 @@ TEST_F(TrayLifecycle, RefusedAddWaitsAndTriesAgainAtTheNextChange) {
     Shell.Answer = TRUE;
     Shell.Clear();
     tray.SetHint("again");
-    EXPECT_EQ(Shell.Ops(), "DELETE ADD");
+    EXPECT_EQ(Shell.Ops(), "ADD");
     EXPECT_TRUE(tray.IconAdded());
 }
 
@@ -96,7 +96,7 @@ TEST_F(TrayLifecycle, DesignTimeShowsOnlyOnRequestAndReadsBackTheOutcome) {
     tray->SetActive(true);
     EXPECT_EQ(Shell.Ops(), "");
     tray->SetShowDesign(true);
-    EXPECT_EQ(Shell.Ops(), "DELETE ADD MODIFY");
+    EXPECT_EQ(Shell.Ops(), "ADD MODIFY");
     EXPECT_TRUE(tray->ShowDesign());
     tray->SetIcon(&Empty);
     tray->SetShowDesign(true);
@@ -137,7 +137,7 @@ TEST_F(TrayLifecycle, ADesignTimeComponentMakesItsWindowOnlyWhenItShows) {
     EXPECT_EQ(Shell.Ops(), "");
     shown->SetShowDesign(true);
     EXPECT_EQ(ThreadWindows(), before + 1);
-    EXPECT_EQ(Shell.Ops(), "DELETE ADD MODIFY");
+    EXPECT_EQ(Shell.Ops(), "ADD MODIFY");
     EXPECT_EQ(Shell.Last().Data.hWnd, shown->WindowHandle());
     Shell.Clear();
     delete shown;
@@ -166,9 +166,9 @@ TEST_F(TrayLifecycle, ActiveIconFollowsTheClampedFrameWhileAnimated) {
 // The add is followed by a modify with the tip exactly when the hint's short part is empty.
 TEST_F(TrayLifecycle, AnEmptyShortHintIsSentOnceMoreAfterTheAdd) {
     struct Case { const char* Hint; const char* Ops; const char* Tip; };
-    for (auto c : std::vector<Case>{{"", "DELETE ADD MODIFY", ""},
-                                    {"|long part only", "DELETE ADD MODIFY", ""},
-                                    {"short|long", "DELETE ADD", "short"}}) {
+    for (auto c : std::vector<Case>{{"", "ADD MODIFY", ""},
+                                    {"|long part only", "ADD MODIFY", ""},
+                                    {"short|long", "ADD", "short"}}) {
         TLumivor tray(nullptr);
         tray.SetHint(c.Hint);
         Shell.Clear();
@@ -230,7 +230,7 @@ TEST_F(TrayLifecycle, AnIconNoShellTookGoesToTheTaskbarThatComesLater) {
     Shell.Answer = TRUE;
     Shell.Clear();
     SendMessageA(tray.WindowHandle(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
-    EXPECT_EQ(Shell.Ops(), "DELETE ADD");
+    EXPECT_EQ(Shell.Ops(), "ADD");
     EXPECT_TRUE(tray.IconAdded());
 }
 

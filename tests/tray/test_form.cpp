@@ -88,16 +88,17 @@ TEST_F(TrayFromForm, ShellCallsWhileReadingFollowThePropertyOrder) {
     };
     auto staticIcon = [](TLumivor& t) { return t.Icon()->Handle(); };
     std::vector<Case> cases = {
-        // Hint first (nothing to show yet), the icon adds it, Loaded adds it once more.
+        // Hint first (nothing to show yet), the icon adds it, Loaded brings it up to date. An icon
+        // that is not in the tray is never deleted.
         {"defaults with hint and icon", [&](TLumivor& t) { t.SetHint("tip|long"); t.SetIcon(Red.get()); },
-         "DELETE DELETE ADD DELETE ADD", staticIcon, "tip"},
-        {"Active false", [&](TLumivor& t) { t.SetActive(false); t.SetHint("tip"); t.SetIcon(Red.get()); }, "DELETE",
+         "ADD MODIFY", staticIcon, "tip"},
+        {"Active false", [&](TLumivor& t) { t.SetActive(false); t.SetHint("tip"); t.SetIcon(Red.get()); }, "",
          staticIcon, ""},
         // No static icon: switching the animation on adds the first frame; the empty tip is resent.
         {"animated without a static icon", [&](TLumivor& t) {
              TZolvaIconList l; l.Add(Red.get()); l.Add(Blue.get()); t.SetIconList(&l); t.SetAnimated(true); },
-         "DELETE ADD MODIFY DELETE ADD MODIFY", [](TLumivor& t) { return t.Icons()->Get(0)->Handle(); }, ""},
-        {"nothing to show", [](TLumivor&) {}, "DELETE", staticIcon, ""},
+         "ADD MODIFY MODIFY", [](TLumivor& t) { return t.Icons()->Get(0)->Handle(); }, ""},
+        {"nothing to show", [](TLumivor&) {}, "", staticIcon, ""},
     };
     for (auto& c : cases) {
         Write(c.Arrange);
@@ -129,8 +130,7 @@ TEST_F(TrayFromForm, DetailsOfTheReadComponent) {
     {
         TShellRecorder shell;
         auto form = Read(shell);
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&shell.Last().Data);
-        EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(TNotifyIconData), [](std::uint8_t b) { return b == 0; }));
+        EXPECT_EQ(shell.Ops(), "");  // inactive: the shell hears nothing of it
     }
     Write([&](TLumivor& t) {
         TZolvaIconList l; l.Add(Red.get()); l.Add(Blue.get()); t.SetIconList(&l); t.SetAnimated(true);
@@ -140,9 +140,42 @@ TEST_F(TrayFromForm, DetailsOfTheReadComponent) {
     TLumivor& tray = *form->Tray1;
     EXPECT_TRUE(tray.GetAnimated());
     ASSERT_EQ(tray.Icons()->GetCount(), 2);
-    EXPECT_EQ(shell.Calls[1].Data.hIcon, tray.Icons()->Get(0)->Handle());  // the first frame was added
+    ASSERT_EQ(shell.Calls.at(0).Op, DWORD{NIM_ADD});
+    EXPECT_EQ(shell.Calls[0].Data.hIcon, tray.Icons()->Get(0)->Handle());  // the first frame was added
     EXPECT_TRUE(PumpUntil([&] { return tray.FrameIndex() == 1; }));         // and it moves
     tray.SetAnimated(false);
+}
+
+// The icon's GUID is stored as its text and read before the icon, so that the icon goes to the shell
+// under it from the first add; text that is no GUID is a read error that names the property.
+TEST_F(TrayFromForm, TheGuidIsStoredAsTextAndAMalformedOneNamesTheProperty) {
+    const std::string guid = "{0F4C2A91-77D3-4E1B-B2A5-9C3E18D0F6A7}";
+    Write([&](TLumivor& t) { t.SetGuid(guid); t.SetHint("tip"); t.SetIcon(Red.get()); });
+    EXPECT_NE(Text().find("Guid = '" + guid + "'"), std::string::npos) << Text();
+    TShellRecorder shell;
+    auto form = Read(shell);
+    EXPECT_EQ(form->Tray1->Guid(), guid);
+    ASSERT_FALSE(shell.Calls.empty());
+    for (const TShellCall& call : shell.Calls) {
+        EXPECT_NE(call.Data.uFlags & TrayFlagGuid, 0u) << call.Op;
+        EXPECT_EQ(call.Data.cbSize, NotifyDataSizeVista) << call.Op;
+    }
+
+    Write([](TLumivor&) {});
+    EXPECT_EQ(Text().find("Guid"), std::string::npos) << "empty by default, and not stored";
+    const std::string text = "object TrayForm: TTrayForm\r\n  object Tray1: TLumivor\r\n"
+                             "    Guid = '{0F4C2A91-77D3-4E1B-B2A5-9C3E18D0F6A}'\r\n  end\r\nend\r\n";
+    TMemoryStream in;
+    in.Write(text.data(), static_cast<int>(text.size()));
+    in.SetPosition(0);
+    Form.Clear();
+    ObjectTextToBinary(in, Form);
+    try {
+        Read(shell);
+        ADD_FAILURE() << "a malformed GUID was read";
+    } catch (const EReadError& e) {
+        EXPECT_NE(std::string(e.what()).find("Tray1.Guid"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(TrayFromForm, HideOnTaskbarKeepsTheMainFormHiddenOnlyWhenRead) {

@@ -107,13 +107,50 @@ TEST(ShellRecord, OlderShellGetsTheShortRecordAndNoIconGivesMinusOne) {
     tray.SetAnimated(false);
 }
 
-TEST(ShellRecord, DeleteBeforeTheFirstFillSendsAnAllZeroRecord) {
+// The shell's version is asked once per taskbar: not at every fill, and again when a new taskbar
+// (perhaps another shell) announces itself.
+TEST(ShellRecord, TheShellsVersionIsAskedOncePerTaskbar) {
     TShellRecorder shell;
+    int asked = 0;
+    win::TScopedCall size(win::Calls().GetFileVersionInfoSizeA, [&](LPCSTR File, LPDWORD h) -> DWORD {
+        ++asked;
+        return win::RealCalls().GetFileVersionInfoSizeA(File, h);
+    });
     TLumivor tray(nullptr);
-    tray.SetActive(false);
-    ASSERT_EQ(shell.Ops(), "DELETE");
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&shell.Last().Data);
-    EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(TNotifyIconData), [](std::uint8_t b) { return b == 0; }));
+    auto icon = ColourIcon(0xFFFF0000);
+    tray.SetIcon(icon.get());
+    tray.SetHint("one");
+    tray.SetHint("two");
+    tray.ShowBalloon("text", "title", bhfInfo, 10);
+    const int once = asked;
+    EXPECT_GE(once, 1);
+    EXPECT_LE(once, 2) << "the Vista test and the shell-5 test, once";
+    SendMessageA(tray.WindowHandle(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    EXPECT_EQ(asked, 2 * once);
+}
+
+// The shell hears of an icon only once it holds it: no delete of an empty record at the first
+// activation, none for an icon whose add it refused, none when a component that never showed goes.
+TEST(ShellRecord, NoShellCallForAnIconThatIsNotInTheTray) {
+    TShellRecorder shell;
+    auto icon = ColourIcon(0xFFFF0000);
+    {
+        TLumivor tray(nullptr);
+        tray.SetActive(false);
+        tray.SetActive(true);
+    }
+    EXPECT_EQ(shell.Ops(), "");
+    shell.Answer = FALSE;
+    {
+        TLumivor tray(nullptr);
+        tray.SetIcon(icon.get());
+        EXPECT_FALSE(tray.IconAdded());
+        tray.SetHint("changed");
+        tray.SetActive(false);
+    }
+    // Each change while the icon is out of the tray tries the add again; nothing else is sent.
+    EXPECT_EQ(shell.Ops(), "ADD ADD");
+    for (const TShellCall& call : shell.Calls) EXPECT_NE(call.Data.cbSize, 0u);
 }
 
 } // namespace

@@ -207,6 +207,7 @@ HMENU TPopupMenu::BuildMenu(std::vector<TMenuItem*>& Commands) const { return Bu
 void TPopupMenu::Popup(int X, int Y) {
     std::shared_ptr<bool> alive = FAlive;
     const std::function<void()> closeUp = std::exchange(OnCloseUp, nullptr);
+    FLastPopupChoseCommand = false;
     OnPopup(this);  // the handler may still change the items
     if (!*alive) return;
     std::vector<TMenuItem*> commands;
@@ -224,6 +225,7 @@ void TPopupMenu::Popup(int X, int Y) {
     // Makes the menu's window leave its menu mode, so the next popup closes on a click elsewhere.
     win::PostMessageA(owner, WM_NULL, 0, 0);
     if (chosen <= 0 || static_cast<std::size_t>(chosen) > serials.size()) return;
+    FLastPopupChoseCommand = true;
     // The item is looked up again: it may have been freed, or moved, while the menu was open.
     auto serialOf = [](const TMenuItem* i) { return i->FSerial; };
     if (TMenuItem* item = FindBySerial(FItems.get(), serials[chosen - 1], serialOf)) item->Click();

@@ -93,6 +93,8 @@ public:
     /// Builds the Win32 menu, shows it at the screen point and returns once it has closed; the
     /// chosen item's Click then runs here, and what it raises reaches the caller.
     virtual void Popup(int X, int Y);
+    /// True when the last Popup closed on a command (an item was chosen), false when it was cancelled.
+    bool LastPopupChoseCommand() const { return FLastPopupChoseCommand; }
     TNotifyEvent OnPopup;  ///< called just before the menu shows; it may still change the items
     /// Set by whoever pops the menu up, for that one popup (Popup takes it): runs when the menu has
     /// closed, before the chosen item's Click, also when none was chosen. Not published.
@@ -114,4 +116,5 @@ private:
     TComponent* FPopupComponent = nullptr;
     win::unique_allocated_hwnd FWindow;
     std::shared_ptr<bool> FAlive;  ///< false once freed: a menu freed while shown must not be touched
+    bool FLastPopupChoseCommand = false;
 };

@@ -29,6 +29,16 @@ BOOL GetTextExtentPoint32Ansi(HDC Dc, LPCSTR Text, int Count, LPSIZE Size) {
     return ::GetTextExtentPoint32W(Dc, wide.c_str(), static_cast<int>(wide.size()), Size);
 }
 
+HRESULT ShellNotifyIconGetRectExport(const NOTIFYICONIDENTIFIER* Identifier, RECT* Rect) {
+    using TGetRect = HRESULT(WINAPI*)(const NOTIFYICONIDENTIFIER*, RECT*);
+    static const TGetRect found = [] {
+        HMODULE shell = ::GetModuleHandleA("shell32.dll");
+        return shell ? reinterpret_cast<TGetRect>(reinterpret_cast<void*>(::GetProcAddress(shell, "Shell_NotifyIconGetRect")))
+                     : nullptr;
+    }();
+    return found ? found(Identifier, Rect) : E_NOTIMPL;
+}
+
 TWin32Calls& Calls() {
     static TWin32Calls calls;
     return calls;

@@ -43,11 +43,15 @@ template <class P> P OptionalCall(const char* Module, const char* Name) {
     // Through the generic function pointer type, which converts to any other without a warning.
     return module ? reinterpret_cast<P>(reinterpret_cast<void (*)()>(::GetProcAddress(module, Name))) : nullptr;
 }
+// Shell_NotifyIconGetRect as shell32 exports it (looked up once), or E_NOTIMPL where it does not.
+HRESULT ShellNotifyIconGetRectExport(const NOTIFYICONIDENTIFIER* Identifier, RECT* Rect);
 
 struct TWin32Calls {
     // shell
     std::function<BOOL(DWORD, PNOTIFYICONDATAA)> Shell_NotifyIconA = ::Shell_NotifyIconA;
     std::function<HINSTANCE(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)> ShellExecuteA = ::ShellExecuteA;
+    // Windows 7 and later: taken from shell32 when it has it, E_NOTIMPL otherwise.
+    std::function<HRESULT(const NOTIFYICONIDENTIFIER*, RECT*)> Shell_NotifyIconGetRect = ShellNotifyIconGetRectExport;
     // version information
     std::function<DWORD(LPCSTR, LPDWORD)> GetFileVersionInfoSizeA = ::GetFileVersionInfoSizeA;
     std::function<BOOL(LPCSTR, DWORD, DWORD, LPVOID)> GetFileVersionInfoA = ::GetFileVersionInfoA;
@@ -163,6 +167,9 @@ struct TWin32Calls {
     // kernel
     std::function<DWORD(DWORD, BOOL)> SleepEx = ::SleepEx;
     std::function<DWORD()> GetTickCount = ::GetTickCount;
+    std::function<ULONGLONG()> GetTickCount64 = ::GetTickCount64;
+    // registry
+    std::function<LSTATUS(HKEY, LPCSTR, LPCSTR, DWORD, LPDWORD, PVOID, LPDWORD)> RegGetValueA = ::RegGetValueA;
     std::function<DWORD(HANDLE, DWORD)> WaitForSingleObject = ::WaitForSingleObject;
     std::function<DWORD(HMODULE, LPSTR, DWORD)> GetModuleFileNameA = ::GetModuleFileNameA;
     std::function<BOOL(HMODULE)> FreeLibrary = ::FreeLibrary;
@@ -194,6 +201,7 @@ template <class F, class R> TScopedCall(std::function<F>&, R&&) -> TScopedCall<F
     }
 WIN_FORWARD(Shell_NotifyIconA)
 WIN_FORWARD(ShellExecuteA)
+WIN_FORWARD(Shell_NotifyIconGetRect)
 WIN_FORWARD(GetFileVersionInfoSizeA)
 WIN_FORWARD(GetFileVersionInfoA)
 WIN_FORWARD(VerQueryValueA)
@@ -291,6 +299,8 @@ WIN_FORWARD(GetFileAttributesA)
 WIN_FORWARD(MoveFileExA)
 WIN_FORWARD(SleepEx)
 WIN_FORWARD(GetTickCount)
+WIN_FORWARD(GetTickCount64)
+WIN_FORWARD(RegGetValueA)
 WIN_FORWARD(WaitForSingleObject)
 WIN_FORWARD(GetModuleFileNameA)
 WIN_FORWARD(FreeLibrary)
