@@ -305,13 +305,15 @@ public:
     }
 
 private:
+    // A read at an offset of its own: one call to the system, no seek before it.
     bool ReadFrom(std::uint64_t Offset, std::size_t Size, std::vector<char>& Out) const {
         Out.resize(Size);
-        LARGE_INTEGER at{};
-        at.QuadPart = static_cast<LONGLONG>(Offset);
+        if (Size == 0) return true;
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(Offset);
+        at.OffsetHigh = static_cast<DWORD>(Offset >> 32);
         DWORD got = 0;
-        return ::SetFilePointerEx(FFile, at, nullptr, FILE_BEGIN) &&
-               (Size == 0 || (::ReadFile(FFile, Out.data(), static_cast<DWORD>(Size), &got, nullptr) && got == Size));
+        return ::ReadFile(FFile, Out.data(), static_cast<DWORD>(Size), &got, &at) && got == Size;
     }
 
     HANDLE FFile;
@@ -338,15 +340,14 @@ std::string ReadPackageInfo(const std::string& FileName, const TFileBytes& File)
 // A package exports both entry points. Their names are read from the file's export table, so a
 // file without them is refused before its code runs.
 void CheckEntryPoints(const std::string& FileName, const TFileBytes& File) {
-    std::vector<std::string> names;
+    static const std::vector<std::string> entryPoints{"Initialize", "Finalize"};
+    std::vector<bool> found;
     const auto read = [&](std::uint64_t Offset, std::size_t Size, std::vector<char>& Out) {
         return File.Read(Offset, Size, Out);
     };
-    if (ReadImageExportNames(read, names) == TImageResource::OutOfRange)
+    if (FindImageExports(read, entryPoints, found) == TImageResource::OutOfRange)
         Refuse(FileName, "Invalid export table: it lies outside the file's sections");
-    const auto exports = [&](const char* Name) { return std::find(names.begin(), names.end(), Name) != names.end(); };
-    if (!exports("Initialize") || !exports("Finalize"))
-        Refuse(FileName, "it does not export \"Initialize\" and \"Finalize\"");
+    if (!found[0] || !found[1]) Refuse(FileName, "it does not export \"Initialize\" and \"Finalize\"");
 }
 
 // The architecture an image's machine number stands for, in the words a user knows.
