@@ -58,12 +58,14 @@ int main() {
         }
         constexpr int Rounds = 15, Loads = 40;
         std::vector<double> ratios;
-        double install = 0, floor = 0;
+        double install = 0, floor = 0, fastest = 1e9, fastestFloor = 1e9;
         for (int round = 0; round < Rounds; ++round) {
             double a = 0, b = 0;
             for (int i = 0; i < Loads; ++i) a += InstallOnce(path);
             for (int i = 0; i < Loads; ++i) b += LoadLibraryOnce(path);
             ratios.push_back(a / b);
+            fastest = std::min(fastest, a);
+            fastestFloor = std::min(fastestFloor, b);
             install += a;
             floor += b;
         }
@@ -72,6 +74,9 @@ int main() {
                     Median(ratios), Rounds, Loads, *std::min_element(ratios.begin(), ratios.end()),
                     *std::max_element(ratios.begin(), ratios.end()), install / (Rounds * Loads) * 1e3,
                     floor / (Rounds * Loads) * 1e3);
+        // The least disturbed rounds of each, for a machine that others load.
+        std::printf("package load / floor (LoadLibrary), fastest rounds: %.2f (%.2f ms against %.2f ms)\n",
+                    fastest / fastestFloor, fastest / Loads * 1e3, fastestFloor / Loads * 1e3);
         if (::GetModuleHandleA(path.c_str())) {
             std::printf("lumivor.dll is still mapped after the last unload\n");
             return 1;
