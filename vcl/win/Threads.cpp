@@ -38,6 +38,7 @@ void WaitForThread(HANDLE Thread) {
         }
     }
 }
+
 // The threads that hold a reference on a module, each with a handle of its own to wait on after the
 // thread has freed itself.
 struct TModuleThreads {
