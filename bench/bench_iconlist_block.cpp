@@ -63,7 +63,12 @@ std::vector<std::uint8_t> ExpectedBlock(const std::vector<std::uint8_t>& File, i
     return block;
 }
 
-void Measure(const char* What, const std::vector<std::uint8_t>& File, int N) {
+// The median times of one write and read of the block, and of its floor, in seconds.
+struct TCost {
+    double Ours, Floor;
+};
+
+TCost Measure(const char* What, const std::vector<std::uint8_t>& File, int N) {
     TIcon icon;
     TReadOnlyMemoryStream file(File.data(), static_cast<std::int64_t>(File.size()));
     icon.LoadFromStream(file);
@@ -81,8 +86,9 @@ void Measure(const char* What, const std::vector<std::uint8_t>& File, int N) {
         block.SetPosition(0);
         back.ReadData(block);
     };
-    // The floor, on the same bytes: into one block, then out into one allocation per icon. As the
-    // list read into frees the icons it held before it reads, the floor frees the last round's.
+    // The floor, on the same bytes: into one block, then out into one allocation per icon, of the size
+    // an icon takes (the object and its bytes in one). As the list read into frees the icons it held
+    // before it reads, last first, the floor frees the last round's so.
     std::vector<void*> copies(static_cast<std::size_t>(N), nullptr);
     const std::size_t size = File.size();
     const std::size_t count = static_cast<std::size_t>(N);
@@ -90,24 +96,25 @@ void Measure(const char* What, const std::vector<std::uint8_t>& File, int N) {
     auto floor = [&] {
         std::uint8_t* to = floorBlock.data();
         for (int i = 0; i < N; ++i) std::memcpy(to + size * std::size_t(i), list.Get(i)->Image().data(), size);
-        for (void*& c : copies) std::free(std::exchange(c, nullptr));
+        for (auto it = copies.rbegin(); it != copies.rend(); ++it) std::free(std::exchange(*it, nullptr));
         for (std::size_t i = 0; i < count; ++i) {
-            copies[i] = std::malloc(size);
+            copies[i] = std::malloc(sizeof(TIcon) + size);
             std::memcpy(copies[i], to + size * i, size);
         }
     };
+    std::vector<double> ratios, oursTimes, floorTimes;
     ours();  // warm: the heap has seen blocks of these sizes
-    floor();
-    std::vector<double> ratios;
-    double best = 1e9, bestFloor = 1e9;
-    for (int round = 0; round < 15; ++round) {
-        double o = Seconds(ours), f = Seconds(floor);
-        ratios.push_back(o / f);
-        best = std::min(best, o);
-        bestFloor = std::min(bestFloor, f);
-    }
+    for (int round = 0; round < 15; ++round) oursTimes.push_back(Seconds(ours));
     bool same = block.Bytes() == ExpectedBlock(File, N) && back.GetCount() == N;
     for (int i = 0; same && i < N; ++i) same = back.Get(i)->Image() == icon.Image();
+    // Apart, not round by round: with 10^5 icons the floor's blocks, freed and made between our
+    // rounds, leave the heap (which both share) holes that send our reads to fresh pages.
+    back.Clear();
+    floor();
+    for (int round = 0; round < 15; ++round) floorTimes.push_back(Seconds(floor));
+    for (int round = 0; round < 15; ++round) ratios.push_back(oursTimes[std::size_t(round)] / floorTimes[std::size_t(round)]);
+    const double best = *std::min_element(oursTimes.begin(), oursTimes.end());
+    const double bestFloor = *std::min_element(floorTimes.begin(), floorTimes.end());
     std::printf("icon list block: %d %s icons (%zu bytes, block %lld), write + read = %.2f x floor"
                 " (median of 15; fastest %.3f ms, floor %.3f ms)%s\n",
                 N, What, File.size(), static_cast<long long>(blockSize), Median(ratios), best * 1e3,
@@ -115,6 +122,7 @@ void Measure(const char* What, const std::vector<std::uint8_t>& File, int N) {
                 same ? "" : " -- THE BLOCK OR THE ICONS READ BACK DIFFER");
     for (void* c : copies) std::free(c);
     if (!same) std::exit(1);
+    return {Median(oursTimes), Median(floorTimes)};
 }
 
 } // namespace
@@ -127,7 +135,15 @@ int main() {
 #endif
     TMemoryStream small;
     small.LoadFromFile(LUMIVOR_TEST_DATA "/icons/icon32_4bpp.ico");
-    Measure("small", small.Bytes(), 1000);
     Measure("large", IconFile(120, 32), 1000);
+    // Growth: the cost per small icon from 10^3 to 10^5 icons, the floor's own growth beside it (a
+    // block of 10^5 icons is 77 MB: neither fits a cache any more).
+    TCost first{};
+    for (int n : {1000, 10000, 100000}) {
+        const TCost c = Measure("small", small.Bytes(), n);
+        if (n == 1000) first = c;
+        std::printf("  per small icon at %6d: %.3f us (floor %.3f us); per icon / per icon at 1000: %.2f (floor %.2f)\n", n,
+                    c.Ours / n * 1e6, c.Floor / n * 1e6, c.Ours / n / (first.Ours / 1000), c.Floor / n / (first.Floor / 1000));
+    }
     return 0;
 }

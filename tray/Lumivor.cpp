@@ -62,6 +62,11 @@ struct TAnimationLink {
     std::condition_variable StepDone;
 };
 
+namespace {
+// Queued to a sleeping animation thread by the stop: it only ends the sleep.
+void CALLBACK WakeTimerThread(ULONG_PTR) {}
+} // namespace
+
 // The animation's pace: sleeps for the interval, then asks the component's window for a step.
 class TTimerThread : public TThread {
 public:
@@ -76,10 +81,11 @@ protected:
     void Execute() override {
         while (!Terminated()) {
             if (StopTest()) {
-                win::SleepEx(IdleWaitMs, FALSE);
+                win::SleepEx(IdleWaitMs, TRUE);
                 continue;
             }
-            win::SleepEx(Interval(), FALSE);
+            // Alertable only for the stop's wake (WakeTimerThread): a package unloaded waits for this thread.
+            win::SleepEx(Interval(), TRUE);
             if (StopTest()) continue;
             RequestStepAndWait();
         }
@@ -402,6 +408,7 @@ void TLumivor::StopTimerThread() {
     running.AnimationLink.reset();
     if (TTimerThread* thread = std::exchange(FTimerThread, nullptr)) {
         while (thread->Suspended()) thread->Resume();
+        ::QueueUserAPC(WakeTimerThread, thread->Handle(), 0);  // ends its sleep; alive until Terminate
         thread->Terminate();  // the thread may free itself from here on
     }
 }

@@ -117,8 +117,8 @@ TImageResource ReadImageResource(const TReadBytes& Read, std::uint16_t Type, con
     return TImageResource::Found;
 }
 
-TImageResource ReadImageExportNames(const TReadBytes& Read, std::vector<std::string>& Names) {
-    Names.clear();
+TImageResource FindImageExports(const TReadBytes& Read, const std::vector<std::string>& Names, std::vector<bool>& Found) {
+    Found.assign(Names.size(), false);
     TSection edata;
     if (TImageResource r = ReadDirectorySection(Read, ExportDirectory, edata); r != TImageResource::Found) return r;
     // The export directory: the count of names at 24, the address of their table at 32. The table and
@@ -132,15 +132,18 @@ TImageResource ReadImageExportNames(const TReadBytes& Read, std::vector<std::str
     };
     std::size_t at = 0;
     if (count > 0 && (!offset(table, at) || count > (edata.Bytes.size() - at) / 4)) return TImageResource::OutOfRange;
+    // Compared where they lie: a package exports hundreds of names, and two are looked for.
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t name = 0;
         std::size_t text = 0;
         U32(edata.Bytes, at + std::size_t{i} * 4, name);
         if (!offset(name, text)) return TImageResource::OutOfRange;
         const char* begin = edata.Bytes.data() + text;
-        const void* end = std::memchr(begin, '\0', edata.Bytes.size() - text);
-        if (!end) return TImageResource::OutOfRange;
-        Names.emplace_back(begin, static_cast<const char*>(end));
+        const std::size_t room = edata.Bytes.size() - text;
+        if (!std::memchr(begin, '\0', room)) return TImageResource::OutOfRange;
+        for (std::size_t n = 0; n < Names.size(); ++n)
+            if (!Found[n] && Names[n].size() < room && std::memcmp(begin, Names[n].c_str(), Names[n].size() + 1) == 0)
+                Found[n] = true;
     }
     return TImageResource::Found;
 }

@@ -23,9 +23,10 @@ enum class TImageResource {
 TImageResource ReadImageResource(const TReadBytes& Read, std::uint16_t Type, const std::u16string& Name,
                                  std::string& Data);
 
-// The names the image exports, in the order of its name table; NotFound for an image that exports
-// nothing, OutOfRange when its table or a name lies outside the export section.
-TImageResource ReadImageExportNames(const TReadBytes& Read, std::vector<std::string>& Names);
+// Which of Names the image exports (Found[i] for Names[i]); NotFound for an image that exports
+// nothing, OutOfRange when its name table or any name in it lies outside the export section. Names
+// are compared in place: no list of every export is built.
+TImageResource FindImageExports(const TReadBytes& Read, const std::vector<std::string>& Names, std::vector<bool>& Found);
 
 // The machine a library image is built for (its file header's Machine: 0x14C x86, 0x8664 x64);
 // false when the bytes are no image.

@@ -14,10 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     };
     std::string found;
     if (ReadImageResource(read, 10, u"PACKAGEINFO", found) == TImageResource::Found && found.size() > Size) __builtin_trap();
-    std::vector<std::string> names;
-    std::size_t letters = 0;
-    if (ReadImageExportNames(read, names) == TImageResource::Found)
-        for (const std::string& name : names) letters += name.size();
-    if (letters > Size) __builtin_trap();
+    // Every name of the table is compared in place: the sanitizers see any read outside the section.
+    std::vector<bool> exported;
+    if (FindImageExports(read, {"Initialize", "Finalize"}, exported) == TImageResource::Found && exported.size() != 2)
+        __builtin_trap();
     return 0;
 }

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <mutex>
 
 #include "vcl/Classes.h"
 #include "vcl/ImageResource.h"
 #include "vcl/win/Handles.h"
+#include "vcl/win/Threads.h"
 #include "vcl/win/WinApi.h"
 #include "vcl/win/WindowClass.h"
 
@@ -303,13 +305,15 @@ public:
     }
 
 private:
+    // A read at an offset of its own: one call to the system, no seek before it.
     bool ReadFrom(std::uint64_t Offset, std::size_t Size, std::vector<char>& Out) const {
         Out.resize(Size);
-        LARGE_INTEGER at{};
-        at.QuadPart = static_cast<LONGLONG>(Offset);
+        if (Size == 0) return true;
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(Offset);
+        at.OffsetHigh = static_cast<DWORD>(Offset >> 32);
         DWORD got = 0;
-        return ::SetFilePointerEx(FFile, at, nullptr, FILE_BEGIN) &&
-               (Size == 0 || (::ReadFile(FFile, Out.data(), static_cast<DWORD>(Size), &got, nullptr) && got == Size));
+        return ::ReadFile(FFile, Out.data(), static_cast<DWORD>(Size), &got, &at) && got == Size;
     }
 
     HANDLE FFile;
@@ -336,15 +340,14 @@ std::string ReadPackageInfo(const std::string& FileName, const TFileBytes& File)
 // A package exports both entry points. Their names are read from the file's export table, so a
 // file without them is refused before its code runs.
 void CheckEntryPoints(const std::string& FileName, const TFileBytes& File) {
-    std::vector<std::string> names;
+    static const std::vector<std::string> entryPoints{"Initialize", "Finalize"};
+    std::vector<bool> found;
     const auto read = [&](std::uint64_t Offset, std::size_t Size, std::vector<char>& Out) {
         return File.Read(Offset, Size, Out);
     };
-    if (ReadImageExportNames(read, names) == TImageResource::OutOfRange)
+    if (FindImageExports(read, entryPoints, found) == TImageResource::OutOfRange)
         Refuse(FileName, "Invalid export table: it lies outside the file's sections");
-    const auto exports = [&](const char* Name) { return std::find(names.begin(), names.end(), Name) != names.end(); };
-    if (!exports("Initialize") || !exports("Finalize"))
-        Refuse(FileName, "it does not export \"Initialize\" and \"Finalize\"");
+    if (!found[0] || !found[1]) Refuse(FileName, "it does not export \"Initialize\" and \"Finalize\"");
 }
 
 // The architecture an image's machine number stands for, in the words a user knows.
@@ -431,6 +434,8 @@ int PackageVersion(HMODULE Module) {
     return fixed.dwSignature == 0xFEEF04BD ? HIWORD(fixed.dwFileVersionMS) : 0;
 }
 
+void Unload(TPackageList& List, HMODULE Module);
+
 // Gives back loads taken on required packages unless the load that needed them succeeds.
 class TRequiredLoads {
 public:
@@ -440,7 +445,7 @@ public:
     ~TRequiredLoads() {
         for (auto it = FModules.rbegin(); it != FModules.rend(); ++it) {
             try {
-                UnloadPackage(*it);
+                Unload(Packages(), *it);
             } catch (...) {
                 // The error that undid this load is the one to report.
             }
@@ -563,8 +568,44 @@ int RequiredLoads(const TPackageList& List, HMODULE Module) {
     return n;
 }
 
+// The packages one more release of Package unloads, in the order ReleaseLoad unloads them: itself
+// when that release is its last, then the packages it requires whose last loads go with it.
+// Releases counts the releases already foreseen per package.
+void CollectUnloads(TPackageList& List, TLoadedPackage& Package, std::map<HMODULE, int>& Releases,
+                    std::vector<const TLoadedPackage*>& Out) {
+    if (++Releases[Package.Module] < Package.Loads) return;
+    Out.push_back(&Package);
+    for (auto it = Package.Required.rbegin(); it != Package.Required.rend(); ++it)
+        if (TLoadedPackage* r = FindLoaded(List, *it)) CollectUnloads(List, *r, Releases, Out);
+}
+
+std::string AliveText(std::size_t Alive, const std::string& Classes) {
+    return Format("%s still alive (%s)",
+                  Alive == 1 ? std::string("1 object of its classes is") : Format("%zu objects of its classes are", Alive),
+                  Classes);
+}
+
+// Freeing a live object of a package's classes after the package is gone would run code that is
+// gone. Every package the release would unload is checked before any is touched, so a refusal
+// leaves all of them as they were.
+void CheckNothingAlive(TPackageList& List, TLoadedPackage& Package) {
+    std::map<HMODULE, int> releases;
+    std::vector<const TLoadedPackage*> unloads;
+    CollectUnloads(List, Package, releases, unloads);
+    for (const TLoadedPackage* p : unloads) {
+        std::string classes;
+        const std::size_t alive = LiveObjects(p->Module, classes);
+        if (!alive) continue;
+        if (p == &Package)
+            throw EPackageError(Format("Cannot unload package \"%s\": %s", Package.FileName, AliveText(alive, classes)));
+        throw EPackageError(Format("Cannot unload package \"%s\": it would unload package \"%s\", which it requires, "
+                                   "and %s",
+                                   Package.FileName, p->FileName, AliveText(alive, classes)));
+    }
+}
+
 // Gives back one load of the package; the last one unloads it and then gives back what it holds on
-// the packages it requires.
+// the packages it requires. The caller has checked that nothing of them lives (CheckNothingAlive).
 void ReleaseLoad(TPackageList& List, TLoadedPackage& Package) {
     const HMODULE module = Package.Module;
     if (Package.Loads > 1) {
@@ -572,13 +613,6 @@ void ReleaseLoad(TPackageList& List, TLoadedPackage& Package) {
         win::FreeLibrary(module);  // the reference its LoadPackage took
         return;
     }
-    // Freeing one of them afterwards would run the package's code after it is gone.
-    std::string classes;
-    if (std::size_t alive = LiveObjects(module, classes))
-        throw EPackageError(Format("Cannot unload package \"%s\": %s still alive (%s)", Package.FileName,
-                                   alive == 1 ? std::string("1 object of its classes is")
-                                              : Format("%zu objects of its classes are", alive),
-                                   classes));
     const std::vector<HMODULE> required = Package.Required;
     std::erase_if(List.Packages, [&](const TLoadedPackage& e) { return e.Module == module; });
     std::exception_ptr error;
@@ -589,6 +623,9 @@ void ReleaseLoad(TPackageList& List, TLoadedPackage& Package) {
     }
     if (std::exception_ptr withdrawing = TellUnloadSubscribers(module); withdrawing && !error) error = withdrawing;
     win::FreeLibrary(module);
+    // Threads of its classes hold it mapped until they end; its finalization has ended them or told
+    // them to end.
+    TThread::WaitForModuleThreads(module);
     for (auto it = required.rbegin(); it != required.rend(); ++it) {
         try {
             if (TLoadedPackage* r = FindLoaded(List, *it)) ReleaseLoad(List, *r);
@@ -598,17 +635,32 @@ void ReleaseLoad(TPackageList& List, TLoadedPackage& Package) {
     }
     if (error) std::rethrow_exception(error);
 }
+
+// UnloadPackage without the thread rule: also what undoes a load that failed halfway, which has
+// run nothing of the package a thread could have been started by.
+void Unload(TPackageList& List, HMODULE Module) {
+    TLoadedPackage* p = FindLoaded(List, Module);
+    if (!p) throw EPackageError("The module is no loaded package");
+    // Loads that packages requiring it hold are theirs to give back.
+    if (p->Loads <= RequiredLoads(List, Module))
+        throw EPackageError(Format("Cannot unload package \"%s\": a loaded package requires it", p->FileName));
+    CheckNothingAlive(List, *p);
+    ReleaseLoad(List, *p);
+}
 } // namespace
 
 void UnloadPackage(HMODULE Module) {
     TPackageList& list = Packages();
     std::lock_guard g(list.Lock);
-    TLoadedPackage* p = FindLoaded(list, Module);
-    if (!p) throw EPackageError("The module is no loaded package");
-    // Loads that packages requiring it hold are theirs to give back.
-    if (p->Loads <= RequiredLoads(list, Module))
-        throw EPackageError(Format("Cannot unload package \"%s\": a loaded package requires it", p->FileName));
-    ReleaseLoad(list, *p);
+    // Its units' finalization ends the windows and threads they made, and windows can only be
+    // freed on their own thread: an unload elsewhere would leave them running the package's code.
+    if (!OnGuiThread()) {
+        const TLoadedPackage* p = FindLoaded(list, Module);
+        throw EPackageError(Format("Cannot unload package \"%s\" outside the GUI thread: unload it there "
+                                   "(TThread::Synchronize)",
+                                   p ? p->FileName : std::string("(no loaded package)")));
+    }
+    Unload(list, Module);
 }
 
 std::vector<HMODULE> LoadedPackages() {

@@ -1,14 +1,15 @@
 /// \file
 /// Modules and packages: the list of modules whose resources the class library searches, a package's
 /// unit table and its initialization, the package information resource, and the package loader.
-/// 
+///
 /// A package is a DLL that exports "Initialize" and "Finalize" (no arguments, cdecl) and
 /// "@GetPackageInfoTable" (returns its TPackageInfoTable), and holds the RCDATA resource
 /// "PACKAGEINFO" (its text is described in vcl/PackageInfo.h).
-/// 
+///
 /// LoadPackage maps it, checks that information and runs "Initialize", whose PackageLoad runs the
 /// units' initialization; UnloadPackage runs "Finalize" (PackageUnload), tells every unload
-/// subscriber (the registries withdraw what of the package they still hold) and unmaps it. A package may require other packages
+/// subscriber (the registries withdraw what of the package they still hold), unmaps it and waits for
+/// its threads to end. A package may require other packages
 /// ("requires NAME VERSION" in its information): they are loaded before it and unloaded after it.
 #pragma once
 #include <windows.h>
@@ -128,11 +129,16 @@ TPackageInfo GetPackageInfo(HMODULE Module);
 /// initialization that fails.
 HMODULE LoadPackage(const std::string& FileName);
 /// Undoes one LoadPackage; the last one runs the finalization, unmaps the package and gives back
-/// the loads it held on the packages it requires. Raises EPackageError for a module that is no
-/// loaded package or whose loads left are those of packages that require it, and, leaving it
-/// loaded, while components of its classes made by their class's
-/// Create (a form read, GetClass(...).Create) are still alive: freeing them afterwards would run
-/// code that is gone. Passes on a finalization error once the package is unloaded.
+/// the loads it held on the packages it requires. Runs on the GUI thread only: the finalization
+/// frees the windows the package's units made, which only their own thread can, and ends the threads
+/// that show them. Returns once the package is unmapped: it waits for the threads of the package's
+/// classes (each holds a reference on it until it ends; the package's finalization has ended them or
+/// told them to end), running what they synchronize meanwhile. Raises EPackageError, changing
+/// nothing, off the GUI thread, for a module that is no loaded package or whose loads left are those
+/// of packages that require it, and while components of the classes of any package the call would
+/// unload (this one, or one it requires whose last load it holds) made by their class's Create (a
+/// form read, GetClass(...).Create) are still alive: freeing them afterwards would run code that is
+/// gone. Passes on a finalization error once the package is unloaded.
 void UnloadPackage(HMODULE Module);
 std::vector<HMODULE> LoadedPackages();  ///< the packages loaded now, in loading order
 

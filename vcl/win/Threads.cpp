@@ -4,7 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "vcl/win/Application.h"
 #include "vcl/win/WinApi.h"
@@ -34,7 +38,48 @@ void WaitForThread(HANDLE Thread) {
         }
     }
 }
+
+// The threads that hold a reference on a module, each with a handle of its own to wait on after the
+// thread has freed itself.
+struct TModuleThreads {
+    std::mutex Lock;
+    std::multimap<HMODULE, std::pair<DWORD, std::shared_ptr<win::unique_kernel_handle>>> Threads;
+};
+TModuleThreads& ModuleThreads() {
+    static TModuleThreads threads;
+    return threads;
+}
+
+void HoldModuleThread(HMODULE Module, HANDLE Thread, DWORD Id) {
+    HANDLE copy = nullptr;
+    if (!::DuplicateHandle(::GetCurrentProcess(), Thread, ::GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0))
+        throw EThread("Cannot hold the thread's handle");
+    auto held = std::make_shared<win::unique_kernel_handle>(copy);
+    std::lock_guard g(ModuleThreads().Lock);
+    ModuleThreads().Threads.emplace(Module, std::make_pair(Id, std::move(held)));
+}
+
+void ForgetModuleThread(HMODULE Module, DWORD Id) {
+    std::lock_guard g(ModuleThreads().Lock);
+    auto [first, last] = ModuleThreads().Threads.equal_range(Module);
+    for (auto it = first; it != last; ++it)
+        if (it->second.first == Id) {
+            ModuleThreads().Threads.erase(it);
+            return;
+        }
+}
 } // namespace
+
+void TThread::WaitForModuleThreads(HMODULE Module) {
+    std::vector<std::shared_ptr<win::unique_kernel_handle>> threads;
+    {
+        std::lock_guard g(ModuleThreads().Lock);
+        auto [first, last] = ModuleThreads().Threads.equal_range(Module);
+        for (auto it = first; it != last; ++it)
+            if (it->second.first != ::GetCurrentThreadId()) threads.push_back(it->second.second);
+    }
+    for (auto& handle : threads) WaitForThread(handle->get());
+}
 
 TThread::TThread(bool CreateSuspended) : FCreateSuspended(CreateSuspended) {
     Application->Handle();  // the application (and so the GUI thread) is settled before any worker runs
@@ -61,8 +106,15 @@ TThread::~TThread() {
 
 void TThread::AfterConstruction() {
     // The type's description lives in the module that holds the derived class's code.
-    ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&typeid(*this)),
-                         &FCodeModule);
+    if (::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&typeid(*this)),
+                             &FCodeModule)) {
+        try {
+            HoldModuleThread(FCodeModule, FHandle.get(), FThreadID);
+        } catch (...) {
+            win::FreeLibrary(std::exchange(FCodeModule, nullptr));
+            throw;
+        }
+    }
     if (!FCreateSuspended) Resume();  // lifts the hold that kept the body from a half-built object
 }
 
@@ -132,6 +184,10 @@ unsigned __stdcall TThread::ThreadProc(void* Self) {
     thread->FFinished = true;
     if (freeSelf) delete thread;  // the object that nobody owns goes with its thread
     // What runs from here on is the class library's own code.
-    if (code) win::FreeLibrary(code);
+    if (code) {
+        // Forgotten only once let go: whoever waits for the module's threads must not miss this one.
+        win::FreeLibrary(code);
+        ForgetModuleThread(code, ::GetCurrentThreadId());
+    }
     return static_cast<unsigned>(result);
 }

@@ -52,6 +52,10 @@ public:
     // Waits for the thread behind Thread to end, as WaitFor does; for a thread that frees itself,
     // through a handle of its own that the waiter holds.
     static void WaitForHandle(HANDLE Thread);
+    // Waits, as WaitFor does, until every thread that holds a reference on Module (a thread of a
+    // class whose code Module holds) has ended: how the package loader keeps an unloaded package
+    // from staying mapped behind threads that are still finishing.
+    static void WaitForModuleThreads(HMODULE Module);
     int ReturnValue() const { return FReturnValue.load(); }
     bool Finished() const { return FFinished.load(); }
     // The exception that ended Execute, kept here: nothing crosses the OS thread's boundary.
