@@ -12,6 +12,7 @@
 #include "vcl/Writer.h"
 #include "vcl/win/Controls.h"
 #include "vcl/win/DCOwners.h"
+#include "vcl/win/StoredUnits.h"
 
 // ---- TDesignRoot
 
@@ -110,6 +111,7 @@ void TFormDesigner::Load(const std::string& Text, const std::string& FileName) {
 
 std::string TFormDesigner::SaveToBinary() const {
     TMemoryStream binary;
+    const TStoredUnitsScope units(*FRoot);  // written in the units it was read in, at any DPI
     WriteComponentToStream(binary, FRoot.get());
     return std::string(binary.Bytes().begin(), binary.Bytes().end());
 }
