@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ControlFixtures.h"
+#include "DialogFixtures.h"
 #include "vcl/FormText.h"
 #include "vcl/Writer.h"
 #include "vcl/win/ExtCtrls.h"
@@ -223,4 +224,33 @@ TEST(FormDpi, WmDpiChangedRescalesTheFormIntoTheSuggestedRectangle) {
     EXPECT_EQ(fixed->BoundsRect(), before);
     EXPECT_EQ(fixed->Find<TPanel>("pBox")->BoundsRect(), Bounds(7, 9, 161, 83));
     EXPECT_EQ(fixed->Dpi(), 96);
+}
+
+// The design-time dialogs' drawn controls at 144 DPI: the tool bar's indent and its buttons'
+// spacing are lengths of the layout, a glyph is an image of 96 DPI stretched to the button's DPI,
+// and both read back in the units of the file.
+TEST(FormDpi, DrawnControlsScaleTheirOwnSizesAndGlyphs) {
+    std::unique_ptr<TDlgForm> form;
+    {
+        TMonitorDpi monitor(144);
+        form.reset(New<TDlgForm>(nullptr));
+        ReadTextForm(DialogText, form.get());
+    }
+    auto* bar = form->Find<TToolBar>("tbTools");
+    auto* load = form->Find<TSpeedButton>("bLoad");
+    EXPECT_EQ(bar->Indent(), 6);
+    EXPECT_EQ(load->Left(), 6) << "the first button starts at the indent";
+    EXPECT_EQ(form->Find<TSpeedButton>("bDelete")->Left(), 6 + load->Width());
+    load->SetGlyph(TwoGlyphs().get());
+    load->SetSpacing(6);
+    TRect glyph, text;
+    load->Layout(glyph, text);
+    EXPECT_EQ(glyph.Width(), 24) << "a 16-pixel glyph at 144 DPI";
+    EXPECT_EQ(glyph.Height(), 24);
+    EXPECT_EQ(text.Top - glyph.Bottom, 6) << "the spacing, a length of the layout";
+
+    const TStoredUnitsScope units(*form);
+    EXPECT_EQ(bar->ClassType().FindProp("Indent")->GetOrd(*bar), 4);
+    EXPECT_EQ(load->ClassType().FindProp("Spacing")->GetOrd(*load), 4);
+    EXPECT_EQ(load->ClassType().FindProp("Margin")->GetOrd(*load), -1) << "-1 centres at every DPI";
 }
