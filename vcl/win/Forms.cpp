@@ -349,13 +349,18 @@ void TCustomForm::ScaleContents(int M, int D) {
 void TCustomForm::ScaleLoaded() {
     if (!FPixelsPerInchRead) FPixelsPerInch = 96;
     FPixelsPerInchRead = false;
-    const int dpi = FScaled ? TWinControl::Dpi() : FPixelsPerInch;
+    ScaleFrom(FPixelsPerInch);
+}
+
+void TCustomForm::ScaleFrom(int DesignedAt) {
+    if (DesignedAt <= 0) throw EInvalidOperation(Format("%d is no DPI", DesignedAt));
+    const int dpi = FScaled ? TWinControl::Dpi() : DesignedAt;
     const int clientWidth = ClientWidth(), clientHeight = ClientHeight();
     FLayoutDpi = dpi;
-    if (dpi == FPixelsPerInch) return;
-    ScaleContents(dpi, FPixelsPerInch);
-    SetClientWidth(::MulDiv(clientWidth, dpi, FPixelsPerInch));
-    SetClientHeight(::MulDiv(clientHeight, dpi, FPixelsPerInch));
+    if (dpi == DesignedAt) return;
+    ScaleContents(dpi, DesignedAt);
+    SetClientWidth(::MulDiv(clientWidth, dpi, DesignedAt));
+    SetClientHeight(::MulDiv(clientHeight, dpi, DesignedAt));
 }
 
 // Windows moved the form onto a monitor of another DPI (or the DPI changed): a scaled form

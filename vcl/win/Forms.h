@@ -76,6 +76,9 @@ public:
     // again when Windows moves it to a monitor of another DPI. True unless the form file says no.
     bool Scaled() const { return FScaled; }
     void SetScaled(bool Value) { FScaled = Value; }
+    // A form built in code for DesignedAt DPI: when it is Scaled it takes the DPI of its window,
+    // as one read from a form file does (fonts, children, client size; its place stays).
+    void ScaleFrom(int DesignedAt);
     // The DPI the form is laid out at now: its monitor's when it is scaled, else PixelsPerInch.
     int Dpi() const override { return FLayoutDpi; }
 
