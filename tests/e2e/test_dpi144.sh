@@ -52,8 +52,17 @@ EDIT=$root/design/ZolvaIconListEdit.txt
 for c in bLoad bCancel pHolder iImage0; do
   expect_scaled "$c" "$(size_of "$LOG" "$c")" "$(stored_size "$EDIT" "$c")"
 done
-sleep 1
-e2e_screenshot 01-icon-list-editor >/dev/null
+# An icon of 48, 32 and 16 pixels (maroon, navy, lime) loaded through the open-file dialog: the
+# slot of 48 pixels shows its 48-pixel image, whole.
+MULTI_FILE=$root/tests/data/icons/multi48.ico MULTI_SIZE=11502 MAROON=800000
+read -r l t w h <<<"$(e2e_wait_log "$LOG" "^rect bLoad " 5 | awk '{ print $3, $4, $5, $6 }')"
+m=$(e2e_log_mark "$LOG")
+e2e_click $((l + w / 2)) $((t + h / 2))
+e2e_open_file "$MULTI_FILE"
+e2e_wait_log "$LOG" "^working $MULTI_SIZE " 10 "$m" >/dev/null
+read -r l t w h <<<"$(e2e_wait_log "$LOG" "^rect iImage0 " 5 | awk '{ print $3, $4, $5, $6 }')"
+e2e_wait_region 01-icon-list-editor $((l + 2)) $((t + 2)) $((w - 4)) $((h - 4)) $MAROON 60
+e2e_log "slot 0 shows the 48-pixel image at 144 DPI"
 xdotool key Escape || e2e_fail "xdotool key failed"
 e2e_wait_log "$LOG" '^shown about$' 20 >/dev/null
 expect_scaled "about box bOK" "$(size_of "$LOG" bOK)" "$(stored_size "$root/design/ZolvaAbout.txt" bOK)"
