@@ -253,10 +253,7 @@ void TControl::ChangeScale(int M, int D) {
     if (M == D) return;
     SetBounds(::MulDiv(FLeft, M, D), ::MulDiv(FTop, M, D), ::MulDiv(FWidth, M, D), ::MulDiv(FHeight, M, D));
     // A font that follows the parent's is scaled with it there.
-    if (!FParentFont) {
-        TFlagScope keep(FFollowingParent);
-        FFont.ChangeScale(M, D);
-    }
+    if (!FParentFont) FFont.ChangeScale(M, D);
 }
 
 void TControl::Invalidate() {
