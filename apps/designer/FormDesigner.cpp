@@ -84,6 +84,7 @@ void TFormDesigner::New() {
     root->SetCaption("Form1");
     root->SetClientWidth(320);
     root->SetClientHeight(120);
+    root->Font()->ChangeScale(root->Dpi(), 96);  // the default font is the one of 96 DPI
     Replace(std::move(root), "", TFormFormat::ffText);
 }
 

@@ -155,7 +155,8 @@ TEST(FormDpi, AFormIsScaledFromItsPixelsPerInchToItsMonitorsDpi) {
         // A font given in points keeps its point size at the new DPI.
         const TFont* points = form->Find<TButton>("bPoints")->Font();
         EXPECT_EQ(points->Size(), 11) << label;
-        EXPECT_EQ(points->Height(), -::MulDiv(11, ::MulDiv(96, c.M, c.D), 72)) << label;
+        EXPECT_EQ(points->Height(), -::MulDiv(11, form->Dpi(), 72)) << label << ": at the DPI laid out at";
+        EXPECT_EQ(points->PixelsPerInch(), form->Dpi()) << label;
     }
 }
 

@@ -349,7 +349,15 @@ void TCustomForm::ScaleContents(int M, int D) {
 void TCustomForm::ScaleLoaded() {
     if (!FPixelsPerInchRead) FPixelsPerInch = 96;
     FPixelsPerInchRead = false;
+    FontsGivenAt(*this, FPixelsPerInch);
     ScaleFrom(FPixelsPerInch);
+}
+
+// The fonts of a form file are given at its PixelsPerInch, whatever the fonts were made at.
+void TCustomForm::FontsGivenAt(TControl& Control, int Dpi) {
+    if (!Control.ParentFont() || !Control.Parent()) Control.Font()->SetPixelsPerInch(Dpi);
+    if (auto* w = dynamic_cast<TWinControl*>(&Control))
+        for (int i = 0; i < w->ControlCount(); ++i) FontsGivenAt(*w->Controls(i), Dpi);
 }
 
 void TCustomForm::ScaleFrom(int DesignedAt) {

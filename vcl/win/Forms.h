@@ -104,6 +104,7 @@ private:
     void ShowFocusCues(WORD Cues);
     void StyleFor(DWORD& Style, DWORD& ExStyle) const;
     void ScaleLoaded();
+    static void FontsGivenAt(TControl& Control, int Dpi);
     void ScaleContents(int M, int D);
     void DpiChanged(int NewDpi, const RECT* Suggested);
 

@@ -137,6 +137,14 @@ void TFont::SetSize(int Value) {
     SetHeight(-::MulDiv(Value, FPixelsPerInch, 72));
     FInPoints = true;
 }
+void TFont::SetPixelsPerInch(int Value) {
+    if (Value <= 0 || Value == FPixelsPerInch) return;
+    const int size = Size();
+    FPixelsPerInch = Value;
+    if (FInPoints) FHeight = -::MulDiv(size, FPixelsPerInch, 72);
+    Changed();  // those that follow this font take the new DPI too
+}
+
 void TFont::ChangeScale(int M, int D) {
     if (M == D || D <= 0 || M <= 0) return;
     const int size = Size();

@@ -78,8 +78,10 @@ public:
     void SetHeight(int Value);              // the font is given in pixels from now on
     int Size() const;                       // in points at PixelsPerInch
     void SetSize(int Value);                // the font is given in points from now on
-    // The DPI that Size converts at (96 unless the font was scaled).
+    // The DPI that Size converts at (96 unless the font was scaled). Setting it keeps the point
+    // size of a font given in points, and the height of one given in pixels.
     int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int Value);
     // Whether the font was last given by its Size, which form files then store instead of Height.
     bool InPoints() const { return FInPoints; }
     // Scales the font by M/D (a form moving from D to M DPI): a font given in points keeps its
