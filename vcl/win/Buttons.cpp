@@ -17,13 +17,13 @@ const TClassInfo& TSpeedButton::StaticClass() {
             .Enum("Layout", {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"},
                   [](const S& s) { return int(s.Layout()); },
                   [](S& s, std::int64_t v) { s.SetLayout(TButtonLayout(v)); }, int(blGlyphLeft))
-            .Integer("Margin", [](const S& s) { return s.Margin() < 0 ? s.Margin() : StoredLength(s.Margin()); }, [](S& s, std::int64_t v) { s.SetMargin(int(v)); },
-                     -1)
+            .Integer("Margin", [](const S& s) { return s.Margin() < 0 ? s.Margin() : StoredLength(s.Margin()); },
+                     [](S& s, std::int64_t v) { s.SetMargin(int(v)); }, -1)
             .Integer("NumGlyphs", [](const S& s) { return s.NumGlyphs(); },
                      [](S& s, std::int64_t v) { s.SetNumGlyphs(int(v)); }, 1);
         publish::ParentFont(b);
-        b.Integer("Spacing", [](const S& s) { return StoredLength(s.Spacing()); }, [](S& s, std::int64_t v) { s.SetSpacing(int(v)); },
-                  4);
+        b.Integer("Spacing", [](const S& s) { return StoredLength(s.Spacing()); },
+                  [](S& s, std::int64_t v) { s.SetSpacing(int(v)); }, 4);
         publish::Visible(b, true);
         publish::MouseEvents(b);
         return b.Build();

@@ -149,10 +149,8 @@ void TFont::ChangeScale(int M, int D) {
     if (M == D || D <= 0 || M <= 0) return;
     const int size = Size();
     FPixelsPerInch = ::MulDiv(FPixelsPerInch, M, D);
-    const int height = FInPoints ? -::MulDiv(size, FPixelsPerInch, 72) : ::MulDiv(FHeight, M, D);
-    if (height == FHeight) return;
-    FHeight = height;
-    Changed();
+    FHeight = FInPoints ? -::MulDiv(size, FPixelsPerInch, 72) : ::MulDiv(FHeight, M, D);
+    Changed();  // also where the height stays: those that follow this font take the new DPI
 }
 void TFont::SetStyle(TFontStyles Value) {
     if (Value == FStyle) return;
