@@ -305,11 +305,12 @@ void TZolvaIconListDialog::pHolderDragOver(TObject*, TObject* Source, int X, int
     Accept = false;
     if (dynamic_cast<TImage*>(Source)) {
         FAutoScroll = false;
-        if (X > pHolder->Width() - 40) {
+        const int margin = pHolder->DpiScaled(40);
+        if (X > pHolder->Width() - margin) {
             FScrollRight = true;
             FAutoScroll = true;
         }
-        if (X < 40) {
+        if (X < margin) {
             FScrollRight = false;
             FAutoScroll = true;
         }

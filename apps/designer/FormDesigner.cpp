@@ -12,6 +12,7 @@
 #include "vcl/Writer.h"
 #include "vcl/win/Controls.h"
 #include "vcl/win/DCOwners.h"
+#include "vcl/win/StoredUnits.h"
 
 // ---- TDesignRoot
 
@@ -83,6 +84,7 @@ void TFormDesigner::New() {
     root->SetCaption("Form1");
     root->SetClientWidth(320);
     root->SetClientHeight(120);
+    root->Font()->ChangeScale(root->Dpi(), 96);  // the default font is the one of 96 DPI
     Replace(std::move(root), "", TFormFormat::ffText);
 }
 
@@ -110,6 +112,7 @@ void TFormDesigner::Load(const std::string& Text, const std::string& FileName) {
 
 std::string TFormDesigner::SaveToBinary() const {
     TMemoryStream binary;
+    const TStoredUnitsScope units(*FRoot);  // written in the units it was read in, at any DPI
     WriteComponentToStream(binary, FRoot.get());
     return std::string(binary.Bytes().begin(), binary.Bytes().end());
 }

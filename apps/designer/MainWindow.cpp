@@ -2,6 +2,8 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+
 #include "vcl/win/Application.h"
 #include "vcl/win/WinApi.h"
 
@@ -62,6 +64,7 @@ TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
     FPalette = std::make_unique<TComponentPalette>(this, Bounds(4, 4, ClientWidth() - 8, ClientHeight() - 8));
     FPalette->Reload();
     FInspector = ::New<TObjectInspector>(this, FRows);
+    ScaleWindows();
     FInspector->Show();
 
     FSurface.ChosenClass = [this] { return FPalette->Buttons()->Chosen(); };
@@ -94,6 +97,18 @@ TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
     FormReplaced();
     SelectionChanged();
     UpdateCaption();
+}
+
+// The designer's windows are laid out for 96 DPI; at another they are scaled as forms read from a
+// file are, kept on the screen, the inspector below the main window.
+void TDesignerWindow::ScaleWindows() {
+    if (TWinControl::Dpi() == 96) return;
+    ScaleFrom(96);
+    FInspector->ScaleFrom(96);
+    SetWidth(std::min(Width(), Screen->Width() - Left()));
+    const int top = BoundsRect().Bottom + 4;
+    FInspector->SetBounds(FInspector->Left(), top, FInspector->Width(),
+                          std::max(100, std::min(FInspector->Height(), Screen->Height() - top)));
 }
 
 TDesignerWindow::~TDesignerWindow() {

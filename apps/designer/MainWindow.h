@@ -50,6 +50,7 @@ protected:
 
 private:
     void BuildMenu();
+    void ScaleWindows();
     void Command(int Id);
     void ShortCut(WORD Key);
     void PostCommand(int Id);  // runs the menu command Id once the current message is done

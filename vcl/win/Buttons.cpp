@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vcl/win/StoredUnits.h"
 #include "vcl/win/WinApi.h"
 
 const TClassInfo& TSpeedButton::StaticClass() {
@@ -16,13 +17,13 @@ const TClassInfo& TSpeedButton::StaticClass() {
             .Enum("Layout", {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"},
                   [](const S& s) { return int(s.Layout()); },
                   [](S& s, std::int64_t v) { s.SetLayout(TButtonLayout(v)); }, int(blGlyphLeft))
-            .Integer("Margin", [](const S& s) { return s.Margin(); }, [](S& s, std::int64_t v) { s.SetMargin(int(v)); },
-                     -1)
+            .Integer("Margin", [](const S& s) { return s.Margin() < 0 ? s.Margin() : StoredLength(s.Margin()); },
+                     [](S& s, std::int64_t v) { s.SetMargin(int(v)); }, -1)
             .Integer("NumGlyphs", [](const S& s) { return s.NumGlyphs(); },
                      [](S& s, std::int64_t v) { s.SetNumGlyphs(int(v)); }, 1);
         publish::ParentFont(b);
-        b.Integer("Spacing", [](const S& s) { return s.Spacing(); }, [](S& s, std::int64_t v) { s.SetSpacing(int(v)); },
-                  4);
+        b.Integer("Spacing", [](const S& s) { return StoredLength(s.Spacing()); },
+                  [](S& s, std::int64_t v) { s.SetSpacing(int(v)); }, 4);
         publish::Visible(b, true);
         publish::MouseEvents(b);
         return b.Build();
@@ -62,8 +63,15 @@ void TSpeedButton::SetMargin(int Value) {
 
 int TSpeedButton::GlyphWidth() const { return FGlyph->Empty() ? 0 : FGlyph->Width() / FNumGlyphs; }
 
+void TSpeedButton::ChangeScale(int M, int D) {
+    TGraphicControl::ChangeScale(M, D);
+    FSpacing = ::MulDiv(FSpacing, M, D);
+    if (FMargin > 0) FMargin = ::MulDiv(FMargin, M, D);
+}
+
+// The glyph's images are drawn at 96 DPI: at the button's DPI they are stretched to match.
 void TSpeedButton::Layout(TRect& GlyphRect, TRect& TextRect) {
-    const int gw = GlyphWidth(), gh = FGlyph->Empty() ? 0 : FGlyph->Height();
+    const int gw = DpiScaled(GlyphWidth()), gh = FGlyph->Empty() ? 0 : DpiScaled(FGlyph->Height());
     const std::string text = GetText();
     TRect t{};
     if (!text.empty()) {
@@ -105,8 +113,9 @@ void TSpeedButton::Paint() {
         HDC dc = canvas->Handle();
         win::unique_hdc source(win::CreateCompatibleDC(dc));
         win::TSelectGuard select(source.get(), FGlyph->Handle());
+        const int width = GlyphWidth(), height = FGlyph->Height();
         win::GdiTransparentBlt(dc, glyph.Left + shift, glyph.Top + shift, glyph.Width(), glyph.Height(), source.get(),
-                               index * glyph.Width(), 0, glyph.Width(), glyph.Height(), transparent);
+                               index * width, 0, width, height, transparent);
     }
     const std::string caption = GetText();
     if (caption.empty()) return;

@@ -33,6 +33,8 @@ public:
     void Layout(TRect& GlyphRect, TRect& TextRect);
     bool DialogChar(char Key) override;  // its accelerator clicks it, as a press and release would
 
+    void ChangeScale(int M, int D) override;  // and Spacing and Margin
+
 protected:
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -1,6 +1,7 @@
 #include "vcl/win/ComCtrls.h"
 
 #include "vcl/win/DCOwners.h"
+#include "vcl/win/StoredUnits.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -27,7 +28,7 @@ const TClassInfo& TToolBar::StaticClass() {
                   [](T& t, std::int64_t v) { t.SetEdgeOuter(TEdgeStyle(v)); }, int(esLowered))
             .Boolean("Flat", [](const T& t) { return t.Flat(); }, [](T& t, std::int64_t v) { t.SetFlat(v != 0); }, false);
         publish::Font(b);
-        b.Integer("Indent", [](const T& t) { return t.Indent(); }, [](T& t, std::int64_t v) { t.SetIndent(int(v)); }, 0);
+        b.Integer("Indent", [](const T& t) { return StoredLength(t.Indent()); }, [](T& t, std::int64_t v) { t.SetIndent(int(v)); }, 0);
         publish::ParentColor(b, false);
         publish::ParentFont(b);
         b.Boolean("ShowCaptions", [](const T& t) { return t.ShowCaptions(); },
@@ -74,6 +75,11 @@ void TToolBar::SetIndent(int Value) {
 void TToolBar::SetAutoSize(bool Value) {
     FAutoSize = Value;
     ArrangeButtons();
+}
+
+void TToolBar::ChangeScale(int M, int D) {
+    FIndent = ::MulDiv(FIndent, M, D);
+    TCustomControl::ChangeScale(M, D);
 }
 
 void TToolBar::Loaded() {

@@ -31,6 +31,7 @@ public:
     // Lines the visible children up from Indent, in their order, and sizes the bar.
     void ArrangeButtons();
     void Loaded() override;
+    void ChangeScale(int M, int D) override;  // and Indent
 
 protected:
     void WndProc(TMessage& Message) override;

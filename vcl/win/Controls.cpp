@@ -6,6 +6,7 @@
 
 #include "vcl/win/DragDrop.h"
 #include "vcl/win/PointerTracking.h"
+#include "vcl/win/StoredUnits.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -83,10 +84,12 @@ TControlCanvas::TBorrowedDC::TBorrowedDC(TControlCanvas& Canvas, HDC DC) : FCanv
 const TClassInfo& TControl::StaticClass() {
     using C = TControl;
     static const TClassInfo info = TClassBuilder<C>("TControl", TComponent::StaticClass())
-        .Integer("Left", [](const C& c) { return c.Left(); }, [](C& c, std::int64_t v) { c.SetLeft(int(v)); })
-        .Integer("Top", [](const C& c) { return c.Top(); }, [](C& c, std::int64_t v) { c.SetTop(int(v)); })
-        .Integer("Width", [](const C& c) { return c.Width(); }, [](C& c, std::int64_t v) { c.SetWidth(int(v)); })
-        .Integer("Height", [](const C& c) { return c.Height(); }, [](C& c, std::int64_t v) { c.SetHeight(int(v)); })
+        .Integer("Left", [](const C& c) { return StoredBounds(c).Left; }, [](C& c, std::int64_t v) { c.SetLeft(int(v)); })
+        .Integer("Top", [](const C& c) { return StoredBounds(c).Top; }, [](C& c, std::int64_t v) { c.SetTop(int(v)); })
+        .Integer("Width", [](const C& c) { return StoredBounds(c).Width(); },
+                 [](C& c, std::int64_t v) { c.SetWidth(int(v)); })
+        .Integer("Height", [](const C& c) { return StoredBounds(c).Height(); },
+                 [](C& c, std::int64_t v) { c.SetHeight(int(v)); })
         .Integer("Cursor", [](const C& c) { return c.Cursor(); }, [](C& c, std::int64_t v) { c.SetCursor(int(v)); },
                  crDefault)
         .Idents(IdentToCursor, CursorToIdent)
@@ -242,6 +245,15 @@ void TControl::ParentFontChanged() {
     if (!FParentFont || !FParent) return;
     TFlagScope busy(FFollowingParent);
     FFont.Assign(FParent->Font());
+}
+
+int TControl::Dpi() const { return FParent ? FParent->Dpi() : int(win::GetDpiForSystem()); }
+
+void TControl::ChangeScale(int M, int D) {
+    if (M == D) return;
+    SetBounds(::MulDiv(FLeft, M, D), ::MulDiv(FTop, M, D), ::MulDiv(FWidth, M, D), ::MulDiv(FHeight, M, D));
+    // A font that follows the parent's is scaled with it there.
+    if (!FParentFont) FFont.ChangeScale(M, D);
 }
 
 void TControl::Invalidate() {

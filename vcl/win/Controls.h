@@ -185,6 +185,16 @@ public:
     TCursor DragCursor() const { return FDragCursor; }
     void SetDragCursor(TCursor Value) { FDragCursor = Value; }
 
+    // The DPI the control is laid out at: its form's, or its window's for a window of its own
+    // without a parent, else the system's.
+    virtual int Dpi() const;
+    // Value, a size given at 96 DPI (a margin, a glyph), in pixels at the control's DPI.
+    int DpiScaled(int Value) const { return ::MulDiv(Value, Dpi(), 96); }
+    // Scales the control by M/D, as a form does that is shown at M DPI and was laid out at D: its
+    // bounds, and its font unless that follows the parent's. A control with sizes of its own
+    // (a bar's button size) scales them too.
+    virtual void ChangeScale(int M, int D);
+
     // Asks for the control's area to be painted again: soon (Invalidate), now (Update), both.
     virtual void Invalidate();
     virtual void Update();
@@ -299,6 +309,8 @@ public:
     void Update() override;
     void SetFocus();
     bool Focused() const;
+    int Dpi() const override;
+    void ChangeScale(int M, int D) override;  // and every child
     // Position among the siblings for the Tab key; -1 leaves the order in which they were made.
     int TabOrder() const { return FTabOrder; }
     void SetTabOrder(int Value);

@@ -4,9 +4,13 @@
 
 #include "vcl/win/Application.h"
 #include "vcl/win/StdCtrls.h"
+#include "vcl/win/StoredUnits.h"
 #include "vcl/win/WindowClass.h"
 
 namespace {
+// Windows 8.1's message; the headers name it only for builds that target Windows 7 and later.
+constexpr UINT WM_DPICHANGED_MSG = 0x02E0;
+
 const bool Registered = [] {
     RegisterClass(TForm::StaticClass());
     return true;
@@ -44,9 +48,9 @@ const TClassInfo& TCustomForm::StaticClass() {
     using F = TCustomForm;
     static const TClassInfo info = [] {
         TClassBuilder<F> b("TCustomForm", TWinControl::StaticClass());
-        b.Integer("ClientWidth", [](const F& f) { return f.ClientWidth(); },
+        b.Integer("ClientWidth", [](const F& f) { return StoredLength(f.ClientWidth()); },
                   [](F& f, std::int64_t v) { f.SetClientWidth(int(v)); })
-            .Integer("ClientHeight", [](const F& f) { return f.ClientHeight(); },
+            .Integer("ClientHeight", [](const F& f) { return StoredLength(f.ClientHeight()); },
                      [](F& f, std::int64_t v) { f.SetClientHeight(int(v)); });
         b.Set("BorderIcons", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"},
               [](const F& f) { return f.BorderIcons().Value(); },
@@ -64,8 +68,12 @@ const TClassInfo& TCustomForm::StaticClass() {
                [](const F& f) { return int(f.Position()); }, [](F& f, std::int64_t v) { f.SetPosition(TPosition(v)); },
                int(poDesigned));
         publish::Visible(b, false);
-        // What form designers write about the design machine; the layout is in pixels already.
-        b.Integer("PixelsPerInch", [](const F&) { return 96; }, [](F&, std::int64_t) {}, 96)
+        // The DPI the layout is given at; written where it is not 96, so forms of 96 DPI keep
+        // their bytes.
+        b.Integer("PixelsPerInch", [](const F& f) { return f.PixelsPerInch(); },
+                  [](F& f, std::int64_t v) { f.SetPixelsPerInch(int(v)); }, 96)
+            .Boolean("Scaled", [](const F& f) { return f.Scaled(); }, [](F& f, std::int64_t v) { f.SetScaled(v != 0); },
+                     true)
             .Integer("TextHeight", [](const F&) { return 13; }, [](F&, std::int64_t) {}, 13)
             .Boolean("OldCreateOrder", [](const F&) { return false; }, [](F&, std::int64_t) {}, false);
         b.Event<TCloseEvent>("OnClose", [](F& f) -> TCloseEvent& { return f.OnClose; })
@@ -88,6 +96,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
     SetColor(clBtnFace);
     UpdateBoundsRect(Bounds(100, 100, 320, 240));
     HandleNeeded();
+    FPixelsPerInch = FLayoutDpi = TWinControl::Dpi();
     Screen->AddForm(this);
 }
 
@@ -323,10 +332,63 @@ void TCustomForm::ApplyVisible() {
     win::ShowWindow(Handle(), SW_SHOW);
 }
 
+void TCustomForm::SetPixelsPerInch(int Value) {
+    if (Value < 24 || Value > 1536) throw EInvalidOperation(Format("%d is no PixelsPerInch (24..1536)", Value));
+    FPixelsPerInch = Value;
+    if (ComponentState().Contains(csLoading)) FPixelsPerInchRead = true;
+}
+
+void TCustomForm::ScaleContents(int M, int D) {
+    if (M == D) return;
+    Font()->ChangeScale(M, D);
+    for (int i = ControlCount() - 1; i >= 0; --i) Controls(i)->ChangeScale(M, D);
+}
+
+// A form file's layout is in the pixels of its PixelsPerInch; shown at another DPI, the form
+// takes that DPI's pixels. Its place on the screen stays as given.
+void TCustomForm::ScaleLoaded() {
+    if (!FPixelsPerInchRead) FPixelsPerInch = 96;
+    FPixelsPerInchRead = false;
+    FontsGivenAt(*this, FPixelsPerInch);
+    ScaleFrom(FPixelsPerInch);
+}
+
+// The fonts of a form file are given at its PixelsPerInch, whatever the fonts were made at.
+void TCustomForm::FontsGivenAt(TControl& Control, int Dpi) {
+    if (!Control.ParentFont() || !Control.Parent()) Control.Font()->SetPixelsPerInch(Dpi);
+    if (auto* w = dynamic_cast<TWinControl*>(&Control))
+        for (int i = 0; i < w->ControlCount(); ++i) FontsGivenAt(*w->Controls(i), Dpi);
+}
+
+void TCustomForm::ScaleFrom(int DesignedAt) {
+    if (DesignedAt <= 0) throw EInvalidOperation(Format("%d is no DPI", DesignedAt));
+    const int dpi = FScaled ? TWinControl::Dpi() : DesignedAt;
+    const int clientWidth = ClientWidth(), clientHeight = ClientHeight();
+    FLayoutDpi = dpi;
+    if (dpi == DesignedAt) return;
+    ScaleContents(dpi, DesignedAt);
+    SetClientWidth(::MulDiv(clientWidth, dpi, DesignedAt));
+    SetClientHeight(::MulDiv(clientHeight, dpi, DesignedAt));
+}
+
+// Windows moved the form onto a monitor of another DPI (or the DPI changed): a scaled form
+// rescales and takes the rectangle Windows suggests, which keeps it on that monitor.
+void TCustomForm::DpiChanged(int NewDpi, const RECT* Suggested) {
+    if (!FScaled || NewDpi <= 0) return;
+    const int old = FLayoutDpi;
+    FLayoutDpi = NewDpi;
+    ScaleContents(NewDpi, old);
+    if (Suggested)
+        SetBounds(Suggested->left, Suggested->top, Suggested->right - Suggested->left,
+                  Suggested->bottom - Suggested->top);
+    Invalidate();
+}
+
 void TCustomForm::Loaded() {
     // Controls read as the form's own children have the form as their parent.
     for (int i = 0; i < ComponentCount(); ++i)
         if (auto* c = dynamic_cast<TControl*>(Components(i)); c && !c->Parent() && c != this) c->SetParent(this);
+    ScaleLoaded();
     TWinControl::Loaded();
     if (Visible()) ApplyVisible();
 }
@@ -407,6 +469,10 @@ void TCustomForm::WndProc(TMessage& Message) {
             Application->HideInsteadOfMinimize())
             return;
         break;
+    case WM_DPICHANGED_MSG:
+        DpiChanged(HIWORD(Message.WParam), reinterpret_cast<const RECT*>(Message.LParam));
+        Message.Result = 0;
+        return;
     case WM_ACTIVATE: {
         if (!FModal) break;
         const bool active = LOWORD(Message.WParam) != WA_INACTIVE;

@@ -79,6 +79,20 @@ public:
     /// The control of this form that holds the focus, or the nearest one around the focused window.
     TWinControl* FocusedControl() const;
 
+    /// The DPI the form's layout in its form file is given at (96 when the file says nothing);
+    /// a form made in code has the DPI of its window. Form files store it, so 24..1536.
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int Value);  ///< sets PixelsPerInch (24..1536, else EInvalidOperation)
+    /// Whether the form is scaled from PixelsPerInch to its monitor's DPI when it is read, and
+    /// again when Windows moves it to a monitor of another DPI. True unless the form file says no.
+    bool Scaled() const { return FScaled; }
+    void SetScaled(bool Value) { FScaled = Value; }  ///< sets Scaled
+    /// A form built in code for DesignedAt DPI: when it is Scaled it takes the DPI of its window,
+    /// as one read from a form file does (fonts, children, client size; its place stays).
+    void ScaleFrom(int DesignedAt);
+    /// The DPI the form is laid out at now: its monitor's when it is scaled, else PixelsPerInch.
+    int Dpi() const override { return FLayoutDpi; }
+
     void Loaded() override;  ///< after a form file was read: parents the controls, shows the form when Visible
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;  ///< its components and controls, for the form writer
 
@@ -100,6 +114,10 @@ private:
     TWinControl* NextTabStop(TWinControl* Current, bool Forward) const;
     void ShowFocusCues(WORD Cues);
     void StyleFor(DWORD& Style, DWORD& ExStyle) const;
+    void ScaleLoaded();
+    static void FontsGivenAt(TControl& Control, int Dpi);
+    void ScaleContents(int M, int D);
+    void DpiChanged(int NewDpi, const RECT* Suggested);
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
@@ -107,6 +125,10 @@ private:
     bool FModal = false;
     TModalResult FModalResult = mrNone;
     HWND FFocusedWnd = nullptr;  ///< where a modal form's focus was when it lost the activation
+    int FPixelsPerInch = 96;
+    bool FPixelsPerInchRead = false;  // while loading: the form file gave PixelsPerInch
+    bool FScaled = true;
+    int FLayoutDpi = 96;
 };
 
 /// The form a control sits on, or null.

@@ -8,6 +8,7 @@
 
 #include "vcl/Filer.h"
 #include "vcl/Streams.h"
+#include "vcl/win/StoredUnits.h"
 #include "vcl/win/WinApi.h"
 
 // ---- colours
@@ -82,8 +83,12 @@ const TClassInfo& TFont::StaticClass() {
         .Integer("Color", [](const F& f) { return f.Color(); }, [](F& f, std::int64_t v) { f.SetColor(TColor(v)); },
                  clWindowText)
         .Idents(IdentToColor, ColorToIdent)
-        .Integer("Height", [](const F& f) { return f.Height(); }, [](F& f, std::int64_t v) { f.SetHeight(int(v)); })
+        .Integer("Height", [](const F& f) { return StoredLength(f.Height()); },
+                 [](F& f, std::int64_t v) { f.SetHeight(int(v)); })
+        .Stored([](const F& f) { return !f.InPoints(); })
         .String("Name", [](const F& f) { return f.Name(); }, [](F& f, const std::string& v) { f.SetName(v); })
+        .Integer("Size", [](const F& f) { return f.Size(); }, [](F& f, std::int64_t v) { f.SetSize(int(v)); })
+        .Stored([](const F& f) { return f.InPoints(); })
         .Set("Style", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"},
              [](const F& f) { return f.Style().Value(); },
              [](F& f, std::int64_t v) { f.SetStyle(TFontStyles::FromBits(std::uint8_t(v))); }, 0)
@@ -104,10 +109,12 @@ void TFont::Assign(const TPersistent* Source) {
     if (!f) return TPersistent::Assign(Source);
     // The same font keeps its handle: a control's paint assigns its font to the canvas each time.
     if (f->FName == FName && f->FHeight == FHeight && f->FStyle == FStyle && f->FColor == FColor &&
-        f->FCharset == FCharset)
+        f->FCharset == FCharset && f->FPixelsPerInch == FPixelsPerInch && f->FInPoints == FInPoints)
         return;
     FName = f->FName;
     FHeight = f->FHeight;
+    FPixelsPerInch = f->FPixelsPerInch;
+    FInPoints = f->FInPoints;
     FStyle = f->FStyle;
     FColor = f->FColor;
     FCharset = f->FCharset;
@@ -120,12 +127,31 @@ void TFont::SetName(const std::string& Value) {
     Changed();
 }
 void TFont::SetHeight(int Value) {
+    FInPoints = false;
     if (Value == FHeight) return;
     FHeight = Value;
     Changed();
 }
-int TFont::Size() const { return -::MulDiv(FHeight, 72, PixelsPerInch); }
-void TFont::SetSize(int Value) { SetHeight(-::MulDiv(Value, PixelsPerInch, 72)); }
+int TFont::Size() const { return -::MulDiv(FHeight, 72, FPixelsPerInch); }
+void TFont::SetSize(int Value) {
+    SetHeight(-::MulDiv(Value, FPixelsPerInch, 72));
+    FInPoints = true;
+}
+void TFont::SetPixelsPerInch(int Value) {
+    if (Value <= 0 || Value == FPixelsPerInch) return;
+    const int size = Size();
+    FPixelsPerInch = Value;
+    if (FInPoints) FHeight = -::MulDiv(size, FPixelsPerInch, 72);
+    Changed();  // those that follow this font take the new DPI too
+}
+
+void TFont::ChangeScale(int M, int D) {
+    if (M == D || D <= 0 || M <= 0) return;
+    const int size = Size();
+    FPixelsPerInch = ::MulDiv(FPixelsPerInch, M, D);
+    FHeight = FInPoints ? -::MulDiv(size, FPixelsPerInch, 72) : ::MulDiv(FHeight, M, D);
+    Changed();  // also where the height stays: those that follow this font take the new DPI
+}
 void TFont::SetStyle(TFontStyles Value) {
     if (Value == FStyle) return;
     FStyle = Value;

@@ -80,16 +80,24 @@ public:
     const std::string& Name() const { return FName; }
     void SetName(const std::string& Value);
     int Height() const { return FHeight; }  // negative: the character height in pixels
-    void SetHeight(int Value);
+    void SetHeight(int Value);              // the font is given in pixels from now on
     int Size() const;                       // in points at PixelsPerInch
-    void SetSize(int Value);
+    void SetSize(int Value);                // the font is given in points from now on
+    // The DPI that Size converts at (96 unless the font was scaled). Setting it keeps the point
+    // size of a font given in points, and the height of one given in pixels.
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int Value);
+    // Whether the font was last given by its Size, which form files then store instead of Height.
+    bool InPoints() const { return FInPoints; }
+    // Scales the font by M/D (a form moving from D to M DPI): a font given in points keeps its
+    // point size at the new DPI, one given in pixels has its height scaled.
+    void ChangeScale(int M, int D);
     TFontStyles Style() const { return FStyle; }
     void SetStyle(TFontStyles Value);
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
     int Charset() const { return FCharset; }
     void SetCharset(int Value);
-    static constexpr int PixelsPerInch = 96;
 
     HFONT Handle();
     TNotifyEvent OnChange;
@@ -98,6 +106,8 @@ private:
     void Changed();
     std::string FName = "MS Sans Serif";
     int FHeight = -11;
+    int FPixelsPerInch = 96;
+    bool FInPoints = false;
     TFontStyles FStyle;
     TColor FColor = clWindowText;
     int FCharset = DEFAULT_CHARSET;

@@ -52,7 +52,7 @@ int TScrollBarLayout::PositionFor(int ThumbAt, int Min, int Max) const {
 // ---- TScrollBar
 
 TScrollBar::TScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
-    SetBounds(0, 0, 121, win::GetSystemMetrics(SM_CYHSCROLL));
+    SetBounds(0, 0, 121, win::GetSystemMetricsForDpi(SM_CYHSCROLL, UINT(Dpi())));
 }
 
 void TScrollBar::SetKind(TScrollBarKind Value) {
@@ -77,7 +77,8 @@ void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
 TScrollBarLayout TScrollBar::Layout() const {
     const bool across = FKind == sbHorizontal;
     return TScrollBarLayout::Of(across ? Width() : Height(), across ? Height() : Width(),
-                                win::GetSystemMetrics(across ? SM_CXHTHUMB : SM_CYVTHUMB), FMin, FMax, FPosition);
+                                win::GetSystemMetricsForDpi(across ? SM_CXHTHUMB : SM_CYVTHUMB, UINT(Dpi())), FMin, FMax,
+                                FPosition);
 }
 
 RECT TScrollBar::PartRect(int From, int To) const {

@@ -37,6 +37,35 @@ HRESULT ShellNotifyIconGetRectExport(const NOTIFYICONIDENTIFIER* Identifier, REC
                      : nullptr;
     }();
     return found ? found(Identifier, Rect) : E_NOTIMPL;
+namespace {
+template <class F> F* User32Call(const char* Name) {
+    static HMODULE user32 = ::GetModuleHandleA("user32.dll");
+    return user32 ? reinterpret_cast<F*>(reinterpret_cast<void*>(::GetProcAddress(user32, Name))) : nullptr;
+}
+UINT ScreenDpi() {
+    HDC screen = Calls().GetDC(nullptr);
+    if (!screen) return USER_DEFAULT_SCREEN_DPI;
+    const int dpi = Calls().GetDeviceCaps(screen, LOGPIXELSX);
+    Calls().ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+} // namespace
+
+UINT DpiForWindow(HWND Wnd) {
+    static auto* real = User32Call<UINT WINAPI(HWND)>("GetDpiForWindow");
+    return real ? real(Wnd) : ScreenDpi();
+}
+UINT DpiForSystem() {
+    static auto* real = User32Call<UINT WINAPI()>("GetDpiForSystem");
+    return real ? real() : ScreenDpi();
+}
+int SystemMetricsForDpi(int Index, UINT Dpi) {
+    static auto* real = User32Call<int WINAPI(int, UINT)>("GetSystemMetricsForDpi");
+    return real ? real(Index, Dpi) : Calls().GetSystemMetrics(Index);
+}
+BOOL AdjustWindowRectExForDpiOrNot(LPRECT Rect, DWORD Style, BOOL Menu, DWORD ExStyle, UINT Dpi) {
+    static auto* real = User32Call<BOOL WINAPI(LPRECT, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+    return real ? real(Rect, Style, Menu, ExStyle, Dpi) : ::AdjustWindowRectEx(Rect, Style, Menu, ExStyle);
 }
 
 TWin32Calls& Calls() {

@@ -37,14 +37,15 @@ int DrawTextAnsi(HDC Dc, LPCSTR Text, int Count, LPRECT Rect, UINT Format);
 BOOL TextOutAnsi(HDC Dc, int X, int Y, LPCSTR Text, int Count);
 BOOL GetTextExtentPoint32Ansi(HDC Dc, LPCSTR Text, int Count, LPSIZE Size);
 
-// A function that only later systems export, looked up by name: null where the module lacks it.
-template <class P> P OptionalCall(const char* Module, const char* Name) {
-    const HMODULE module = ::GetModuleHandleA(Module);
-    // Through the generic function pointer type, which converts to any other without a warning.
-    return module ? reinterpret_cast<P>(reinterpret_cast<void (*)()>(::GetProcAddress(module, Name))) : nullptr;
-}
 // Shell_NotifyIconGetRect as shell32 exports it (looked up once), or E_NOTIMPL where it does not.
 HRESULT ShellNotifyIconGetRectExport(const NOTIFYICONIDENTIFIER* Identifier, RECT* Rect);
+// The per-monitor DPI calls of Windows 10 1607 and later, looked up in user32 at run time; where a
+// system lacks one, its stand-in answers as that system would: the screen's DPI
+// (GetDeviceCaps(LOGPIXELSX)) for every window, the metrics and frames of the current DPI.
+UINT DpiForWindow(HWND Wnd);
+UINT DpiForSystem();
+int SystemMetricsForDpi(int Index, UINT Dpi);
+BOOL AdjustWindowRectExForDpiOrNot(LPRECT Rect, DWORD Style, BOOL Menu, DWORD ExStyle, UINT Dpi);
 
 struct TWin32Calls {
     // shell
@@ -106,11 +107,11 @@ struct TWin32Calls {
     std::function<HCURSOR(HINSTANCE, int, int, int, int, const void*, const void*)> CreateCursor = ::CreateCursor;
     std::function<BOOL(LPRECT, int, int)> OffsetRect = ::OffsetRect;
     std::function<int(int)> GetSystemMetrics = ::GetSystemMetrics;
-    // DPI, from Windows 10 1607 on: empty where the system lacks them (vcl/win/DpiMetrics.h falls back).
-    std::function<UINT(HWND)> GetDpiForWindow = OptionalCall<UINT(WINAPI*)(HWND)>("user32.dll", "GetDpiForWindow");
-    std::function<UINT()> GetDpiForSystem = OptionalCall<UINT(WINAPI*)()>("user32.dll", "GetDpiForSystem");
-    std::function<int(int, UINT)> GetSystemMetricsForDpi =
-        OptionalCall<int(WINAPI*)(int, UINT)>("user32.dll", "GetSystemMetricsForDpi");
+    // user: DPI, looked up at run time (older systems lack them)
+    std::function<UINT(HWND)> GetDpiForWindow = DpiForWindow;
+    std::function<UINT()> GetDpiForSystem = DpiForSystem;
+    std::function<int(int, UINT)> GetSystemMetricsForDpi = SystemMetricsForDpi;
+    std::function<BOOL(LPRECT, DWORD, BOOL, DWORD, UINT)> AdjustWindowRectExForDpi = AdjustWindowRectExForDpiOrNot;
     std::function<DWORD(int)> GetSysColor = ::GetSysColor;
     std::function<HWND(HWND)> SetCapture = ::SetCapture;
     std::function<BOOL()> ReleaseCapture = ::ReleaseCapture;
@@ -251,6 +252,10 @@ WIN_FORWARD(TrackMouseEvent)
 WIN_FORWARD(CreateCursor)
 WIN_FORWARD(OffsetRect)
 WIN_FORWARD(GetSystemMetrics)
+WIN_FORWARD(GetDpiForWindow)
+WIN_FORWARD(GetDpiForSystem)
+WIN_FORWARD(GetSystemMetricsForDpi)
+WIN_FORWARD(AdjustWindowRectExForDpi)
 WIN_FORWARD(GetSysColor)
 WIN_FORWARD(SetCapture)
 WIN_FORWARD(ReleaseCapture)

@@ -279,6 +279,18 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 
 void TWinControl::BoundsChanged() { AlignControls(); }
 
+int TWinControl::Dpi() const {
+    if (Parent() || !FHandle) return TControl::Dpi();
+    const UINT dpi = win::GetDpiForWindow(FHandle.get());
+    return dpi ? int(dpi) : TControl::Dpi();
+}
+
+void TWinControl::ChangeScale(int M, int D) {
+    if (M == D) return;
+    TControl::ChangeScale(M, D);
+    for (TControl* c : std::vector<TControl*>(FControls)) c->ChangeScale(M, D);
+}
+
 TRect TWinControl::GetClientRect() const {
     if (!FHandle) return TControl::GetClientRect();
     RECT r{};

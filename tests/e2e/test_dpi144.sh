@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The programs at 150 % (a Wine prefix of 144 DPI): the icon list editor and the about box as a
+# designer opens them, the demo, and the designer, each in screenshots kept for people to look at.
+# The dialogs are read from form files of 96 DPI: their controls stand at 1.5 times their stored
+# bounds. A form the designer saved at 96 DPI, opened and saved unchanged at 144, keeps every byte.
+#   test_dpi144.sh BINDIR   (BINDIR holds editors.exe, demo.exe, designer.exe, lumivor.dll and wininfo.exe)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/dpi_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/designer_lib.sh"
+e2e_init dpi144 "${1:?usage: test_dpi144.sh BINDIR}"
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# "rect NAME LEFT TOP WIDTH HEIGHT" of the log, as "WIDTH HEIGHT".
+size_of() { e2e_wait_log "$1" "^rect $2 " 10 | awk '{ print $5, $6 }'; }
+# The bounds a form file gives a control: "WIDTH HEIGHT" of `object NAME:` in FILE.
+stored_size() {
+  tr -d '\r' <"$1" | awk -v name="$2" '$1 == "object" && $2 == name ":" { on = 1; next }
+    on && $1 == "Width" { w = $3 } on && $1 == "Height" { print w, $3; exit }'
+}
+# Whether a size is 1.5 times the stored one, as MulDiv rounds it.
+expect_scaled() { # WHAT "W H" "STORED_W STORED_H"
+  local w h sw sh
+  read -r w h <<<"$2"
+  read -r sw sh <<<"$3"
+  [ "$w" = $(((sw * 3 + 1) / 2)) ] && [ "$h" = $(((sh * 3 + 1) / 2)) ] ||
+    e2e_fail "$1 is $w x $h at 144 DPI, stored $sw x $sh: not 1.5 times"
+  e2e_log "$1: $sw x $sh stored, $w x $h at 144 DPI"
+}
+
+# --- the designer at 96 DPI saves the demo's form: the form file of 96 DPI that is opened at 144 below
+LOG=$E2E_WORK/designer96.log FORM=$E2E_WORK/MainForm.txt
+cp "$root/apps/demo/MainForm.txt" "$FORM"
+e2e_start designer.exe --log "$(e2e_winpath "$LOG")" "$(e2e_winpath "$FORM")"
+e2e_wait_log "$LOG" '^started$' 20 >/dev/null
+e2e_desktop
+wait_title "Lumivor designer - MainForm.txt"
+m=$(e2e_log_mark "$LOG")
+xdotool key ctrl+s || e2e_fail "xdotool key failed"
+e2e_wait_log "$LOG" '^saved ' 10 "$m" >/dev/null
+cp "$FORM" "$E2E_WORK/saved96.txt"
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+
+dpi_share_prefix 144 "$E2E_WORK/prefix144"
+
+# --- the icon list editor and the about box, read from their form files of 96 DPI
+LOG=$E2E_WORK/editors.log
+e2e_start editors.exe --log "$(e2e_winpath "$LOG")"
+e2e_wait_log "$LOG" '^shown icons$' 30 >/dev/null
+e2e_desktop
+EDIT=$root/design/ZolvaIconListEdit.txt
+for c in bLoad bCancel pHolder iImage0; do
+  expect_scaled "$c" "$(size_of "$LOG" "$c")" "$(stored_size "$EDIT" "$c")"
+done
+# An icon of 48, 32 and 16 pixels (maroon, navy, lime) loaded through the open-file dialog: the
+# slot of 48 pixels shows its 48-pixel image, whole.
+MULTI_FILE=$root/tests/data/icons/multi48.ico MULTI_SIZE=11502 MAROON=800000
+read -r l t w h <<<"$(e2e_wait_log "$LOG" "^rect bLoad " 5 | awk '{ print $3, $4, $5, $6 }')"
+m=$(e2e_log_mark "$LOG")
+e2e_click $((l + w / 2)) $((t + h / 2))
+e2e_open_file "$MULTI_FILE"
+e2e_wait_log "$LOG" "^working $MULTI_SIZE " 10 "$m" >/dev/null
+read -r l t w h <<<"$(e2e_wait_log "$LOG" "^rect iImage0 " 5 | awk '{ print $3, $4, $5, $6 }')"
+e2e_wait_region 01-icon-list-editor $((l + 2)) $((t + 2)) $((w - 4)) $((h - 4)) $MAROON 60
+e2e_log "slot 0 shows the 48-pixel image at 144 DPI"
+xdotool key Escape || e2e_fail "xdotool key failed"
+e2e_wait_log "$LOG" '^shown about$' 20 >/dev/null
+expect_scaled "about box bOK" "$(size_of "$LOG" bOK)" "$(stored_size "$root/design/ZolvaAbout.txt" bOK)"
+sleep 1
+e2e_screenshot 02-about-box >/dev/null
+xdotool key Return || e2e_fail "xdotool key failed"
+e2e_wait_log "$LOG" '^done$' 20 >/dev/null
+
+# --- the demo: its main form, read from its form file of 96 DPI, with buttons of 1.5 times their size
+LOG=$E2E_WORK/demo.log
+e2e_start demo.exe --log "$(e2e_winpath "$LOG")"
+e2e_wait_log "$LOG" '^started$' 30 >/dev/null
+button=""
+e2e_poll 10 'button=$(e2e_windows | awk '"'"'$1 == "child" && $5 == 1 && / &Start animation$/ { print $11 - $9, $12 - $10; exit }'"'"'); [ -n "$button" ]' ||
+  e2e_fail "the demo's Start animation button is not on screen"
+expect_scaled "the demo's bStartAnimation" "$button" "$(stored_size "$root/apps/demo/MainForm.txt" bStartAnimation)"
+sleep 1
+e2e_screenshot 03-demo >/dev/null
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+
+# --- the designer: the form shows as it runs at 144 DPI and is saved in the units it was read in
+LOG=$E2E_WORK/designer144.log
+e2e_start designer.exe --log "$(e2e_winpath "$LOG")" "$(e2e_winpath "$FORM")"
+e2e_wait_log "$LOG" '^started$' 30 >/dev/null
+e2e_desktop
+wait_title "Lumivor designer - MainForm.txt"
+button=""
+e2e_poll 10 'button=$(e2e_windows | awk '"'"'$1 == "child" && $5 == 1 && / &Start animation$/ { print $11 - $9, $12 - $10; exit }'"'"'); [ -n "$button" ]' ||
+  e2e_fail "the form under design shows no Start animation button"
+expect_scaled "bStartAnimation under design" "$button" "$(stored_size "$root/apps/demo/MainForm.txt" bStartAnimation)"
+sleep 1
+e2e_screenshot 04-designer >/dev/null
+m=$(e2e_log_mark "$LOG")
+xdotool key ctrl+s || e2e_fail "xdotool key failed"
+e2e_wait_log "$LOG" '^saved ' 10 "$m" >/dev/null
+cmp -s "$FORM" "$E2E_WORK/saved96.txt" ||
+  e2e_fail "saved at 144 DPI the form differs from the one saved at 96: $(diff "$E2E_WORK/saved96.txt" "$FORM" | head -20)"
+e2e_log "the form saved at 144 DPI is byte for byte the one saved at 96"
+
+e2e_pass
