@@ -37,6 +37,8 @@ HRESULT ShellNotifyIconGetRectExport(const NOTIFYICONIDENTIFIER* Identifier, REC
                      : nullptr;
     }();
     return found ? found(Identifier, Rect) : E_NOTIMPL;
+}
+
 namespace {
 template <class F> F* User32Call(const char* Name) {
     static HMODULE user32 = ::GetModuleHandleA("user32.dll");
