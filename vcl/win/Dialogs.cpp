@@ -118,8 +118,10 @@ bool TOpenDialog::Execute() {
         if (FOptions.Contains(TOpenOption(i))) ofn.Flags |= OptionFlags[i];
     if (!FOptions.Contains(ofOldStyleDialog)) ofn.Flags |= OFN_EXPLORER;
     if (!win::GetOpenFileNameA(&ofn)) {
+        // Not a system error code: the common dialogs have codes of their own (CDERR_*, FNERR_*).
         if (DWORD error = win::CommDlgExtendedError())
-            throw EInvalidOperation(Format("The open dialog failed (error %lu)", static_cast<unsigned long>(error)));
+            throw EInvalidOperation(
+                Format("The open dialog failed (CommDlgExtendedError 0x%04lX)", static_cast<unsigned long>(error)));
         return false;
     }
     FFiles = ChosenFiles(buffer.data());

@@ -12,6 +12,7 @@
 #include "vcl/win/Graphics.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/IconScaling.h"
+#include "vcl/win/SystemError.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -229,8 +230,8 @@ win::unique_hicon MakeEntryIcon(std::span<const std::uint8_t> Image, const TIcon
     win::unique_hicon icon(::CreateIconFromResourceEx(bits, e.BytesInRes, TRUE, IconFormatVersion, cx, cy,
                                                       LR_DEFAULTCOLOR));
     if (!icon)
-        throw EInvalidGraphic(Format("%s: Windows cannot make an icon of entry %d (error %lu)",
-                                     SConst::SInvalidIcon, Id, ::GetLastError()));
+        throw EInvalidGraphic(SystemErrorMessage(
+            Format("%s: Windows cannot make an icon of entry %d", SConst::SInvalidIcon, Id), ::GetLastError()));
     return icon;
 }
 
@@ -264,8 +265,8 @@ win::unique_hicon CreateSmallIconHandle(std::span<const std::uint8_t> Image, int
     win::unique_hicon icon = CreateShrunkIcon(MakeEntryIcon(Image, info, source, larger.cx, larger.cy).get(),
                                               larger.cx, larger.cy, cx, cy);
     if (!icon)
-        throw EInvalidGraphic(Format("%s: cannot make a %dx%d icon of entry %d (error %lu)", SConst::SInvalidIcon,
-                                     cx, cy, source, ::GetLastError()));
+        throw EInvalidGraphic(SystemErrorMessage(
+            Format("%s: cannot make a %dx%d icon of entry %d", SConst::SInvalidIcon, cx, cy, source), ::GetLastError()));
     return icon;
 }
 

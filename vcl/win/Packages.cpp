@@ -10,6 +10,7 @@
 #include "vcl/Classes.h"
 #include "vcl/ImageResource.h"
 #include "vcl/win/Handles.h"
+#include "vcl/win/SystemError.h"
 #include "vcl/win/Threads.h"
 #include "vcl/win/WinApi.h"
 #include "vcl/win/WindowClass.h"
@@ -30,21 +31,6 @@ bool HasResource(HINSTANCE Instance, const std::string& Name, LPCSTR Type) {
     return Instance && ::FindResourceA(Instance, Name.c_str(), Type);
 }
 
-// The system's text for Error, its inserts filled with FileName: the loader's messages name the file
-// as "%1" ("Bad EXE format for %1."). Every insert a message might hold gets an argument, so a text
-// with more inserts than expected reads no argument that is not there.
-std::string SystemMessage(DWORD Error, const std::string& FileName) {
-    constexpr int MaxInserts = 99;  // FormatMessage's highest insert number
-    DWORD_PTR arguments[MaxInserts];
-    arguments[0] = reinterpret_cast<DWORD_PTR>(FileName.c_str());
-    for (int i = 1; i < MaxInserts; ++i) arguments[i] = reinterpret_cast<DWORD_PTR>("");
-    char text[1024] = "";
-    ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr, Error, 0, text, sizeof text,
-                     reinterpret_cast<va_list*>(arguments));
-    std::string s = text;
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-    return s.empty() ? Format("error %lu", Error) : s;
-}
 } // namespace
 
 void TrackModule(TLibModule& Module, HINSTANCE Instance, DWORD Reason) noexcept {
@@ -330,7 +316,7 @@ std::string ReadPackageInfo(const std::string& FileName, const TFileBytes& File)
     };
     switch (ReadImageResource(read, 10, u"PACKAGEINFO", data)) {  // RT_RCDATA
     case TImageResource::Found: return data;
-    case TImageResource::NoImage: Refuse(FileName, SystemMessage(ERROR_BAD_EXE_FORMAT, FileName));
+    case TImageResource::NoImage: Refuse(FileName, SystemErrorText(ERROR_BAD_EXE_FORMAT, FileName));
     case TImageResource::NotFound: Refuse(FileName, "No package information (resource PACKAGEINFO)");
     case TImageResource::OutOfRange: break;
     }
@@ -392,7 +378,7 @@ std::string ResolvePath(const std::string& FileName) {
     const bool bare = FileName.find_first_of("\\/:") == std::string::npos;
     DWORD n = bare ? ::SearchPathA(nullptr, FileName.c_str(), ".dll", sizeof path, path, nullptr)
                    : ::GetFullPathNameA(FileName.c_str(), sizeof path, path, nullptr);
-    if (n == 0 || n >= sizeof path) Refuse(FileName, SystemMessage(n ? ERROR_FILENAME_EXCED_RANGE : ::GetLastError(), FileName));
+    if (n == 0 || n >= sizeof path) Refuse(FileName, SystemErrorText(n ? ERROR_FILENAME_EXCED_RANGE : ::GetLastError(), FileName));
     return path;
 }
 
@@ -401,7 +387,7 @@ TCheckedFile CheckBeforeLoading(const std::string& FileName, const std::string& 
     const char* path = Path.c_str();
     file.Path = Path;
     HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) Refuse(FileName, SystemMessage(::GetLastError(), FileName));
+    if (h == INVALID_HANDLE_VALUE) Refuse(FileName, SystemErrorText(::GetLastError(), FileName));
     file.Handle.reset(h);
     const TFileBytes bytes(h);
     CheckArchitecture(FileName, bytes);
@@ -549,7 +535,7 @@ HMODULE LoadPackage(const std::string& FileName) {
     TRequiredLoads required;
     LoadRequired(FileName, file.Info, list, required);
     win::unique_hmodule module(::LoadLibraryA(path.c_str()));
-    if (!module) Refuse(FileName, SystemMessage(::GetLastError(), FileName));
+    if (!module) Refuse(FileName, SystemErrorText(::GetLastError(), FileName));
     file.Handle.reset();
     if (TLoadedPackage* p = FindLoaded(list, module.get())) {
         ++p->Loads;  // the same file under another name (a link) that is loaded already

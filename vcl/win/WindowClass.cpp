@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "vcl/SysUtils.h"
+#include "vcl/win/SystemError.h"
 #include "vcl/win/WinApi.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -104,7 +105,7 @@ void TWindowClass::Acquire() {
             WNDCLASSEXA system{};
             system.cbSize = sizeof(system);
             if (!::GetClassInfoExA(nullptr, FSystemClass.c_str(), &system))
-                throw EOSError(Format("Cannot find window class %s (error %lu)", FSystemClass, ::GetLastError()));
+                throw EOSError(SystemErrorMessage(Format("Cannot find window class %s", FSystemClass), ::GetLastError()));
             FSystemProc = system.lpfnWndProc;
             FInfo.style = system.style & ~CS_GLOBALCLASS;
             FInfo.cbClsExtra = system.cbClsExtra;
@@ -114,7 +115,7 @@ void TWindowClass::Acquire() {
             FInfo.hbrBackground = system.hbrBackground;
         }
         FAtom = ::RegisterClassExA(&FInfo);
-        if (!FAtom) throw EOSError(Format("Cannot register window class %s (error %lu)", FName, ::GetLastError()));
+        if (!FAtom) throw EOSError(SystemErrorMessage(Format("Cannot register window class %s", FName), ::GetLastError()));
     }
     ++FWindows;
 }
@@ -161,7 +162,7 @@ HWND TWindowClass::CreateWith(DWORD ExStyle, const char* Caption, DWORD Style, i
         Released();
     }
     UnregisterIfUnused();
-    throw EOSError(Format("Cannot create a window of class %s (error %lu)", FName, error));
+    throw EOSError(SystemErrorMessage(Format("Cannot create a window of class %s", FName), error));
 }
 
 TWindowClass& UtilWindowClass() {
