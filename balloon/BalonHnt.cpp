@@ -15,6 +15,9 @@ using namespace balloon_geometry;
 
 namespace {
 
+// How often a balloon whose click handler still runs asks again to be freed.
+constexpr DWORD ClickRetryMs = 10;
+
 constexpr const char* BitmapNames[] = {"BALOONHINT_INFO", "BALOONHINT_WARNING", "BALOONHINT_ERROR"};
 
 // The balloon threads alive now, each with a handle of its own to wait on after it has freed itself.
@@ -94,6 +97,13 @@ void TBalloonHintWindow::WndProc(TMessage& Message) {
     if (Message.Msg == WM_LBUTTONDOWN && OnClick) {
         // Hidden at once, so the balloon goes with the click; its thread frees the window later.
         win::ShowWindow(Handle(), SW_HIDE);
+        // A handler that runs the messages (a message box) may let the balloon's end come meanwhile;
+        // that end waits until the handler has returned.
+        ++FInClick;
+        struct TLeave {
+            int& Depth;
+            ~TLeave() { --Depth; }
+        } leave{FInClick};
         OnClick();
         return;
     }
@@ -302,6 +312,11 @@ void TBalloonHint::Execute() {
     }
     try {
         Synchronize([this] { DestroyWin(); });
+        // Rare: the click handler still runs on the GUI thread, nested; asked again shortly.
+        while (FDestroyLater) {
+            ::Sleep(ClickRetryMs);
+            Synchronize([this] { DestroyWin(); });
+        }
     } catch (...) {
         // Nobody runs synchronized calls any more. A window that exists is the GUI thread's to free:
         // CloseBalloonHints does that there, then lets this thread end.
@@ -346,6 +361,8 @@ void TBalloonHint::CreateWin() {
 }
 
 void TBalloonHint::DestroyWin() {
+    FDestroyLater = FWindow && FWindow->InClick();
+    if (FDestroyLater) return;
     const bool shown = FWindow != nullptr;
     FWindow.reset();
     if (shown && !FClosed && Events.OnClose)

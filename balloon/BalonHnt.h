@@ -74,6 +74,8 @@ public:
     void SetUserIcon(TIcon* Icon) { FUserIcon = Icon; }
     // Called on the GUI thread when the balloon is clicked; the window hides itself first.
     std::function<void()> OnClick;
+    // True while OnClick runs: the window must not be freed then (its procedure is on the stack).
+    bool InClick() const { return FInClick > 0; }
     const TBalloonTail& Tail() const { return FTail; }
     // How far the body, and everything painted on it, lies below the window's top.
     int BodyTop() const;
@@ -96,6 +98,7 @@ private:
     TBalloonHintFlags FFlags = bhfInfo;
     TBalloonTail FTail;
     TIcon* FUserIcon = nullptr;
+    int FInClick = 0;
 };
 
 // How a balloon is ended before its time, from any thread: the first reason given is the one its
@@ -156,6 +159,7 @@ private:
     std::unique_ptr<TBalloonHintWindow> FWindow;
     bool FClosed = false;
     bool FCreateRan = false;  // written on the GUI thread, read by the worker after Synchronize returns
+    bool FDestroyLater = false;  // likewise: DestroyWin found the window inside its click handler
     std::shared_ptr<TBalloonHintControl> FControl;  // its event is set when the balloon must go before its time
 };
 
