@@ -15,6 +15,9 @@ using namespace balloon_geometry;
 
 namespace {
 
+// How the body text is laid out, measured and drawn alike: words wrapped, tabs at their stops.
+constexpr UINT BodyTextFormat = DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS;
+
 // How often a balloon whose click handler still runs asks again to be freed.
 constexpr DWORD ClickRetryMs = 10;
 
@@ -132,7 +135,7 @@ TRect TBalloonHintWindow::CalcHintRect(int MaxWidth, const std::string& HintText
     // (a length of 0 would leave the rectangle as it was, the full wrap width).
     const std::string text = BreakLongWords(canvas, HintText, r.right);
     win::DrawTextA(canvas->Handle(), text.c_str(), -1, &r,
-                   DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK | DrawTextBiDiModeFlagsReadingOnly());
+                   DT_CALCRECT | BodyTextFormat | DrawTextBiDiModeFlagsReadingOnly());
     const TFontStyles style = canvas->Font()->Style();
     canvas->Font()->SetStyle(style + fsBold);
     const int titleWidth = TitleLeft + canvas->TextWidth(FTitle) + TitleRightMargin - TextPadding;
@@ -204,7 +207,7 @@ void TBalloonHintWindow::Paint() {
     // Long words are cut as CalcHintRect cut them: at the width it made room for.
     const std::string body = BreakLongWords(canvas, GetText(), Width() - TextPadding);
     win::DrawTextA(canvas->Handle(), body.c_str(), -1, &text,
-                   DT_NOPREFIX | DT_WORDBREAK | DrawTextBiDiModeFlagsReadingOnly());
+                   BodyTextFormat | DrawTextBiDiModeFlagsReadingOnly());
     const TFontStyles style = canvas->Font()->Style();
     canvas->Font()->SetStyle(style + fsBold);
     canvas->TextOut(TitleLeft, top + TitleCentreRow - canvas->TextHeight(FTitle) / 2, FTitle);
@@ -239,8 +242,21 @@ TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work) {
     return p;
 }
 
+namespace {
+// A piece of text on a line of its own, as the body text is drawn: tabs at their stops from the left.
+int LineWidth(TCanvas* Canvas, const std::string& Text) {
+    if (Text.find('\t') == std::string::npos) return Canvas->TextWidth(Text);
+    RECT r{0, 0, 0, 0};
+    win::DrawTextA(Canvas->Handle(), Text.c_str(), static_cast<int>(Text.size()), &r,
+                   DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+    return r.right - r.left;
+}
+} // namespace
+
 std::string BreakLongWords(TCanvas* Canvas, const std::string& Text, int Width) {
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    // DrawText breaks lines at spaces and line ends; a tab belongs to the word around it (a run of
+    // tabs would otherwise spill past the line as one unbreakable stretch).
+    auto isSpace = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
     std::string out;
     out.reserve(Text.size());
     std::size_t i = 0;
@@ -252,7 +268,7 @@ std::string BreakLongWords(TCanvas* Canvas, const std::string& Text, int Width) 
         std::size_t end = i;
         while (end < Text.size() && !isSpace(Text[end])) ++end;
         const std::string word = Text.substr(i, end - i);
-        if (Canvas->TextWidth(word) <= Width) {
+        if (LineWidth(Canvas, word) <= Width) {
             out += word;
         } else {
             // Greedy pieces of whole characters, at least one each, so that a very narrow line still
@@ -262,7 +278,7 @@ std::string BreakLongWords(TCanvas* Canvas, const std::string& Text, int Width) 
                 const char* cut = ::CharNextA(p);
                 while (*cut) {
                     const char* next = ::CharNextA(cut);
-                    if (Canvas->TextWidth(std::string(p, next)) > Width) break;
+                    if (LineWidth(Canvas, std::string(p, next)) > Width) break;
                     cut = next;
                 }
                 out.append(p, cut);

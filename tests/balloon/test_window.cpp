@@ -288,6 +288,8 @@ TEST(BreakLongWords, CutsOnlyWordsWiderThanTheLineIntoPiecesThatFit) {
         {std::string(25, 'M'), width, std::string(10, 'M') + "\n" + std::string(10, 'M') + "\n" + std::string(5, 'M')},
         {"ab " + std::string(12, 'M') + " cd", width, "ab " + std::string(10, 'M') + "\nMM cd"},
         {"MMM", 0, "M\nM\nM"},  // at least one character a piece
+        {std::string(10, 'M'), width - 2, std::string(10, 'M')},  // exactly the line's width: whole
+        {"a\t\tb", c->TextWidth("a") + 2, "a\n\t\n\t\nb"},  // a tab belongs to its word, at its stop's width
         {"a\n" + std::string(11, 'M'), width, "a\n" + std::string(10, 'M') + "\nM"},
     };
     for (const Case& k : cases) EXPECT_EQ(BreakLongWords(c, k.Text, k.Width), k.Want) << k.Text;
@@ -468,6 +470,53 @@ TEST(BalloonWindow, EveryRegionIsFreedOrOwnedByTheWindow) {
         EXPECT_EQ(ledger.Made, 3 * 6) << "body, tail and union, twice, each time";
     }
     EXPECT_TRUE(ledger.Live.empty()) << "the frame's region goes with the window";
+}
+
+} // namespace
+
+namespace {
+
+TEST(BalloonWindow, TabsAreExpandedInTheSizeAndThePaintAndARunOfThemWrapsInsideTheWindow) {
+    const COLORREF back = ColorToRGB(clInfoBk);
+    TBalloonHintWindow w(nullptr);
+    TMetrics m(w);
+    const int th = m.TH();
+    // Where DrawText's tab stops put a text: as wide as the first column of a tab-expanded line.
+    auto expanded = [&](const std::string& Text) {
+        TCanvas* c = w.Canvas();
+        c->Font()->Assign(w.Font());
+        RECT r{0, 0, 10000, 0};
+        DrawTextA(c->Handle(), Text.c_str(), -1, &r, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+        return int(r.right);
+    };
+    const std::string text = "ab\tcd";
+    const TRect r = w.CalcHintRect(800, text, nullptr);
+    EXPECT_EQ(r.Right, std::max(expanded(text), 22) + 26) << "the tab as wide as its stop";
+    TRect at = r;
+    OffsetRect(reinterpret_cast<RECT*>(&at), 100, 100);
+    w.ActivateHint(at, text);
+    w.Refresh();
+    {
+        TPainted p(w);
+        const RECT ink = p.InkBox({6, th + 22, w.Width() - 6, th + 22 + th}, back);
+        EXPECT_GE(ink.right, 12 + expanded("ab\t") + 1) << "cd drawn at the tab stop";
+        EXPECT_LE(ink.right, 12 + expanded(text) + 1);
+    }
+    // A run of tabs wider than the line: the window holds to the width allowed, the text inside it.
+    const std::string run = "x" + std::string(60, '\t') + "y";
+    const TRect wide = w.CalcHintRect(300, run, nullptr);
+    EXPECT_LE(wide.Right, 300 + 6);
+    at = wide;
+    OffsetRect(reinterpret_cast<RECT*>(&at), 100, 100);
+    w.ActivateHint(at, run);
+    w.Refresh();
+    TPainted p(w);
+    const int lines = (wide.Bottom - 54 - th) / th;
+    // Left of the frame's right edge (the rounded body's last column or the one before it).
+    const RECT ink = p.InkBox({6, th + 22, w.Width() - 3, th + 22 + lines * th}, back);
+    EXPECT_LE(ink.right, w.Width() - 14 + 1) << "nothing drawn in the right margin";
+    EXPECT_GT(p.InkBox({6, th + 22 + (lines - 1) * th, w.Width() - 6, th + 22 + lines * th}, back).right, 6)
+        << "the y on the last line";
 }
 
 } // namespace
