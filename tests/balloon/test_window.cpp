@@ -289,6 +289,7 @@ TEST(BreakLongWords, CutsOnlyWordsWiderThanTheLineIntoPiecesThatFit) {
         {"ab " + std::string(12, 'M') + " cd", width, "ab " + std::string(10, 'M') + "\nMM cd"},
         {"MMM", 0, "M\nM\nM"},  // at least one character a piece
         {std::string(10, 'M'), width - 2, std::string(10, 'M')},  // exactly the line's width: whole
+        {std::string(20, 'M'), width - 2, std::string(10, 'M') + "\n" + std::string(10, 'M')},  // pieces too
         {"a\t\tb", c->TextWidth("a") + 2, "a\n\t\n\t\nb"},  // a tab belongs to its word, at its stop's width
         {"a\n" + std::string(11, 'M'), width, "a\n" + std::string(10, 'M') + "\nM"},
     };
