@@ -146,6 +146,28 @@ TRect TBalloonHintWindow::CalcHintRect(int MaxWidth, const std::string& HintText
     return ToTRect(r);
 }
 
+std::string TBalloonHintWindow::FitToHeight(int MaxWidth, const std::string& HintText, void* AData, int MaxHeight) {
+    if (CalcHintRect(MaxWidth, HintText, AData).Height() <= MaxHeight) return HintText;
+    // The places a cut may go: character boundaries.
+    std::vector<std::size_t> cuts;
+    for (const char* p = HintText.c_str(); *p; p = ::CharNextA(p)) cuts.push_back(p - HintText.c_str());
+    auto cutAt = [&](std::size_t Index) {
+        std::string text = HintText.substr(0, cuts[Index]);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+            text.pop_back();
+        return text + "...";
+    };
+    // The longest cut that fits; the height grows with the length, so halving finds it.
+    std::size_t fits = 0, tooLong = cuts.size();
+    while (tooLong - fits > 1) {
+        const std::size_t mid = (fits + tooLong) / 2;
+        (CalcHintRect(MaxWidth, cutAt(mid), AData).Height() <= MaxHeight ? fits : tooLong) = mid;
+    }
+    std::string text = cutAt(fits);
+    CalcHintRect(MaxWidth, text, AData);  // the title and kind as the caller's data says
+    return text;
+}
+
 void TBalloonHintWindow::ActivateHint(const TRect& Rect, const std::string& HintText) {
     ActivateHintData(Rect, HintText, nullptr);
 }
@@ -363,7 +385,10 @@ void TBalloonHint::CreateWin() {
     // The text wraps at the screen's width less WrapMargin, and at most so narrow that the body still
     // fits the work area; a longer title than that is cut at the edge.
     const int workWidth = work.right - work.left;
-    const TRect size = FWindow->CalcHintRect(std::min(Screen->Width(), workWidth - WidestBeyondAllowed), Text, &data);
+    const int maxWidth = std::min(Screen->Width(), workWidth - WidestBeyondAllowed);
+    // And a text too long for the work area's height is cut, so that the whole window fits it.
+    const std::string text = FWindow->FitToHeight(maxWidth, Text, &data, work.bottom - work.top);
+    const TRect size = FWindow->CalcHintRect(maxWidth, text, &data);
     const SIZE s{std::min(size.Width(), workWidth), size.Height()};
     const TBalloonPlacement place = PlaceBalloon(s, X, Y, work);
     data.Tail = place.Tail;
@@ -371,7 +396,7 @@ void TBalloonHint::CreateWin() {
     FWindow->OnClick = [this] {
         if (FControl->Close(bcrClosedByUser) && Events.OnClick) Events.OnClick();
     };
-    FWindow->ActivateHintData(ToTRect(place.Window), Text, &data);
+    FWindow->ActivateHintData(ToTRect(place.Window), text, &data);
     FWindow->Refresh();
     if (Events.OnShow) Events.OnShow();
 }

@@ -65,6 +65,10 @@ public:
     void ActivateHint(const TRect& Rect, const std::string& HintText) override;
     void ActivateHintData(const TRect& Rect, const std::string& HintText, void* AData) override;
 
+    // HintText cut so that CalcHintRect(MaxWidth, ..., AData) is at most MaxHeight high: whole lines
+    // kept, the last shown ending in "..." as a tooltip's does; HintText itself when it fits. At
+    // least one line is kept however small MaxHeight is.
+    std::string FitToHeight(int MaxWidth, const std::string& HintText, void* AData, int MaxHeight);
     const std::string& Title() const { return FTitle; }
     TBalloonHintFlags Flags() const { return FFlags; }
     // The outline the frame is painted along; null before the first ActivateHintData.

@@ -156,6 +156,44 @@ TEST(BalloonPlacement, KeepsTheBodyInTheWorkAreaAndTheTailOnThePoint) {
     EXPECT_EQ(tallLow.Window.bottom, 580);
 }
 
+TEST(BalloonThread, ABalloonTooTallOrTooWideForTheWorkAreaIsHeldInsideItItsTextCutWithAnEllipsis) {
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    std::string lines;
+    for (int i = 0; i < 200; ++i) lines += "line " + std::to_string(i) + "\n";
+    struct Case { const char* What; std::string Title, Text; bool Cut; };
+    const Case cases[] = {{"200 lines", "Title", lines, true},
+                          {"a title wider than the screen", std::string(400, 'W'), "short", false},
+                          {"both", std::string(400, 'W'), lines, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TBalloonHint* b = NewBalloon(60000, (work.left + work.right) / 2, work.bottom - 20);
+        b->Title = c.Title;
+        b->Text = c.Text;
+        b->Show();
+        ASSERT_TRUE(PumpUntil([] { return ShownBalloons().size() == 1; }));
+        TBalloonHintWindow* w = ShownBalloons()[0];
+        RECT r{};
+        GetWindowRect(w->Handle(), &r);
+        EXPECT_GE(r.left, work.left);
+        EXPECT_LE(r.right, work.right);
+        EXPECT_GE(r.top, work.top);
+        EXPECT_LE(r.bottom, work.bottom);
+        const std::string shown = w->GetText();
+        if (c.Cut) {
+            ASSERT_GT(shown.size(), 3u);
+            EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+            EXPECT_EQ(c.Text.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << "whole lines of the text";
+            // As many lines as fit: one more would not.
+            TBalloonHintWindow measure(nullptr);
+            EXPECT_GT(r.bottom - r.top + measure.Canvas()->TextHeight("X"), work.bottom - work.top) << "no room for another line";
+        } else {
+            EXPECT_EQ(shown, c.Text);
+        }
+        CloseBalloonHints();
+    }
+}
+
 TEST(BalloonThread, NearEveryEdgeTheBodyStaysOnScreenAndTheTipOnThePoint) {
     RECT work{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
