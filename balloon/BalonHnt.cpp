@@ -124,7 +124,8 @@ void TBalloonHintWindow::TakeData(const void* AData) {
     }
 }
 
-int TBalloonHintWindow::BodyTop() const { return FTail.OnTop ? TailHeight : 0; }
+int TBalloonHintWindow::BodyTop() const { return FTail.Side == TBalloonTailSide::None && FTail.OnTop ? TailHeight : 0; }
+int TBalloonHintWindow::BodyLeft() const { return FTail.Side == TBalloonTailSide::Left ? TailHeight : 0; }
 
 TRect TBalloonHintWindow::CalcHintRect(int MaxWidth, const std::string& HintText, void* AData) {
     TakeData(AData);
@@ -172,22 +173,37 @@ void TBalloonHintWindow::ActivateHint(const TRect& Rect, const std::string& Hint
     ActivateHintData(Rect, HintText, nullptr);
 }
 
-// The body, a rectangle with rounded corners, and beside it the tail, TailBaseWidth pixels wide where
-// it joins the body's last (or first) row and narrowing to its tip on the window's edge. The tail slants away from the body's nearer corner: left of its tip usually, right
-// of it when the tip is too close to the left edge for the slant to fit.
+// The tail, TailBaseWidth pixels wide where it joins the body's last (or first) row or column and
+// narrowing to its tip on the window's edge. It slants away from the body's nearer corner: left of
+// (above) its tip usually, right of (below) it when the tip is too close to that end for the slant.
+balloon_hrgn TBalloonHintWindow::NewTail(int W, int H) const {
+    const bool side = FTail.Side != TBalloonTailSide::None;
+    const int length = side ? H : W;  // the edge the tail is on
+    const int wanted = side ? FTail.TipY : FTail.TipX;
+    const int tip = std::clamp(wanted == TBalloonTail::UsualTip ? length - TipInsetRight : wanted, MinTipX,
+                               std::max(MinTipX, length - MinTipInsetRight));
+    const bool slantsBack = tip - TailBaseWidth >= MinTipX - 1;  // its far end as clear of the corner as a tip
+    // Across the edge: from the tail's base on the body to its tip on the window's edge.
+    const bool nearEdge = side ? FTail.Side == TBalloonTailSide::Left : FTail.OnTop;
+    const int span = side ? W : H;
+    const int base = nearEdge ? TailHeight + 1 : span - TailHeight - 1, end = nearEdge ? 0 : span;
+    // Along the edge, then across it; swapped into (x, y) for a tail on a side edge.
+    const POINT along[4] = {slantsBack ? POINT{tip, base} : POINT{tip - 1, base},
+                            slantsBack ? POINT{tip, end} : POINT{tip - 1, end},
+                            slantsBack ? POINT{tip - 1, end} : POINT{tip, end},
+                            slantsBack ? POINT{tip - TailBaseWidth, base} : POINT{tip + TailBaseWidth - 1, base}};
+    POINT tail[4];
+    for (int i = 0; i < 4; ++i) tail[i] = side ? POINT{along[i].y, along[i].x} : along[i];
+    return balloon_hrgn(win::CreatePolygonRgn(tail, 4, ALTERNATE));
+}
+
+// The body, a rectangle with rounded corners, and beside it the tail.
 balloon_hrgn TBalloonHintWindow::NewOutline(int W, int H) const {
-    const int tip = std::clamp(FTail.TipX < 0 ? W - TipInsetRight : FTail.TipX, MinTipX,
-                               std::max(MinTipX, W - MinTipInsetRight));
-    const bool slantsLeft = tip - TailBaseWidth >= MinTipX - 1;  // its far end as clear of the left corner as a tip
-    // Rows of the tail from its base (on the body) to its tip, on the bottom edge or the top one.
-    const int base = FTail.OnTop ? TailHeight + 1 : H - TailHeight - 1, end = FTail.OnTop ? 0 : H;
-    const POINT tail[4] = {slantsLeft ? POINT{tip, base} : POINT{tip - 1, base},
-                           slantsLeft ? POINT{tip, end} : POINT{tip - 1, end},
-                           slantsLeft ? POINT{tip - 1, end} : POINT{tip, end},
-                           slantsLeft ? POINT{tip - TailBaseWidth, base} : POINT{tip + TailBaseWidth - 1, base}};
-    const int bodyTop = BodyTop();
-    balloon_hrgn body(win::CreateRoundRectRgn(0, bodyTop, W, bodyTop + H - TailHeight, CornerDiameter, CornerDiameter));
-    balloon_hrgn tailRegion(win::CreatePolygonRgn(tail, 4, ALTERNATE));
+    const int left = BodyLeft(), top = BodyTop();
+    const bool side = FTail.Side != TBalloonTailSide::None;
+    const int bodyW = side ? W - TailHeight : W, bodyH = side ? H : H - TailHeight;
+    balloon_hrgn body(win::CreateRoundRectRgn(left, top, left + bodyW, top + bodyH, CornerDiameter, CornerDiameter));
+    balloon_hrgn tailRegion = NewTail(W, H);
     balloon_hrgn outline(win::CreateRectRgn(0, 0, W, H));
     win::CombineRgn(outline.get(), body.get(), tailRegion.get(), RGN_OR);
     return outline;
@@ -208,7 +224,7 @@ void TBalloonHintWindow::ActivateHintData(const TRect& Rect, const std::string& 
 void TBalloonHintWindow::Paint() {
     TCanvas* canvas = Canvas();
     const int textHeight = canvas->TextHeight("X");
-    const int top = BodyTop();
+    const int top = BodyTop(), left = BodyLeft();
     if (FFrameRegion) {
         const TColor saved = canvas->Brush()->Color();
         canvas->Brush()->SetColor(clBlack);
@@ -217,28 +233,49 @@ void TBalloonHintWindow::Paint() {
     }
     if (FFlags == bhfUser) {
         if (FUserIcon && !FUserIcon->Empty())
-            win::DrawIconEx(canvas->Handle(), IconLeft, top + IconTop, FUserIcon->Handle(), IconSide, IconSide, 0, nullptr, DI_NORMAL);
+            win::DrawIconEx(canvas->Handle(), left + IconLeft, top + IconTop, FUserIcon->Handle(), IconSide, IconSide, 0, nullptr, DI_NORMAL);
     } else if (FFlags != bhfNone) {
-        canvas->Draw(IconLeft, top + IconTop, Image(FFlags)->Picture()->Graphic());
+        canvas->Draw(left + IconLeft, top + IconTop, Image(FFlags)->Picture()->Graphic());
     }
     RECT text = ToRECT(ClientRect());
-    text.left += TextLeft;
+    // The body's width: the window's less a tail on a side edge.
+    const int bodyWidth = Width() - (FTail.Side == TBalloonTailSide::None ? 0 : TailHeight);
+    text.right = left + bodyWidth;
+    text.left += left + TextLeft;
     text.top += top + textHeight + TextBelowTitleRow;
     canvas->Font()->SetColor(clInfoText);
     canvas->Brush()->SetColor(clInfoBk);
     // Long words are cut as CalcHintRect cut them: at the width it made room for.
-    const std::string body = BreakLongWords(canvas, GetText(), Width() - TextPadding);
+    const std::string body = BreakLongWords(canvas, GetText(), bodyWidth - TextPadding);
     win::DrawTextA(canvas->Handle(), body.c_str(), -1, &text,
                    BodyTextFormat | DrawTextBiDiModeFlagsReadingOnly());
     const TFontStyles style = canvas->Font()->Style();
     canvas->Font()->SetStyle(style + fsBold);
-    canvas->TextOut(TitleLeft, top + TitleCentreRow - canvas->TextHeight(FTitle) / 2, FTitle);
+    canvas->TextOut(left + TitleLeft, top + TitleCentreRow - canvas->TextHeight(FTitle) / 2, FTitle);
     canvas->Font()->SetStyle(style);
 }
 
 // ---- placing and wrapping
 
+namespace {
+// Beside a point left or right of the work area: the tail on that side, its tip at the work area's
+// edge on the icon's middle row, which lies TipInsetRight rows above the body's bottom where there
+// is room; the body inside the work area.
+TBalloonPlacement PlaceBeside(SIZE Size, int X, int Y, const RECT& Work) {
+    const int w = Size.cx + TailHeight, h = Size.cy - TailHeight;
+    TBalloonPlacement p{};
+    p.Tail.Side = X < Work.left ? TBalloonTailSide::Left : TBalloonTailSide::Right;
+    const int left = p.Tail.Side == TBalloonTailSide::Left ? Work.left : Work.right - w;
+    const int tipBottom = Y + TipIntoIcon + 1;  // the lower edge of the tip's row
+    const int top = std::max<int>(Work.top, std::min<int>(tipBottom + TipInsetRight - h, Work.bottom - h));
+    p.Tail.TipY = tipBottom - top;
+    p.Window = {left, top, left + w, top + h};
+    return p;
+}
+} // namespace
+
 TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work) {
+    if (X < Work.left || X > Work.right) return PlaceBeside(Size, X, Y, Work);
     const int w = Size.cx, h = Size.cy;
     const int bodyHeight = h - TailHeight;
     TBalloonPlacement p{};

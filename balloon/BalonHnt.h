@@ -17,11 +17,18 @@
 #include "vcl/win/WinApi.h"
 
 // Where the tail sits: on the bottom edge below the body (the usual place) or on the top edge above
-// it, with the right edge of its tip at column TipX of the window. A TipX below 0 puts the tip
+// it, with the right edge of its tip at column TipX of the window; TipX UsualTip puts the tip
 // TipInsetRight pixels in from the window's right edge (the sizes are in balloon/BalloonGeometry.h).
+// With Side Left or Right the tail is on that edge instead, beside the body, its tip's lower edge at
+// row TipY of the window (UsualTip: TipInsetRight rows up from the bottom); TipX and OnTop are not
+// read then. Tips are held clear of the body's rounded corners.
+enum class TBalloonTailSide : std::uint8_t { None, Left, Right };
 struct TBalloonTail {
-    int TipX = -1;
+    static constexpr int UsualTip = INT32_MIN;
+    int TipX = UsualTip;
     bool OnTop = false;
+    TBalloonTailSide Side = TBalloonTailSide::None;
+    int TipY = UsualTip;
 };
 
 // What a caller hands CalcHintRect and ActivateHintData besides the text (by address; may be null).
@@ -40,7 +47,9 @@ using balloon_hrgn = win::unique_handle<HRGN, DeleteBalloonRegion>;
 // Where a balloon of Size goes so that its tail's tip reaches (X, Y + TipBelowPoint) (the right edge of the tip's
 // last pixel, as a thread's X and Y say) while its body stays inside Work: above the point with the
 // tail on the bottom edge when there is room, else below it with the tail on the top edge, moved
-// sideways as far as the work area needs.
+// sideways as far as the work area needs. A point left or right of Work (an icon on a vertical
+// taskbar) gets the tail on that side edge, at Work's edge, its tip on the row Y + TipIntoIcon (the
+// icon's middle); the window is then TailHeight wider and TailHeight lower than Size.
 struct TBalloonPlacement {
     RECT Window;
     TBalloonTail Tail;
@@ -81,8 +90,10 @@ public:
     // True while OnClick runs: the window must not be freed then (its procedure is on the stack).
     bool InClick() const { return FInClick > 0; }
     const TBalloonTail& Tail() const { return FTail; }
-    // How far the body, and everything painted on it, lies below the window's top.
+    // How far the body, and everything painted on it, lies below the window's top and right of its
+    // left edge: TailHeight where the tail is on that edge, else 0.
     int BodyTop() const;
+    int BodyLeft() const;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -92,6 +103,7 @@ protected:
 private:
     void TakeData(const void* AData);
     balloon_hrgn NewOutline(int W, int H) const;
+    balloon_hrgn NewTail(int W, int H) const;
 
     // The window region goes to the system with SetWindowRgn; this copy is kept for the frame.
     balloon_hrgn FFrameRegion;

@@ -145,6 +145,25 @@ TEST(BalloonPlacement, KeepsTheBodyInTheWorkAreaAndTheTailOnThePoint) {
         EXPECT_EQ(p.Tail.TipX, c.Tail.TipX);
         EXPECT_EQ(p.Tail.OnTop, c.Tail.OnTop);
     }
+    // Left or right of the work area (a vertical taskbar's icon): the tail on that side, at the work
+    // area's edge, its tip on the icon's middle row, ten rows below the point.
+    struct Side { const char* Where; RECT Work; int X, Y; RECT Window; TBalloonTailSide Edge; int TipY; };
+    const Side sides[] = {
+        {"a taskbar on the left", {60, 0, 800, 600}, 30, 300, {60, 241, 275, 326}, TBalloonTailSide::Left, 70},
+        {"a taskbar on the right", {0, 0, 740, 600}, 770, 300, {525, 241, 740, 326}, TBalloonTailSide::Right, 70},
+        {"its icon at the top", {60, 0, 800, 600}, 30, 0, {60, 0, 275, 85}, TBalloonTailSide::Left, 11},
+        {"its icon at the bottom", {60, 0, 800, 600}, 30, 580, {60, 515, 275, 600}, TBalloonTailSide::Left, 76},
+    };
+    for (const Side& c : sides) {
+        SCOPED_TRACE(c.Where);
+        const TBalloonPlacement p = PlaceBalloon(size, c.X, c.Y, c.Work);
+        EXPECT_EQ(p.Window.left, c.Window.left);
+        EXPECT_EQ(p.Window.top, c.Window.top);
+        EXPECT_EQ(p.Window.right, c.Window.right);
+        EXPECT_EQ(p.Window.bottom, c.Window.bottom);
+        EXPECT_EQ(p.Tail.Side, c.Edge);
+        EXPECT_EQ(p.Tail.TipY, c.TipY);
+    }
     // Wider than the work area: from its left edge. Taller than the room on either side: the side with
     // more room, the body inside the work area.
     EXPECT_EQ(PlaceBalloon({900, 100}, 400, 300, work).Window.left, 0);
@@ -190,6 +209,32 @@ TEST(BalloonThread, ABalloonTooTallOrTooWideForTheWorkAreaIsHeldInsideItItsTextC
         } else {
             EXPECT_EQ(shown, c.Text);
         }
+        CloseBalloonHints();
+    }
+}
+
+TEST(BalloonThread, APointLeftOrRightOfTheWorkAreaGetsTheTailOnThatSideAtItsEdge) {
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int midY = (work.top + work.bottom) / 2;
+    for (bool left : {true, false}) {
+        SCOPED_TRACE(left ? "left" : "right");
+        TBalloonHint* b = NewBalloon(60000, left ? work.left - 30 : work.right + 30, midY, bhfInfo);
+        b->Show();
+        ASSERT_TRUE(PumpUntil([] { return ShownBalloons().size() == 1; }));
+        TBalloonHintWindow* w = ShownBalloons()[0];
+        RECT r{};
+        GetWindowRect(w->Handle(), &r);
+        EXPECT_EQ(left ? r.left : r.right, left ? work.left : work.right);
+        EXPECT_EQ(w->Tail().Side, left ? TBalloonTailSide::Left : TBalloonTailSide::Right);
+        // The tip's pixel: on the window's edge towards the icon, on the icon's middle row, framed.
+        const POINT tip{left ? 0 : r.right - r.left - 1, midY + 10 - r.top};
+        EXPECT_TRUE(PtInRegion(w->FrameRegion(), tip.x, tip.y));
+        EXPECT_FALSE(PtInRegion(w->FrameRegion(), tip.x, tip.y + 2));
+        w->Refresh();
+        HDC dc = GetDC(w->Handle());
+        EXPECT_EQ(GetPixel(dc, tip.x, tip.y), RGB(0, 0, 0));
+        ReleaseDC(w->Handle(), dc);
         CloseBalloonHints();
     }
 }
