@@ -49,6 +49,27 @@ RECT WorkArea() {
     return r;
 }
 
+// The DPI the balloon's window is drawn at on the monitor under Point: that monitor's own for a thread
+// aware of each monitor's DPI, otherwise the DPI the process's GDI draws at (the system's; 96 for a
+// program Windows scales as a bitmap). Found by name: older systems lack the calls.
+int BalloonDpiAt(POINT Point) {
+    using TThreadContext = void*(WINAPI*)();
+    using TAwareness = int(WINAPI*)(void*);
+    constexpr int PerMonitorAware = 2;  // DPI_AWARENESS_PER_MONITOR_AWARE
+    HMODULE user = ::GetModuleHandleA("user32.dll");
+    auto context = reinterpret_cast<TThreadContext>(reinterpret_cast<void*>(::GetProcAddress(user, "GetThreadDpiAwarenessContext")));
+    auto awareness = reinterpret_cast<TAwareness>(reinterpret_cast<void*>(::GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+    if (context && awareness && awareness(context()) == PerMonitorAware) {
+        UINT x = 0, y = 0;  // MDT_EFFECTIVE_DPI (0): the DPI the user chose for that monitor
+        if (SUCCEEDED(win::GetDpiForMonitor(::MonitorFromPoint(Point, MONITOR_DEFAULTTONEAREST), 0, &x, &y)) && y > 0)
+            return static_cast<int>(y);
+    }
+    const HDC screen = win::GetDC(nullptr);
+    const int dpi = screen ? win::GetDeviceCaps(screen, LOGPIXELSY) : DesignDpi;
+    if (screen) win::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : DesignDpi;
+}
+
 // The module that holds this unit's code and, beside it, the balloon's bitmaps.
 HINSTANCE OwnModule() { return ModuleOfAddress(&CloseAtExit); }
 
@@ -62,7 +83,7 @@ const TClassInfo& TBalloonHintWindow::StaticClass() {
     return info;
 }
 
-TBalloonHintWindow::TBalloonHintWindow(TComponent* AOwner) : THintWindow(AOwner) {
+TBalloonHintWindow::TBalloonHintWindow(TComponent* AOwner) : THintWindow(AOwner), FDesignFontHeight(Font()->Height()) {
     std::unique_ptr<TImage>* images[] = {&FInfoImage, &FWarningImage, &FErrorImage};
     for (int i = 0; i < 3; ++i) {
         auto image = std::make_unique<TImage>(nullptr);
@@ -76,6 +97,13 @@ TBalloonHintWindow::~TBalloonHintWindow() {
     FErrorImage.reset();
     FWarningImage.reset();
     FInfoImage.reset();
+}
+
+void TBalloonHintWindow::SetDpi(int Dpi) {
+    FDpi = Dpi > 0 ? Dpi : DesignDpi;
+    // The font's height is in pixels at the design DPI: as many points at this one.
+    Font()->SetHeight(FDpi == DesignDpi ? FDesignFontHeight : ::MulDiv(FDesignFontHeight, FDpi, DesignDpi));
+    Canvas()->Font()->Assign(Font());
 }
 
 TImage* TBalloonHintWindow::Image(TBalloonHintFlags Kind) const {
@@ -124,14 +152,15 @@ void TBalloonHintWindow::TakeData(const void* AData) {
     }
 }
 
-int TBalloonHintWindow::BodyTop() const { return FTail.Side == TBalloonTailSide::None && FTail.OnTop ? TailHeight : 0; }
-int TBalloonHintWindow::BodyLeft() const { return FTail.Side == TBalloonTailSide::Left ? TailHeight : 0; }
+int TBalloonHintWindow::BodyTop() const { return FTail.Side == TBalloonTailSide::None && FTail.OnTop ? Metrics().TailHeight : 0; }
+int TBalloonHintWindow::BodyLeft() const { return FTail.Side == TBalloonTailSide::Left ? Metrics().TailHeight : 0; }
 
 TRect TBalloonHintWindow::CalcHintRect(int MaxWidth, const std::string& HintText, void* AData) {
     TakeData(AData);
+    const TBalloonMetrics g = Metrics();
     TCanvas* canvas = Canvas();
     canvas->Font()->Assign(Font());
-    RECT r{0, 0, MaxWidth - WrapMargin, 0};
+    RECT r{0, 0, MaxWidth - g.WrapMargin, 0};
     // Measured up to the first NUL, as the window's text will be drawn; an empty text is measured too
     // (a length of 0 would leave the rectangle as it was, the full wrap width).
     const std::string text = BreakLongWords(canvas, HintText, r.right);
@@ -139,11 +168,11 @@ TRect TBalloonHintWindow::CalcHintRect(int MaxWidth, const std::string& HintText
                    DT_CALCRECT | BodyTextFormat | DrawTextBiDiModeFlagsReadingOnly());
     const TFontStyles style = canvas->Font()->Style();
     canvas->Font()->SetStyle(style + fsBold);
-    const int titleWidth = TitleLeft + canvas->TextWidth(FTitle) + TitleRightMargin - TextPadding;
+    const int titleWidth = g.TitleLeft + canvas->TextWidth(FTitle) + g.TitleRightMargin - g.TextPadding;
     canvas->Font()->SetStyle(style);
     if (titleWidth > r.right) r.right = titleWidth;
-    r.right += TextPadding;
-    r.bottom += VerticalPadding + canvas->TextHeight("X");
+    r.right += g.TextPadding;
+    r.bottom += g.VerticalPadding + canvas->TextHeight("X");
     return ToTRect(r);
 }
 
@@ -177,21 +206,22 @@ void TBalloonHintWindow::ActivateHint(const TRect& Rect, const std::string& Hint
 // narrowing to its tip on the window's edge. It slants away from the body's nearer corner: left of
 // (above) its tip usually, right of (below) it when the tip is too close to that end for the slant.
 balloon_hrgn TBalloonHintWindow::NewTail(int W, int H) const {
+    const TBalloonMetrics g = Metrics();
     const bool side = FTail.Side != TBalloonTailSide::None;
     const int length = side ? H : W;  // the edge the tail is on
     const int wanted = side ? FTail.TipY : FTail.TipX;
-    const int tip = std::clamp(wanted == TBalloonTail::UsualTip ? length - TipInsetRight : wanted, MinTipX,
-                               std::max(MinTipX, length - MinTipInsetRight));
-    const bool slantsBack = tip - TailBaseWidth >= MinTipX - 1;  // its far end as clear of the corner as a tip
+    const int tip = std::clamp(wanted == TBalloonTail::UsualTip ? length - g.TipInsetRight : wanted, g.MinTipX,
+                               std::max(g.MinTipX, length - g.MinTipInsetRight));
+    const bool slantsBack = tip - g.TailBaseWidth >= g.MinTipX - 1;  // its far end as clear of the corner as a tip
     // Across the edge: from the tail's base on the body to its tip on the window's edge.
     const bool nearEdge = side ? FTail.Side == TBalloonTailSide::Left : FTail.OnTop;
     const int span = side ? W : H;
-    const int base = nearEdge ? TailHeight + 1 : span - TailHeight - 1, end = nearEdge ? 0 : span;
+    const int base = nearEdge ? g.TailHeight + 1 : span - g.TailHeight - 1, end = nearEdge ? 0 : span;
     // Along the edge, then across it; swapped into (x, y) for a tail on a side edge.
     const POINT along[4] = {slantsBack ? POINT{tip, base} : POINT{tip - 1, base},
                             slantsBack ? POINT{tip, end} : POINT{tip - 1, end},
                             slantsBack ? POINT{tip - 1, end} : POINT{tip, end},
-                            slantsBack ? POINT{tip - TailBaseWidth, base} : POINT{tip + TailBaseWidth - 1, base}};
+                            slantsBack ? POINT{tip - g.TailBaseWidth, base} : POINT{tip + g.TailBaseWidth - 1, base}};
     POINT tail[4];
     for (int i = 0; i < 4; ++i) tail[i] = side ? POINT{along[i].y, along[i].x} : along[i];
     return balloon_hrgn(win::CreatePolygonRgn(tail, 4, ALTERNATE));
@@ -199,10 +229,11 @@ balloon_hrgn TBalloonHintWindow::NewTail(int W, int H) const {
 
 // The body, a rectangle with rounded corners, and beside it the tail.
 balloon_hrgn TBalloonHintWindow::NewOutline(int W, int H) const {
+    const TBalloonMetrics g = Metrics();
     const int left = BodyLeft(), top = BodyTop();
     const bool side = FTail.Side != TBalloonTailSide::None;
-    const int bodyW = side ? W - TailHeight : W, bodyH = side ? H : H - TailHeight;
-    balloon_hrgn body(win::CreateRoundRectRgn(left, top, left + bodyW, top + bodyH, CornerDiameter, CornerDiameter));
+    const int bodyW = side ? W - g.TailHeight : W, bodyH = side ? H : H - g.TailHeight;
+    balloon_hrgn body(win::CreateRoundRectRgn(left, top, left + bodyW, top + bodyH, g.CornerDiameter, g.CornerDiameter));
     balloon_hrgn tailRegion = NewTail(W, H);
     balloon_hrgn outline(win::CreateRectRgn(0, 0, W, H));
     win::CombineRgn(outline.get(), body.get(), tailRegion.get(), RGN_OR);
@@ -222,6 +253,7 @@ void TBalloonHintWindow::ActivateHintData(const TRect& Rect, const std::string& 
 }
 
 void TBalloonHintWindow::Paint() {
+    const TBalloonMetrics g = Metrics();
     TCanvas* canvas = Canvas();
     const int textHeight = canvas->TextHeight("X");
     const int top = BodyTop(), left = BodyLeft();
@@ -233,25 +265,25 @@ void TBalloonHintWindow::Paint() {
     }
     if (FFlags == bhfUser) {
         if (FUserIcon && !FUserIcon->Empty())
-            win::DrawIconEx(canvas->Handle(), left + IconLeft, top + IconTop, FUserIcon->Handle(), IconSide, IconSide, 0, nullptr, DI_NORMAL);
+            win::DrawIconEx(canvas->Handle(), left + g.IconLeft, top + g.IconTop, FUserIcon->Handle(), g.IconSide, g.IconSide, 0, nullptr, DI_NORMAL);
     } else if (FFlags != bhfNone) {
-        canvas->Draw(left + IconLeft, top + IconTop, Image(FFlags)->Picture()->Graphic());
+        canvas->StretchDraw(Bounds(left + g.IconLeft, top + g.IconTop, g.IconSide, g.IconSide), Image(FFlags)->Picture()->Graphic());
     }
     RECT text = ToRECT(ClientRect());
     // The body's width: the window's less a tail on a side edge.
-    const int bodyWidth = Width() - (FTail.Side == TBalloonTailSide::None ? 0 : TailHeight);
+    const int bodyWidth = Width() - (FTail.Side == TBalloonTailSide::None ? 0 : g.TailHeight);
     text.right = left + bodyWidth;
-    text.left += left + TextLeft;
-    text.top += top + textHeight + TextBelowTitleRow;
+    text.left += left + g.TextLeft;
+    text.top += top + textHeight + g.TextBelowTitleRow;
     canvas->Font()->SetColor(clInfoText);
     canvas->Brush()->SetColor(clInfoBk);
     // Long words are cut as CalcHintRect cut them: at the width it made room for.
-    const std::string body = BreakLongWords(canvas, GetText(), bodyWidth - TextPadding);
+    const std::string body = BreakLongWords(canvas, GetText(), bodyWidth - g.TextPadding);
     win::DrawTextA(canvas->Handle(), body.c_str(), -1, &text,
                    BodyTextFormat | DrawTextBiDiModeFlagsReadingOnly());
     const TFontStyles style = canvas->Font()->Style();
     canvas->Font()->SetStyle(style + fsBold);
-    canvas->TextOut(left + TitleLeft, top + TitleCentreRow - canvas->TextHeight(FTitle) / 2, FTitle);
+    canvas->TextOut(left + g.TitleLeft, top + g.TitleCentreRow - canvas->TextHeight(FTitle) / 2, FTitle);
     canvas->Font()->SetStyle(style);
 }
 
@@ -261,41 +293,42 @@ namespace {
 // Beside a point left or right of the work area: the tail on that side, its tip at the work area's
 // edge on the icon's middle row, which lies TipInsetRight rows above the body's bottom where there
 // is room; the body inside the work area.
-TBalloonPlacement PlaceBeside(SIZE Size, int X, int Y, const RECT& Work) {
-    const int w = Size.cx + TailHeight, h = Size.cy - TailHeight;
+TBalloonPlacement PlaceBeside(SIZE Size, int X, int Y, const RECT& Work, const TBalloonMetrics& g) {
+    const int w = Size.cx + g.TailHeight, h = Size.cy - g.TailHeight;
     TBalloonPlacement p{};
     p.Tail.Side = X < Work.left ? TBalloonTailSide::Left : TBalloonTailSide::Right;
     const int left = p.Tail.Side == TBalloonTailSide::Left ? Work.left : Work.right - w;
-    const int tipBottom = Y + TipIntoIcon + 1;  // the lower edge of the tip's row
-    const int top = std::max<int>(Work.top, std::min<int>(tipBottom + TipInsetRight - h, Work.bottom - h));
+    const int tipBottom = Y + g.TipIntoIcon + 1;  // the lower edge of the tip's row
+    const int top = std::max<int>(Work.top, std::min<int>(tipBottom + g.TipInsetRight - h, Work.bottom - h));
     p.Tail.TipY = tipBottom - top;
     p.Window = {left, top, left + w, top + h};
     return p;
 }
 } // namespace
 
-TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work) {
-    if (X < Work.left || X > Work.right) return PlaceBeside(Size, X, Y, Work);
+TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work, int Dpi) {
+    const TBalloonMetrics g(Dpi);
+    if (X < Work.left || X > Work.right) return PlaceBeside(Size, X, Y, Work, g);
     const int w = Size.cx, h = Size.cy;
-    const int bodyHeight = h - TailHeight;
+    const int bodyHeight = h - g.TailHeight;
     TBalloonPlacement p{};
     // Sideways: where the usual tail puts it, moved into the work area; a balloon wider than the work
     // area starts at its left edge.
-    const int left = std::max<int>(Work.left, std::min<int>(X - (w - TipInsetRight), Work.right - w));
+    const int left = std::max<int>(Work.left, std::min<int>(X - (w - g.TipInsetRight), Work.right - w));
     p.Tail.TipX = X - left;
     // Above the point, the tip's last row on the tip's row; or below it, the tip's first row there.
-    const int aboveTop = Y + TipBelowPoint - h, belowTop = Y + TipBelowPoint - 1;
+    const int aboveTop = Y + g.TipBelowPoint - h, belowTop = Y + g.TipBelowPoint - 1;
     const bool fitsAbove = aboveTop >= Work.top && aboveTop + bodyHeight <= Work.bottom;
-    const bool fitsBelow = belowTop + TailHeight >= Work.top && belowTop + h <= Work.bottom;
+    const bool fitsBelow = belowTop + g.TailHeight >= Work.top && belowTop + h <= Work.bottom;
     int top = aboveTop;
     if (!fitsAbove) {
         // Without room on either side the balloon takes the side with more and keeps its body inside
         // the work area, its tail pointing that way.
-        const bool below = fitsBelow || Work.bottom - (belowTop + TailHeight) > (Y + TipBelowPoint - TailHeight) - Work.top;
+        const bool below = fitsBelow || Work.bottom - (belowTop + g.TailHeight) > (Y + g.TipBelowPoint - g.TailHeight) - Work.top;
         p.Tail.OnTop = below;
-        const int bodyTop = below ? belowTop + TailHeight : aboveTop;
+        const int bodyTop = below ? belowTop + g.TailHeight : aboveTop;
         const int clamped = std::max<int>(Work.top, std::min<int>(bodyTop, Work.bottom - bodyHeight));
-        top = clamped - (below ? TailHeight : 0);
+        top = clamped - (below ? g.TailHeight : 0);
     }
     p.Window = {left, top, left + w, top + h};
     return p;
@@ -416,18 +449,21 @@ void TBalloonHint::CreateWin() {
     if (FClosed) return;
     TBalloonHintData data;
     FWindow = std::make_unique<TBalloonHintWindow>(nullptr);
+    const int dpi = BalloonDpiAt({X, Y});
+    FWindow->SetDpi(dpi);
+    const TBalloonMetrics g(dpi);
     data.Title = Title;
     data.Flags = Flags;
     const RECT work = WorkArea();
     // The text wraps at the screen's width less WrapMargin, and at most so narrow that the body still
     // fits the work area; a longer title than that is cut at the edge.
     const int workWidth = work.right - work.left;
-    const int maxWidth = std::min(Screen->Width(), workWidth - WidestBeyondAllowed);
+    const int maxWidth = std::min(Screen->Width(), workWidth - g.WidestBeyondAllowed);
     // And a text too long for the work area's height is cut, so that the whole window fits it.
     const std::string text = FWindow->FitToHeight(maxWidth, Text, &data, work.bottom - work.top);
     const TRect size = FWindow->CalcHintRect(maxWidth, text, &data);
     const SIZE s{std::min(size.Width(), workWidth), size.Height()};
-    const TBalloonPlacement place = PlaceBalloon(s, X, Y, work);
+    const TBalloonPlacement place = PlaceBalloon(s, X, Y, work, dpi);
     data.Tail = place.Tail;
     FWindow->SetUserIcon(UserIcon.get());
     FWindow->OnClick = [this] {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "balloon/BalloonGeometry.h"
 #include "tray/BalloonHintFlags.h"
 #include "vcl/win/HintWindow.h"
 #include "vcl/win/ExtCtrls.h"
@@ -54,7 +55,8 @@ struct TBalloonPlacement {
     RECT Window;
     TBalloonTail Tail;
 };
-TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work);
+// Every size at Dpi (balloon/BalloonGeometry.h's TBalloonMetrics).
+TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work, int Dpi = balloon_geometry::DesignDpi);
 
 // DT_WORDBREAK breaks lines between words only: a word wider than Width is cut here into pieces that
 // fit, one to a line. Measured with Canvas's font.
@@ -78,6 +80,11 @@ public:
     // kept, the last shown ending in "..." as a tooltip's does; HintText itself when it fits. At
     // least one line is kept however small MaxHeight is.
     std::string FitToHeight(int MaxWidth, const std::string& HintText, void* AData, int MaxHeight);
+    // The DPI the window's sizes and font are at (the monitor's it opens on); 96, the design DPI,
+    // until set. Set before CalcHintRect: the font's height is scaled from its height at 96.
+    void SetDpi(int Dpi);
+    int Dpi() const { return FDpi; }
+    balloon_geometry::TBalloonMetrics Metrics() const { return balloon_geometry::TBalloonMetrics(FDpi); }
     const std::string& Title() const { return FTitle; }
     TBalloonHintFlags Flags() const { return FFlags; }
     // The outline the frame is painted along; null before the first ActivateHintData.
@@ -115,6 +122,8 @@ private:
     TBalloonTail FTail;
     TIcon* FUserIcon = nullptr;
     int FInClick = 0;
+    int FDpi = balloon_geometry::DesignDpi;
+    int FDesignFontHeight;
 };
 
 // How a balloon is ended before its time, from any thread: the first reason given is the one its

@@ -239,6 +239,68 @@ TEST(BalloonThread, APointLeftOrRightOfTheWorkAreaGetsTheTailOnThatSideAtItsEdge
     }
 }
 
+// The DPI of every monitor, and the screen's as GDI reports it, for the scope.
+class TScreenDpi {
+public:
+    explicit TScreenDpi(int Dpi)
+        : FCaps(win::Calls().GetDeviceCaps, [Dpi](HDC dc, int what) {
+              return what == LOGPIXELSX || what == LOGPIXELSY ? Dpi : win::RealCalls().GetDeviceCaps(dc, what);
+          }),
+          FMonitor(win::Calls().GetDpiForMonitor, [Dpi](HMONITOR, int, UINT* x, UINT* y) -> HRESULT {
+              *x = *y = static_cast<UINT>(Dpi);
+              return S_OK;
+          }) {}
+
+private:
+    win::TScopedCall<int(HDC, int)> FCaps;
+    win::TScopedCall<HRESULT(HMONITOR, int, UINT*, UINT*)> FMonitor;
+};
+
+TEST(BalloonThread, AtAnotherDpiEverySizeAndTheFontAreScaledAndTheTipStaysOnThePoint) {
+    struct Case { int Dpi; int Font; int Tail, Inset, Below, Icon, TextLeft, Padding, Vertical; };
+    // The design font is 11 pixels high at 96 DPI; 8 points at every DPI.
+    const Case cases[] = {{96, -11, 15, 15, 4, 10, 12, 26, 54}, {144, -17, 23, 23, 6, 15, 18, 39, 82},
+                          {192, -22, 30, 30, 8, 20, 24, 52, 108}};
+    const COLORREF back = ColorToRGB(clInfoBk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Dpi);
+        TScreenDpi dpi(c.Dpi);
+        TBalloonHint* b = NewBalloon(60000, 500, 400, bhfError);
+        b->Show();
+        ASSERT_TRUE(PumpUntil([] { return ShownBalloons().size() == 1; }));
+        TBalloonHintWindow* w = ShownBalloons()[0];
+        EXPECT_EQ(w->Dpi(), c.Dpi);
+        EXPECT_EQ(w->Font()->Height(), c.Font);
+        TCanvas* canvas = w->Canvas();
+        canvas->Font()->Assign(w->Font());
+        const int th = canvas->TextHeight("X"), text = canvas->TextWidth("Some text");
+        canvas->Font()->SetStyle(TFontStyles{} + fsBold);
+        const int title = canvas->TextWidth("Title");
+        canvas->Font()->Assign(w->Font());
+        RECT r{};
+        GetWindowRect(w->Handle(), &r);
+        EXPECT_EQ(r.right - r.left, std::max(text, title + c.Padding - 4) + c.Padding);
+        EXPECT_EQ(r.bottom - r.top, th + th + c.Vertical);
+        EXPECT_EQ(r.right, 500 + c.Inset) << "the tip's right edge on the point";
+        EXPECT_EQ(r.bottom, 400 + c.Below);
+        EXPECT_TRUE(PtInRegion(w->FrameRegion(), 500 - 1 - r.left, r.bottom - r.top - 1)) << "the tip's pixel";
+        EXPECT_FALSE(PtInRegion(w->FrameRegion(), 500 - r.left + 1, r.bottom - r.top - 1));
+        EXPECT_FALSE(PtInRegion(w->FrameRegion(), (r.right - r.left) / 4, r.bottom - r.top - c.Tail + 2)) << "the tail's rows";
+        EXPECT_TRUE(PtInRegion(w->FrameRegion(), (r.right - r.left) / 4, r.bottom - r.top - c.Tail - 2)) << "the body's";
+        // The icon drawn at its scaled place and size: its ink fills the square.
+        w->Refresh();
+        HDC dc = GetDC(w->Handle());
+        int left = 1000, right = -1;
+        for (int x = 2; x < 3 * c.Icon; ++x)  // right of the frame
+            if (GetPixel(dc, x, c.Icon + c.Icon * 8 / 10) != back) left = std::min(left, x), right = std::max(right, x);
+        ReleaseDC(w->Handle(), dc);
+        EXPECT_GE(left, c.Icon - 1);
+        EXPECT_GE(right - left + 1, c.Icon * 16 / 10 * 8 / 10) << "the icon as wide as its scaled side";
+        EXPECT_LE(right, c.Icon + c.Icon * 16 / 10);
+        CloseBalloonHints();
+    }
+}
+
 TEST(BalloonThread, NearEveryEdgeTheBodyStaysOnScreenAndTheTipOnThePoint) {
     RECT work{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
