@@ -411,10 +411,23 @@ TBalloonHint::~TBalloonHint() {
     Live().Threads.erase(this);
 }
 
+void TBalloonHint::Show() {
+    // On the GUI thread of a running application the window is made here; the thread then starts
+    // with it on screen (writes before Resume are seen by the thread).
+    if (OnGuiThread() && !Application->Terminated()) {
+        try {
+            CreateWin();
+        } catch (...) {
+            FCreateFailed = true;  // as a failed synchronized CreateWin: whatever was made goes
+        }
+    }
+    Resume();
+}
+
 void TBalloonHint::Execute() {
     try {
-        Synchronize([this] { CreateWin(); });
-        if (FCreateRan) Wait();
+        if (!FCreateRan) Synchronize([this] { CreateWin(); });
+        if (FCreateRan && !FCreateFailed) Wait();
     } catch (...) {
         // Refused (the application is ending) or failed: whatever was made still goes below.
     }
@@ -432,10 +445,10 @@ void TBalloonHint::Execute() {
     }
 }
 
-// Sleeps until Duration milliseconds have passed since the window was shown, by the tick counter
+// Sleeps until Duration milliseconds have passed since CreateWin showed the window, by the tick counter
 // (its wrap does no harm: the difference is taken in 32 bits), or until the balloon is closed.
 void TBalloonHint::Wait() {
-    const DWORD start = win::GetTickCount();
+    const DWORD start = FShownAt;
     for (;;) {
         const auto elapsed = static_cast<std::int32_t>(win::GetTickCount() - start);
         if (!(Duration > elapsed)) return;
@@ -471,6 +484,7 @@ void TBalloonHint::CreateWin() {
     };
     FWindow->ActivateHintData(ToTRect(place.Window), text, &data);
     FWindow->Refresh();
+    FShownAt = win::GetTickCount();
     if (Events.OnShow) Events.OnShow();
 }
 

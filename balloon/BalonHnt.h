@@ -153,12 +153,14 @@ struct TBalloonHintEvents {
 
 // Shows one balloon: creates its window on the GUI thread, waits Duration milliseconds, frees the
 // window on the GUI thread, and frees itself. Made suspended; the creator sets the public fields and
-// calls Show, and must not touch the object after that.
+// calls Show, and must not touch the object after that. Shown from the GUI thread (as the tray
+// component does), the window is made there at once, before Show returns, and the thread only waits
+// and has it freed: a balloon costs no wait for a thread to start or a synchronized call to run.
 class TBalloonHint : public TThread {
 public:
     TBalloonHint();
     ~TBalloonHint() override;
-    void Show() { Resume(); }
+    void Show();
 
     std::string Title;
     std::string Text;
@@ -185,6 +187,8 @@ private:
     bool FClosed = false;
     bool FCreateRan = false;  // written on the GUI thread, read by the worker after Synchronize returns
     bool FDestroyLater = false;  // likewise: DestroyWin found the window inside its click handler
+    bool FCreateFailed = false;  // likewise: CreateWin raised an error
+    DWORD FShownAt = 0;          // the tick count when CreateWin returned, where the wait starts
     std::shared_ptr<TBalloonHintControl> FControl;  // its event is set when the balloon must go before its time
 };
 
