@@ -35,6 +35,7 @@ TEST(BalloonThread, StartsWithItsDefaults) {
 TEST(BalloonThread, PlacesTheTailTipAtTheGivenPointAndWrapsAtTheScreenWidth) {
     TBalloonHint* b = NewBalloon(60000, 500, 400, bhfWarning);
     b->Show();
+    EXPECT_EQ(ShownBalloons().size(), 1u) << "shown from the GUI thread, on screen when Show returns";
     ASSERT_TRUE(PumpUntil([] { return ShownBalloons().size() == 1; }));
     TBalloonHintWindow* w = ShownBalloons()[0];
     TBalloonHintWindow measure(nullptr);
