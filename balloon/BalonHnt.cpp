@@ -85,11 +85,9 @@ const TClassInfo& TBalloonHintWindow::StaticClass() {
 
 TBalloonHintWindow::TBalloonHintWindow(TComponent* AOwner) : THintWindow(AOwner), FDesignFontHeight(Font()->Height()) {
     std::unique_ptr<TImage>* images[] = {&FInfoImage, &FWarningImage, &FErrorImage};
-    for (int i = 0; i < 3; ++i) {
-        auto image = std::make_unique<TImage>(nullptr);
-        image->Picture()->Bitmap()->SetHandle(win::LoadBitmapA(OwnModule(), BitmapNames[i]));
-        image->SetTransparent(true);
-        *images[i] = std::move(image);
+    for (auto* image : images) {
+        *image = std::make_unique<TImage>(nullptr);
+        (*image)->SetTransparent(true);
     }
 }
 
@@ -107,11 +105,15 @@ void TBalloonHintWindow::SetDpi(int Dpi) {
 }
 
 TImage* TBalloonHintWindow::Image(TBalloonHintFlags Kind) const {
-    switch (Kind) {
-    case bhfWarning: return FWarningImage.get();
-    case bhfError: return FErrorImage.get();
-    default: return FInfoImage.get();
+    const int index = Kind == bhfWarning ? 1 : Kind == bhfError ? 2 : 0;
+    TImage* image = index == 1 ? FWarningImage.get() : index == 2 ? FErrorImage.get() : FInfoImage.get();
+    // Loaded when first asked for: a balloon draws one of the three, and showing it fast matters.
+    TBitmap* bitmap = image->Picture()->Bitmap();
+    if (bitmap->Empty()) {
+        bitmap->SetHandle(win::LoadBitmapA(OwnModule(), BitmapNames[index]));
+        image->SetTransparent(true);
     }
+    return image;
 }
 
 void TBalloonHintWindow::CreateParams(TCreateParams& Params) {

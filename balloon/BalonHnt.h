@@ -89,6 +89,8 @@ public:
     TBalloonHintFlags Flags() const { return FFlags; }
     // The outline the frame is painted along; null before the first ActivateHintData.
     HRGN FrameRegion() const { return FFrameRegion.get(); }
+    // The holder of the bitmap drawn for Kind (bhfInfo for a kind without a bitmap), its bitmap loaded
+    // from this module's resources on first use.
     TImage* Image(TBalloonHintFlags Kind) const;
     // The icon drawn for bhfUser (the caller's; it outlives the window); none draws no icon.
     void SetUserIcon(TIcon* Icon) { FUserIcon = Icon; }
