@@ -54,4 +54,40 @@ constexpr int TipBelowPoint = 4;
 /// The tray icon's square is 20 pixels wide: the tip points at its middle column.
 constexpr int TipIntoIcon = 10;
 
+// ---- the sizes above at another DPI
+
+// The DPI the sizes above are given at; at this DPI nothing is scaled.
+constexpr int DesignDpi = 96;
+// Value pixels at DesignDpi, at Dpi: rounded to the nearest pixel.
+constexpr int ScaledToDpi(int Value, int Dpi) { return (Value * Dpi + DesignDpi / 2) / DesignDpi; }
+
+// Every size above, at one DPI (the monitor's the balloon opens on).
+struct TBalloonMetrics {
+    explicit constexpr TBalloonMetrics(int Dpi = DesignDpi)
+        : CornerDiameter(ScaledToDpi(balloon_geometry::CornerDiameter, Dpi)),
+          TailHeight(ScaledToDpi(balloon_geometry::TailHeight, Dpi)),
+          TailBaseWidth(ScaledToDpi(balloon_geometry::TailBaseWidth, Dpi)),
+          TipInsetRight(ScaledToDpi(balloon_geometry::TipInsetRight, Dpi)),
+          MinTipX(ScaledToDpi(balloon_geometry::MinTipX, Dpi)),
+          MinTipInsetRight(ScaledToDpi(balloon_geometry::MinTipInsetRight, Dpi)),
+          IconLeft(ScaledToDpi(balloon_geometry::IconLeft, Dpi)), IconTop(ScaledToDpi(balloon_geometry::IconTop, Dpi)),
+          IconSide(ScaledToDpi(balloon_geometry::IconSide, Dpi)), TitleLeft(ScaledToDpi(balloon_geometry::TitleLeft, Dpi)),
+          TitleRightMargin(ScaledToDpi(balloon_geometry::TitleRightMargin, Dpi)),
+          TitleCentreRow(ScaledToDpi(balloon_geometry::TitleCentreRow, Dpi)),
+          TextLeft(ScaledToDpi(balloon_geometry::TextLeft, Dpi)),
+          TextRightMargin(ScaledToDpi(balloon_geometry::TextRightMargin, Dpi)),
+          TextBelowTitleRow(ScaledToDpi(balloon_geometry::TextBelowTitleRow, Dpi)),
+          TextBottomMargin(ScaledToDpi(balloon_geometry::TextBottomMargin, Dpi)),
+          TextPadding(TextLeft + TextRightMargin), VerticalPadding(TextBelowTitleRow + TextBottomMargin + TailHeight),
+          WrapMargin(ScaledToDpi(balloon_geometry::WrapMargin, Dpi)), WidestBeyondAllowed(TextPadding - WrapMargin),
+          TipBelowPoint(ScaledToDpi(balloon_geometry::TipBelowPoint, Dpi)),
+          TipIntoIcon(ScaledToDpi(balloon_geometry::TipIntoIcon, Dpi)) {}
+    int CornerDiameter, TailHeight, TailBaseWidth, TipInsetRight, MinTipX, MinTipInsetRight;
+    int IconLeft, IconTop, IconSide, TitleLeft, TitleRightMargin, TitleCentreRow;
+    int TextLeft, TextRightMargin, TextBelowTitleRow, TextBottomMargin, TextPadding, VerticalPadding;
+    int WrapMargin, WidestBeyondAllowed, TipBelowPoint, TipIntoIcon;
+};
+static_assert(TBalloonMetrics().TailHeight == TailHeight && TBalloonMetrics().VerticalPadding == VerticalPadding,
+              "at the design DPI nothing is scaled");
+
 } // namespace balloon_geometry

@@ -15,6 +15,12 @@ using namespace balloon_geometry;
 
 namespace {
 
+// How the body text is laid out, measured and drawn alike: words wrapped, tabs at their stops.
+constexpr UINT BodyTextFormat = DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS;
+
+// How often a balloon whose click handler still runs asks again to be freed.
+constexpr DWORD ClickRetryMs = 10;
+
 constexpr const char* BitmapNames[] = {"BALOONHINT_INFO", "BALOONHINT_WARNING", "BALOONHINT_ERROR"};
 
 // The balloon threads alive now, each with a handle of its own to wait on after it has freed itself.
@@ -43,6 +49,27 @@ RECT WorkArea() {
     return r;
 }
 
+// The DPI the balloon's window is drawn at on the monitor under Point: that monitor's own for a thread
+// aware of each monitor's DPI, otherwise the DPI the process's GDI draws at (the system's; 96 for a
+// program Windows scales as a bitmap). Found by name: older systems lack the calls.
+int BalloonDpiAt(POINT Point) {
+    using TThreadContext = void*(WINAPI*)();
+    using TAwareness = int(WINAPI*)(void*);
+    constexpr int PerMonitorAware = 2;  // DPI_AWARENESS_PER_MONITOR_AWARE
+    HMODULE user = ::GetModuleHandleA("user32.dll");
+    auto context = reinterpret_cast<TThreadContext>(reinterpret_cast<void*>(::GetProcAddress(user, "GetThreadDpiAwarenessContext")));
+    auto awareness = reinterpret_cast<TAwareness>(reinterpret_cast<void*>(::GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+    if (context && awareness && awareness(context()) == PerMonitorAware) {
+        UINT x = 0, y = 0;  // MDT_EFFECTIVE_DPI (0): the DPI the user chose for that monitor
+        if (SUCCEEDED(win::GetDpiForMonitor(::MonitorFromPoint(Point, MONITOR_DEFAULTTONEAREST), 0, &x, &y)) && y > 0)
+            return static_cast<int>(y);
+    }
+    const HDC screen = win::GetDC(nullptr);
+    const int dpi = screen ? win::GetDeviceCaps(screen, LOGPIXELSY) : DesignDpi;
+    if (screen) win::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : DesignDpi;
+}
+
 // The module that holds this unit's code and, beside it, the balloon's bitmaps.
 HINSTANCE OwnModule() { return ModuleOfAddress(&CloseAtExit); }
 
@@ -56,13 +83,11 @@ const TClassInfo& TBalloonHintWindow::StaticClass() {
     return info;
 }
 
-TBalloonHintWindow::TBalloonHintWindow(TComponent* AOwner) : THintWindow(AOwner) {
+TBalloonHintWindow::TBalloonHintWindow(TComponent* AOwner) : THintWindow(AOwner), FDesignFontHeight(Font()->Height()) {
     std::unique_ptr<TImage>* images[] = {&FInfoImage, &FWarningImage, &FErrorImage};
-    for (int i = 0; i < 3; ++i) {
-        auto image = std::make_unique<TImage>(nullptr);
-        image->Picture()->Bitmap()->SetHandle(win::LoadBitmapA(OwnModule(), BitmapNames[i]));
-        image->SetTransparent(true);
-        *images[i] = std::move(image);
+    for (auto* image : images) {
+        *image = std::make_unique<TImage>(nullptr);
+        (*image)->SetTransparent(true);
     }
 }
 
@@ -72,12 +97,23 @@ TBalloonHintWindow::~TBalloonHintWindow() {
     FInfoImage.reset();
 }
 
+void TBalloonHintWindow::SetDpi(int Dpi) {
+    FDpi = Dpi > 0 ? Dpi : DesignDpi;
+    // The font's height is in pixels at the design DPI: as many points at this one.
+    Font()->SetHeight(FDpi == DesignDpi ? FDesignFontHeight : ::MulDiv(FDesignFontHeight, FDpi, DesignDpi));
+    Canvas()->Font()->Assign(Font());
+}
+
 TImage* TBalloonHintWindow::Image(TBalloonHintFlags Kind) const {
-    switch (Kind) {
-    case bhfWarning: return FWarningImage.get();
-    case bhfError: return FErrorImage.get();
-    default: return FInfoImage.get();
+    const int index = Kind == bhfWarning ? 1 : Kind == bhfError ? 2 : 0;
+    TImage* image = index == 1 ? FWarningImage.get() : index == 2 ? FErrorImage.get() : FInfoImage.get();
+    // Loaded when first asked for: a balloon draws one of the three, and showing it fast matters.
+    TBitmap* bitmap = image->Picture()->Bitmap();
+    if (bitmap->Empty()) {
+        bitmap->SetHandle(win::LoadBitmapA(OwnModule(), BitmapNames[index]));
+        image->SetTransparent(true);
     }
+    return image;
 }
 
 void TBalloonHintWindow::CreateParams(TCreateParams& Params) {
@@ -94,6 +130,13 @@ void TBalloonHintWindow::WndProc(TMessage& Message) {
     if (Message.Msg == WM_LBUTTONDOWN && OnClick) {
         // Hidden at once, so the balloon goes with the click; its thread frees the window later.
         win::ShowWindow(Handle(), SW_HIDE);
+        // A handler that runs the messages (a message box) may let the balloon's end come meanwhile;
+        // that end waits until the handler has returned.
+        ++FInClick;
+        struct TLeave {
+            int& Depth;
+            ~TLeave() { --Depth; }
+        } leave{FInClick};
         OnClick();
         return;
     }
@@ -111,48 +154,89 @@ void TBalloonHintWindow::TakeData(const void* AData) {
     }
 }
 
-int TBalloonHintWindow::BodyTop() const { return FTail.OnTop ? TailHeight : 0; }
+int TBalloonHintWindow::BodyTop() const { return FTail.Side == TBalloonTailSide::None && FTail.OnTop ? Metrics().TailHeight : 0; }
+int TBalloonHintWindow::BodyLeft() const { return FTail.Side == TBalloonTailSide::Left ? Metrics().TailHeight : 0; }
 
 TRect TBalloonHintWindow::CalcHintRect(int MaxWidth, const std::string& HintText, void* AData) {
     TakeData(AData);
+    const TBalloonMetrics g = Metrics();
     TCanvas* canvas = Canvas();
     canvas->Font()->Assign(Font());
-    RECT r{0, 0, MaxWidth - WrapMargin, 0};
+    RECT r{0, 0, MaxWidth - g.WrapMargin, 0};
     // Measured up to the first NUL, as the window's text will be drawn; an empty text is measured too
     // (a length of 0 would leave the rectangle as it was, the full wrap width).
     const std::string text = BreakLongWords(canvas, HintText, r.right);
     win::DrawTextA(canvas->Handle(), text.c_str(), -1, &r,
-                   DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK | DrawTextBiDiModeFlagsReadingOnly());
+                   DT_CALCRECT | BodyTextFormat | DrawTextBiDiModeFlagsReadingOnly());
     const TFontStyles style = canvas->Font()->Style();
     canvas->Font()->SetStyle(style + fsBold);
-    const int titleWidth = TitleLeft + canvas->TextWidth(FTitle) + TitleRightMargin - TextPadding;
+    const int titleWidth = g.TitleLeft + canvas->TextWidth(FTitle) + g.TitleRightMargin - g.TextPadding;
     canvas->Font()->SetStyle(style);
     if (titleWidth > r.right) r.right = titleWidth;
-    r.right += TextPadding;
-    r.bottom += VerticalPadding + canvas->TextHeight("X");
+    r.right += g.TextPadding;
+    r.bottom += g.VerticalPadding + canvas->TextHeight("X");
     return ToTRect(r);
+}
+
+std::string TBalloonHintWindow::FitToHeight(int MaxWidth, const std::string& HintText, void* AData, int MaxHeight) {
+    if (CalcHintRect(MaxWidth, HintText, AData).Height() <= MaxHeight) return HintText;
+    // The places a cut may go: character boundaries.
+    std::vector<std::size_t> cuts;
+    for (const char* p = HintText.c_str(); *p; p = ::CharNextA(p)) cuts.push_back(p - HintText.c_str());
+    auto cutAt = [&](std::size_t Index) {
+        std::string text = HintText.substr(0, cuts[Index]);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+            text.pop_back();
+        return text + "...";
+    };
+    // The longest cut that fits; the height grows with the length, so halving finds it.
+    std::size_t fits = 0, tooLong = cuts.size();
+    while (tooLong - fits > 1) {
+        const std::size_t mid = (fits + tooLong) / 2;
+        (CalcHintRect(MaxWidth, cutAt(mid), AData).Height() <= MaxHeight ? fits : tooLong) = mid;
+    }
+    std::string text = cutAt(fits);
+    CalcHintRect(MaxWidth, text, AData);  // the title and kind as the caller's data says
+    return text;
 }
 
 void TBalloonHintWindow::ActivateHint(const TRect& Rect, const std::string& HintText) {
     ActivateHintData(Rect, HintText, nullptr);
 }
 
-// The body, a rectangle with rounded corners, and beside it the tail, TailBaseWidth pixels wide where
-// it joins the body's last (or first) row and narrowing to its tip on the window's edge. The tail slants away from the body's nearer corner: left of its tip usually, right
-// of it when the tip is too close to the left edge for the slant to fit.
+// The tail, TailBaseWidth pixels wide where it joins the body's last (or first) row or column and
+// narrowing to its tip on the window's edge. It slants away from the body's nearer corner: left of
+// (above) its tip usually, right of (below) it when the tip is too close to that end for the slant.
+balloon_hrgn TBalloonHintWindow::NewTail(int W, int H) const {
+    const TBalloonMetrics g = Metrics();
+    const bool side = FTail.Side != TBalloonTailSide::None;
+    const int length = side ? H : W;  // the edge the tail is on
+    const int wanted = side ? FTail.TipY : FTail.TipX;
+    const int tip = std::clamp(wanted == TBalloonTail::UsualTip ? length - g.TipInsetRight : wanted, g.MinTipX,
+                               std::max(g.MinTipX, length - g.MinTipInsetRight));
+    const bool slantsBack = tip - g.TailBaseWidth >= g.MinTipX - 1;  // its far end as clear of the corner as a tip
+    // Across the edge: from the tail's base on the body to its tip on the window's edge.
+    const bool nearEdge = side ? FTail.Side == TBalloonTailSide::Left : FTail.OnTop;
+    const int span = side ? W : H;
+    const int base = nearEdge ? g.TailHeight + 1 : span - g.TailHeight - 1, end = nearEdge ? 0 : span;
+    // Along the edge, then across it; swapped into (x, y) for a tail on a side edge.
+    const POINT along[4] = {slantsBack ? POINT{tip, base} : POINT{tip - 1, base},
+                            slantsBack ? POINT{tip, end} : POINT{tip - 1, end},
+                            slantsBack ? POINT{tip - 1, end} : POINT{tip, end},
+                            slantsBack ? POINT{tip - g.TailBaseWidth, base} : POINT{tip + g.TailBaseWidth - 1, base}};
+    POINT tail[4];
+    for (int i = 0; i < 4; ++i) tail[i] = side ? POINT{along[i].y, along[i].x} : along[i];
+    return balloon_hrgn(win::CreatePolygonRgn(tail, 4, ALTERNATE));
+}
+
+// The body, a rectangle with rounded corners, and beside it the tail.
 balloon_hrgn TBalloonHintWindow::NewOutline(int W, int H) const {
-    const int tip = std::clamp(FTail.TipX < 0 ? W - TipInsetRight : FTail.TipX, MinTipX,
-                               std::max(MinTipX, W - MinTipInsetRight));
-    const bool slantsLeft = tip - TailBaseWidth >= MinTipX - 1;  // its far end as clear of the left corner as a tip
-    // Rows of the tail from its base (on the body) to its tip, on the bottom edge or the top one.
-    const int base = FTail.OnTop ? TailHeight + 1 : H - TailHeight - 1, end = FTail.OnTop ? 0 : H;
-    const POINT tail[4] = {slantsLeft ? POINT{tip, base} : POINT{tip - 1, base},
-                           slantsLeft ? POINT{tip, end} : POINT{tip - 1, end},
-                           slantsLeft ? POINT{tip - 1, end} : POINT{tip, end},
-                           slantsLeft ? POINT{tip - TailBaseWidth, base} : POINT{tip + TailBaseWidth - 1, base}};
-    const int bodyTop = BodyTop();
-    balloon_hrgn body(win::CreateRoundRectRgn(0, bodyTop, W, bodyTop + H - TailHeight, CornerDiameter, CornerDiameter));
-    balloon_hrgn tailRegion(win::CreatePolygonRgn(tail, 4, ALTERNATE));
+    const TBalloonMetrics g = Metrics();
+    const int left = BodyLeft(), top = BodyTop();
+    const bool side = FTail.Side != TBalloonTailSide::None;
+    const int bodyW = side ? W - g.TailHeight : W, bodyH = side ? H : H - g.TailHeight;
+    balloon_hrgn body(win::CreateRoundRectRgn(left, top, left + bodyW, top + bodyH, g.CornerDiameter, g.CornerDiameter));
+    balloon_hrgn tailRegion = NewTail(W, H);
     balloon_hrgn outline(win::CreateRectRgn(0, 0, W, H));
     win::CombineRgn(outline.get(), body.get(), tailRegion.get(), RGN_OR);
     return outline;
@@ -171,9 +255,10 @@ void TBalloonHintWindow::ActivateHintData(const TRect& Rect, const std::string& 
 }
 
 void TBalloonHintWindow::Paint() {
+    const TBalloonMetrics g = Metrics();
     TCanvas* canvas = Canvas();
     const int textHeight = canvas->TextHeight("X");
-    const int top = BodyTop();
+    const int top = BodyTop(), left = BodyLeft();
     if (FFrameRegion) {
         const TColor saved = canvas->Brush()->Color();
         canvas->Brush()->SetColor(clBlack);
@@ -182,55 +267,90 @@ void TBalloonHintWindow::Paint() {
     }
     if (FFlags == bhfUser) {
         if (FUserIcon && !FUserIcon->Empty())
-            win::DrawIconEx(canvas->Handle(), IconLeft, top + IconTop, FUserIcon->Handle(), IconSide, IconSide, 0, nullptr, DI_NORMAL);
+            win::DrawIconEx(canvas->Handle(), left + g.IconLeft, top + g.IconTop, FUserIcon->Handle(), g.IconSide, g.IconSide, 0, nullptr, DI_NORMAL);
     } else if (FFlags != bhfNone) {
-        canvas->Draw(IconLeft, top + IconTop, Image(FFlags)->Picture()->Graphic());
+        canvas->StretchDraw(Bounds(left + g.IconLeft, top + g.IconTop, g.IconSide, g.IconSide), Image(FFlags)->Picture()->Graphic());
     }
     RECT text = ToRECT(ClientRect());
-    text.left += TextLeft;
-    text.top += top + textHeight + TextBelowTitleRow;
+    // The body's width: the window's less a tail on a side edge.
+    const int bodyWidth = Width() - (FTail.Side == TBalloonTailSide::None ? 0 : g.TailHeight);
+    text.right = left + bodyWidth;
+    text.left += left + g.TextLeft;
+    text.top += top + textHeight + g.TextBelowTitleRow;
     canvas->Font()->SetColor(clInfoText);
     canvas->Brush()->SetColor(clInfoBk);
     // Long words are cut as CalcHintRect cut them: at the width it made room for.
-    const std::string body = BreakLongWords(canvas, GetText(), Width() - TextPadding);
+    const std::string body = BreakLongWords(canvas, GetText(), bodyWidth - g.TextPadding);
     win::DrawTextA(canvas->Handle(), body.c_str(), -1, &text,
-                   DT_NOPREFIX | DT_WORDBREAK | DrawTextBiDiModeFlagsReadingOnly());
+                   BodyTextFormat | DrawTextBiDiModeFlagsReadingOnly());
     const TFontStyles style = canvas->Font()->Style();
     canvas->Font()->SetStyle(style + fsBold);
-    canvas->TextOut(TitleLeft, top + TitleCentreRow - canvas->TextHeight(FTitle) / 2, FTitle);
+    canvas->TextOut(left + g.TitleLeft, top + g.TitleCentreRow - canvas->TextHeight(FTitle) / 2, FTitle);
     canvas->Font()->SetStyle(style);
 }
 
 // ---- placing and wrapping
 
-TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work) {
+namespace {
+// Beside a point left or right of the work area: the tail on that side, its tip at the work area's
+// edge on the icon's middle row, which lies TipInsetRight rows above the body's bottom where there
+// is room; the body inside the work area.
+TBalloonPlacement PlaceBeside(SIZE Size, int X, int Y, const RECT& Work, const TBalloonMetrics& g) {
+    const int w = Size.cx + g.TailHeight, h = Size.cy - g.TailHeight;
+    TBalloonPlacement p{};
+    p.Tail.Side = X < Work.left ? TBalloonTailSide::Left : TBalloonTailSide::Right;
+    const int left = p.Tail.Side == TBalloonTailSide::Left ? Work.left : Work.right - w;
+    const int tipBottom = Y + g.TipIntoIcon + 1;  // the lower edge of the tip's row
+    const int top = std::max<int>(Work.top, std::min<int>(tipBottom + g.TipInsetRight - h, Work.bottom - h));
+    p.Tail.TipY = tipBottom - top;
+    p.Window = {left, top, left + w, top + h};
+    return p;
+}
+} // namespace
+
+TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work, int Dpi) {
+    const TBalloonMetrics g(Dpi);
+    if (X < Work.left || X > Work.right) return PlaceBeside(Size, X, Y, Work, g);
     const int w = Size.cx, h = Size.cy;
-    const int bodyHeight = h - TailHeight;
+    const int bodyHeight = h - g.TailHeight;
     TBalloonPlacement p{};
     // Sideways: where the usual tail puts it, moved into the work area; a balloon wider than the work
     // area starts at its left edge.
-    const int left = std::max<int>(Work.left, std::min<int>(X - (w - TipInsetRight), Work.right - w));
+    const int left = std::max<int>(Work.left, std::min<int>(X - (w - g.TipInsetRight), Work.right - w));
     p.Tail.TipX = X - left;
     // Above the point, the tip's last row on the tip's row; or below it, the tip's first row there.
-    const int aboveTop = Y + TipBelowPoint - h, belowTop = Y + TipBelowPoint - 1;
+    const int aboveTop = Y + g.TipBelowPoint - h, belowTop = Y + g.TipBelowPoint - 1;
     const bool fitsAbove = aboveTop >= Work.top && aboveTop + bodyHeight <= Work.bottom;
-    const bool fitsBelow = belowTop + TailHeight >= Work.top && belowTop + h <= Work.bottom;
+    const bool fitsBelow = belowTop + g.TailHeight >= Work.top && belowTop + h <= Work.bottom;
     int top = aboveTop;
     if (!fitsAbove) {
         // Without room on either side the balloon takes the side with more and keeps its body inside
         // the work area, its tail pointing that way.
-        const bool below = fitsBelow || Work.bottom - (belowTop + TailHeight) > (Y + TipBelowPoint - TailHeight) - Work.top;
+        const bool below = fitsBelow || Work.bottom - (belowTop + g.TailHeight) > (Y + g.TipBelowPoint - g.TailHeight) - Work.top;
         p.Tail.OnTop = below;
-        const int bodyTop = below ? belowTop + TailHeight : aboveTop;
+        const int bodyTop = below ? belowTop + g.TailHeight : aboveTop;
         const int clamped = std::max<int>(Work.top, std::min<int>(bodyTop, Work.bottom - bodyHeight));
-        top = clamped - (below ? TailHeight : 0);
+        top = clamped - (below ? g.TailHeight : 0);
     }
     p.Window = {left, top, left + w, top + h};
     return p;
 }
 
+namespace {
+// A piece of text on a line of its own, as the body text is drawn: tabs at their stops from the left.
+int LineWidth(TCanvas* Canvas, const std::string& Text) {
+    if (Text.find('\t') == std::string::npos) return Canvas->TextWidth(Text);
+    RECT r{0, 0, 0, 0};
+    win::DrawTextA(Canvas->Handle(), Text.c_str(), static_cast<int>(Text.size()), &r,
+                   DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+    return r.right - r.left;
+}
+} // namespace
+
 std::string BreakLongWords(TCanvas* Canvas, const std::string& Text, int Width) {
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    // DrawText breaks lines at spaces and line ends; a tab belongs to the word around it (a run of
+    // tabs would otherwise spill past the line as one unbreakable stretch).
+    auto isSpace = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
     std::string out;
     out.reserve(Text.size());
     std::size_t i = 0;
@@ -242,7 +362,7 @@ std::string BreakLongWords(TCanvas* Canvas, const std::string& Text, int Width) 
         std::size_t end = i;
         while (end < Text.size() && !isSpace(Text[end])) ++end;
         const std::string word = Text.substr(i, end - i);
-        if (Canvas->TextWidth(word) <= Width) {
+        if (LineWidth(Canvas, word) <= Width) {
             out += word;
         } else {
             // Greedy pieces of whole characters, at least one each, so that a very narrow line still
@@ -252,7 +372,7 @@ std::string BreakLongWords(TCanvas* Canvas, const std::string& Text, int Width) 
                 const char* cut = ::CharNextA(p);
                 while (*cut) {
                     const char* next = ::CharNextA(cut);
-                    if (Canvas->TextWidth(std::string(p, next)) > Width) break;
+                    if (LineWidth(Canvas, std::string(p, next)) > Width) break;
                     cut = next;
                 }
                 out.append(p, cut);
@@ -293,15 +413,33 @@ TBalloonHint::~TBalloonHint() {
     Live().Threads.erase(this);
 }
 
+void TBalloonHint::Show() {
+    // On the GUI thread of a running application the window is made here; the thread then starts
+    // with it on screen (writes before Resume are seen by the thread).
+    if (OnGuiThread() && !Application->Terminated()) {
+        try {
+            CreateWin();
+        } catch (...) {
+            FCreateFailed = true;  // as a failed synchronized CreateWin: whatever was made goes
+        }
+    }
+    Resume();
+}
+
 void TBalloonHint::Execute() {
     try {
-        Synchronize([this] { CreateWin(); });
-        if (FCreateRan) Wait();
+        if (!FCreateRan) Synchronize([this] { CreateWin(); });
+        if (FCreateRan && !FCreateFailed) Wait();
     } catch (...) {
         // Refused (the application is ending) or failed: whatever was made still goes below.
     }
     try {
         Synchronize([this] { DestroyWin(); });
+        // Rare: the click handler still runs on the GUI thread, nested; asked again shortly.
+        while (FDestroyLater) {
+            ::Sleep(ClickRetryMs);
+            Synchronize([this] { DestroyWin(); });
+        }
     } catch (...) {
         // Nobody runs synchronized calls any more. A window that exists is the GUI thread's to free:
         // CloseBalloonHints does that there, then lets this thread end.
@@ -309,10 +447,10 @@ void TBalloonHint::Execute() {
     }
 }
 
-// Sleeps until Duration milliseconds have passed since the window was shown, by the tick counter
+// Sleeps until Duration milliseconds have passed since CreateWin showed the window, by the tick counter
 // (its wrap does no harm: the difference is taken in 32 bits), or until the balloon is closed.
 void TBalloonHint::Wait() {
-    const DWORD start = win::GetTickCount();
+    const DWORD start = FShownAt;
     for (;;) {
         const auto elapsed = static_cast<std::int32_t>(win::GetTickCount() - start);
         if (!(Duration > elapsed)) return;
@@ -326,26 +464,35 @@ void TBalloonHint::CreateWin() {
     if (FClosed) return;
     TBalloonHintData data;
     FWindow = std::make_unique<TBalloonHintWindow>(nullptr);
+    const int dpi = BalloonDpiAt({X, Y});
+    FWindow->SetDpi(dpi);
+    const TBalloonMetrics g(dpi);
     data.Title = Title;
     data.Flags = Flags;
     const RECT work = WorkArea();
     // The text wraps at the screen's width less WrapMargin, and at most so narrow that the body still
     // fits the work area; a longer title than that is cut at the edge.
     const int workWidth = work.right - work.left;
-    const TRect size = FWindow->CalcHintRect(std::min(Screen->Width(), workWidth - WidestBeyondAllowed), Text, &data);
+    const int maxWidth = std::min(Screen->Width(), workWidth - g.WidestBeyondAllowed);
+    // And a text too long for the work area's height is cut, so that the whole window fits it.
+    const std::string text = FWindow->FitToHeight(maxWidth, Text, &data, work.bottom - work.top);
+    const TRect size = FWindow->CalcHintRect(maxWidth, text, &data);
     const SIZE s{std::min(size.Width(), workWidth), size.Height()};
-    const TBalloonPlacement place = PlaceBalloon(s, X, Y, work);
+    const TBalloonPlacement place = PlaceBalloon(s, X, Y, work, dpi);
     data.Tail = place.Tail;
     FWindow->SetUserIcon(UserIcon.get());
     FWindow->OnClick = [this] {
         if (FControl->Close(bcrClosedByUser) && Events.OnClick) Events.OnClick();
     };
-    FWindow->ActivateHintData(ToTRect(place.Window), Text, &data);
+    FWindow->ActivateHintData(ToTRect(place.Window), text, &data);
     FWindow->Refresh();
+    FShownAt = win::GetTickCount();
     if (Events.OnShow) Events.OnShow();
 }
 
 void TBalloonHint::DestroyWin() {
+    FDestroyLater = FWindow && FWindow->InClick();
+    if (FDestroyLater) return;
     const bool shown = FWindow != nullptr;
     FWindow.reset();
     if (shown && !FClosed && Events.OnClose)

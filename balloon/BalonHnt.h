@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "balloon/BalloonGeometry.h"
 #include "balloon/BalloonRequest.h"
 #include "vcl/win/HintWindow.h"
 #include "vcl/win/ExtCtrls.h"
@@ -18,35 +19,45 @@
 #include "vcl/win/WinApi.h"
 
 /// Where the tail sits: on the bottom edge below the body (the usual place) or on the top edge above
-/// it, with the right edge of its tip at column TipX of the window. A TipX below 0 puts the tip
+/// it, with the right edge of its tip at column TipX of the window; TipX UsualTip puts the tip
 /// TipInsetRight pixels in from the window's right edge (the sizes are in balloon/BalloonGeometry.h).
+/// With Side Left or Right the tail is on that edge instead, beside the body, its tip's lower edge at
+/// row TipY of the window (UsualTip: TipInsetRight rows up from the bottom); TipX and OnTop are not
+/// read then. Tips are held clear of the body's rounded corners.
+enum class TBalloonTailSide : std::uint8_t { None, Left, Right };
 struct TBalloonTail {
-    int TipX = -1;       ///< column of the tip's right edge in the window; below 0: TipInsetRight from its right edge
-    bool OnTop = false;  ///< the tail on the top edge, the body below it
+    static constexpr int UsualTip = INT32_MIN;
+    int TipX = UsualTip;
+    bool OnTop = false;
+    TBalloonTailSide Side = TBalloonTailSide::None;
+    int TipY = UsualTip;
 };
 
 /// What a caller hands CalcHintRect and ActivateHintData besides the text (by address; may be null).
 /// CalcHintRect measures with Title and Flags alone; the tail does not change the size.
 struct TBalloonHintData {
-    std::string Title;                  ///< the bold title (UTF-8)
-    TBalloonHintFlags Flags = bhfInfo;  ///< the icon kind
-    TBalloonTail Tail;                  ///< where the tail goes
+    std::string Title;
+    TBalloonHintFlags Flags = bhfInfo;
+    TBalloonTail Tail;
 };
 
 /// The balloon's regions are deleted through the call table, as they are made, so that every one can
 /// be accounted for.
 inline void DeleteBalloonRegion(HRGN Region) { win::DeleteObject(Region); }
-using balloon_hrgn = win::unique_handle<HRGN, DeleteBalloonRegion>;  ///< owns one of the balloon's regions
+using balloon_hrgn = win::unique_handle<HRGN, DeleteBalloonRegion>;
 
 /// Where a balloon of Size goes so that its tail's tip reaches (X, Y + TipBelowPoint) (the right edge of the tip's
 /// last pixel, as a thread's X and Y say) while its body stays inside Work: above the point with the
 /// tail on the bottom edge when there is room, else below it with the tail on the top edge, moved
-/// sideways as far as the work area needs.
+/// sideways as far as the work area needs. A point left or right of Work (an icon on a vertical
+/// taskbar) gets the tail on that side edge, at Work's edge, its tip on the row Y + TipIntoIcon (the
+/// icon's middle); the window is then TailHeight wider and TailHeight lower than Size.
 struct TBalloonPlacement {
-    RECT Window;        ///< the window's rectangle in screen pixels
-    TBalloonTail Tail;  ///< the tail it needs there
+    RECT Window;
+    TBalloonTail Tail;
 };
-TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work);  ///< see TBalloonPlacement; screen pixels
+/// Every size at Dpi (balloon/BalloonGeometry.h's TBalloonMetrics).
+TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work, int Dpi = balloon_geometry::DesignDpi);
 
 /// DT_WORDBREAK breaks lines between words only: a word wider than Width is cut here into pieces that
 /// fit, one to a line. Measured with Canvas's font.
@@ -59,38 +70,50 @@ std::string BreakLongWords(TCanvas* Canvas, const std::string& Text, int Width);
 class TBalloonHintWindow : public THintWindow {
     VCL_CLASS(TBalloonHintWindow)
 public:
-    explicit TBalloonHintWindow(TComponent* AOwner);  ///< hidden until ActivateHintData
+    explicit TBalloonHintWindow(TComponent* AOwner);
     ~TBalloonHintWindow() override;
 
-    /// The window's size for HintText and the TBalloonHintData at AData (tail included), at most
-    /// MaxWidth pixels wide.
     TRect CalcHintRect(int MaxWidth, const std::string& HintText, void* AData) override;
-    /// Shows the balloon at Rect (screen pixels) without data: no title, the info icon.
     void ActivateHint(const TRect& Rect, const std::string& HintText) override;
-    /// Shows the balloon at Rect (screen pixels) with the data's title, icon and tail.
     void ActivateHintData(const TRect& Rect, const std::string& HintText, void* AData) override;
 
-    const std::string& Title() const { return FTitle; }  ///< the title shown
-    TBalloonHintFlags Flags() const { return FFlags; }    ///< the icon kind shown
+    /// HintText cut so that CalcHintRect(MaxWidth, ..., AData) is at most MaxHeight high: whole lines
+    /// kept, the last shown ending in "..." as a tooltip's does; HintText itself when it fits. At
+    /// least one line is kept however small MaxHeight is.
+    std::string FitToHeight(int MaxWidth, const std::string& HintText, void* AData, int MaxHeight);
+    /// The DPI the window's sizes and font are at (the monitor's it opens on); 96, the design DPI,
+    /// until set. Set before CalcHintRect: the font's height is scaled from its height at 96.
+    void SetDpi(int Dpi);
+    int Dpi() const { return FDpi; }
+    balloon_geometry::TBalloonMetrics Metrics() const { return balloon_geometry::TBalloonMetrics(FDpi); }
+    const std::string& Title() const { return FTitle; }
+    TBalloonHintFlags Flags() const { return FFlags; }
     /// The outline the frame is painted along; null before the first ActivateHintData.
     HRGN FrameRegion() const { return FFrameRegion.get(); }
-    TImage* Image(TBalloonHintFlags Kind) const;  ///< the window's bitmap of an icon kind
+    /// The holder of the bitmap drawn for Kind (bhfInfo for a kind without a bitmap), its bitmap loaded
+    /// from this module's resources on first use.
+    TImage* Image(TBalloonHintFlags Kind) const;
     /// The icon drawn for bhfUser (the caller's; it outlives the window); none draws no icon.
     void SetUserIcon(TIcon* Icon) { FUserIcon = Icon; }
     /// Called on the GUI thread when the balloon is clicked; the window hides itself first.
     std::function<void()> OnClick;
-    const TBalloonTail& Tail() const { return FTail; }  ///< where the tail is drawn
-    /// How far the body, and everything painted on it, lies below the window's top.
+    /// True while OnClick runs: the window must not be freed then (its procedure is on the stack).
+    bool InClick() const { return FInClick > 0; }
+    const TBalloonTail& Tail() const { return FTail; }
+    /// How far the body, and everything painted on it, lies below the window's top and right of its
+    /// left edge: TailHeight where the tail is on that edge, else 0.
     int BodyTop() const;
+    int BodyLeft() const;
 
 protected:
-    void CreateParams(TCreateParams& Params) override;  ///< a borderless topmost pop-up
-    void Paint() override;                              ///< frame, icon, title and text
-    void WndProc(TMessage& Message) override;           ///< a click hides it and calls OnClick
+    void CreateParams(TCreateParams& Params) override;
+    void Paint() override;
+    void WndProc(TMessage& Message) override;
 
 private:
     void TakeData(const void* AData);
     balloon_hrgn NewOutline(int W, int H) const;
+    balloon_hrgn NewTail(int W, int H) const;
 
     /// The window region goes to the system with SetWindowRgn; this copy is kept for the frame.
     balloon_hrgn FFrameRegion;
@@ -101,6 +124,9 @@ private:
     TBalloonHintFlags FFlags = bhfInfo;
     TBalloonTail FTail;
     TIcon* FUserIcon = nullptr;
+    int FInClick = 0;
+    int FDpi = balloon_geometry::DesignDpi;
+    int FDesignFontHeight;
 };
 
 /// How a balloon is ended before its time, from any thread: the first reason given is the one its
@@ -110,9 +136,9 @@ public:
     TBalloonHintControl();
     /// True when this call ended the balloon (no earlier close had).
     bool Close(TBalloonCloseReason Reason);
-    bool Closing() const { return FClosing; }               ///< a close was asked for
-    TBalloonCloseReason Reason() const { return FReason; }  ///< the first close's reason
-    HANDLE Event() const { return FEvent.get(); }           ///< set by the first close; the thread waits on it
+    bool Closing() const { return FClosing; }
+    TBalloonCloseReason Reason() const { return FReason; }
+    HANDLE Event() const { return FEvent.get(); }
 
 private:
     win::unique_kernel_handle FEvent;
@@ -123,33 +149,35 @@ private:
 /// What a balloon tells whoever asked for it, on the GUI thread: it is on screen, it was clicked (the
 /// close follows), it went away and why. Not called for balloons closed because the program ends.
 struct TBalloonHintEvents {
-    std::function<void()> OnShow;                      ///< the window is on screen
-    std::function<void()> OnClick;                     ///< the user clicked it; OnClose follows
-    std::function<void(TBalloonCloseReason)> OnClose;  ///< it went away, once
+    std::function<void()> OnShow;
+    std::function<void()> OnClick;
+    std::function<void(TBalloonCloseReason)> OnClose;
 };
 
 /// Shows one balloon: creates its window on the GUI thread, waits Duration milliseconds, frees the
 /// window on the GUI thread, and frees itself. Made suspended; the creator sets the public fields and
-/// calls Show, and must not touch the object after that.
+/// calls Show, and must not touch the object after that. Shown from the GUI thread (as the tray
+/// component does), the window is made there at once, before Show returns, and the thread only waits
+/// and has it freed: a balloon costs no wait for a thread to start or a synchronized call to run.
 class TBalloonHint : public TThread {
 public:
     TBalloonHint();
     ~TBalloonHint() override;
-    void Show() { Resume(); }  ///< starts the thread; the object is not to be touched after
+    void Show();
 
-    std::string Title;                  ///< the bold title (UTF-8)
-    std::string Text;                   ///< the text, wrapped to the balloon's width
-    std::int32_t Duration = 10000;      ///< milliseconds on screen, unless closed earlier
-    TBalloonHintFlags Flags = bhfInfo;  ///< the icon kind
-    std::int32_t X = 0;  ///< the column the tail's tip reaches
-    std::int32_t Y = 0;  ///< TipBelowPoint rows above the tail's tip
-    std::unique_ptr<TIcon> UserIcon;  ///< drawn for bhfUser
-    TBalloonHintEvents Events;  ///< what the balloon tells, on the GUI thread
+    std::string Title;
+    std::string Text;
+    std::int32_t Duration = 10000;
+    TBalloonHintFlags Flags = bhfInfo;
+    std::int32_t X = 0;  // the column the tail's tip reaches
+    std::int32_t Y = 0;  // TipBelowPoint rows above the tail's tip
+    std::unique_ptr<TIcon> UserIcon;  // drawn for bhfUser
+    TBalloonHintEvents Events;
     /// Ends the balloon early; safe to keep and use after the thread has gone.
     std::shared_ptr<TBalloonHintControl> Control() const { return FControl; }
 
 protected:
-    void Execute() override;  ///< creates the window, waits, frees it
+    void Execute() override;
 
 private:
     friend void CloseBalloonHints();
@@ -160,8 +188,11 @@ private:
     /// Touched on the GUI thread only: CreateWin, DestroyWin and CloseBalloonHints run there.
     std::unique_ptr<TBalloonHintWindow> FWindow;
     bool FClosed = false;
-    bool FCreateRan = false;  ///< written on the GUI thread, read by the worker after Synchronize returns
-    std::shared_ptr<TBalloonHintControl> FControl;  ///< its event is set when the balloon must go before its time
+    bool FCreateRan = false;  // written on the GUI thread, read by the worker after Synchronize returns
+    bool FDestroyLater = false;  // likewise: DestroyWin found the window inside its click handler
+    bool FCreateFailed = false;  // likewise: CreateWin raised an error
+    DWORD FShownAt = 0;          // the tick count when CreateWin returned, where the wait starts
+    std::shared_ptr<TBalloonHintControl> FControl;  // its event is set when the balloon must go before its time
 };
 
 /// Closes every balloon still showing and waits until their threads have ended. Runs on the GUI thread

@@ -129,7 +129,7 @@ POINT BalloonPoint(TBalloonHintWindow* Window) {
     RECT r{};
     GetWindowRect(Window->Handle(), &r);
     const TBalloonTail& tail = Window->Tail();
-    return {r.left + (tail.TipX < 0 ? r.right - r.left - 15 : tail.TipX), tail.OnTop ? r.top - 3 : r.bottom - 4};
+    return {r.left + (tail.TipX == TBalloonTail::UsualTip ? r.right - r.left - 15 : tail.TipX), tail.OnTop ? r.top - 3 : r.bottom - 4};
 }
 
 bool WaitForNoBalloons(DWORD TimeoutMs) {

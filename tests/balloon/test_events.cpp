@@ -53,6 +53,29 @@ TEST(DrawnBalloonEvents, AClickHidesItAtOnceAndRaisesClickThenCloseByTheUser) {
     EXPECT_EQ(t.Events, "show click close:user");
 }
 
+TEST(DrawnBalloonEvents, TheFirstCloseIsTheOneReportedAndBalloonsEndedAtShutdownReportNothing) {
+    {
+        TBalloonHintControl control;
+        EXPECT_TRUE(control.Close(bcrHidden));
+        EXPECT_FALSE(control.Close(bcrClosedByUser)) << "a second close reports nothing";
+        EXPECT_EQ(control.Reason(), bcrHidden);
+    }
+    {
+        TDrawnTray t;  // clicked, then hidden before its thread has freed it: closed by the user
+        TBalloonHintWindow* w = t.Show();
+        ASSERT_TRUE(w);
+        SendMessageA(w->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+        t.Tray->HideBalloon();
+        ASSERT_TRUE(WaitForNoBalloons(3000));
+        EXPECT_EQ(t.Events, "show click close:user");
+    }
+    TDrawnTray t;
+    ASSERT_TRUE(t.Show());
+    CloseBalloonHints();  // as the unit's shut-down does
+    PumpPending();
+    EXPECT_EQ(t.Events, "show");
+}
+
 TEST(DrawnBalloonEvents, HideBalloonEndsEveryDrawnBalloonOfTheComponentOnlyOnce) {
     TDrawnTray t;
     ASSERT_TRUE(t.Show());

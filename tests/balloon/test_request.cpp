@@ -332,6 +332,26 @@ TEST(DrawnBalloon, OfTwoNotificationWindowsTheLastEnumeratedIsProbed) {
     UnregisterClassA("TrayNotifyWnd", GetModuleHandleA(nullptr));
 }
 
+TEST(DrawnBalloon, WithoutANotificationWindowAVerticalTaskbarsBottomSquareIsTheTarget) {
+    WNDCLASSA c{};
+    c.lpfnWndProc = PlainProc;
+    c.hInstance = GetModuleHandleA(nullptr);
+    c.lpszClassName = "LumivorTestTaskbar";
+    RegisterClassA(&c);
+    // A taskbar down the left of the screen, 40 wide: the notification corner is its bottom square.
+    win::unique_hwnd bar(CreateWindowExA(0, "LumivorTestTaskbar", "", WS_POPUP | WS_VISIBLE, 0, 100, 40, 400, nullptr,
+                                         nullptr, GetModuleHandleA(nullptr), nullptr));
+    ASSERT_TRUE(bar);
+    win::TScopedCall find(win::Calls().FindWindowA, [&](LPCSTR cls, LPCSTR name) {
+        return std::string(cls) == "Shell_TrayWnd" ? bar.get() : win::RealCalls().FindWindowA(cls, name);
+    });
+    TTrayOnOldShell t;
+    const POINT p = t.Show();
+    EXPECT_EQ(p.x, 0 + 10);
+    EXPECT_EQ(p.y, 500 - 40);
+    bar.reset();
+}
+
 // The balloon thread's first wait, with the clock standing still, is its whole duration: seen
 // exactly, and answered at once so that the balloon goes.
 class TDurationHook {

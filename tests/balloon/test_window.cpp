@@ -288,6 +288,9 @@ TEST(BreakLongWords, CutsOnlyWordsWiderThanTheLineIntoPiecesThatFit) {
         {std::string(25, 'M'), width, std::string(10, 'M') + "\n" + std::string(10, 'M') + "\n" + std::string(5, 'M')},
         {"ab " + std::string(12, 'M') + " cd", width, "ab " + std::string(10, 'M') + "\nMM cd"},
         {"MMM", 0, "M\nM\nM"},  // at least one character a piece
+        {std::string(10, 'M'), width - 2, std::string(10, 'M')},  // exactly the line's width: whole
+        {std::string(20, 'M'), width - 2, std::string(10, 'M') + "\n" + std::string(10, 'M')},  // pieces too
+        {"a\t\tb", c->TextWidth("a") + 2, "a\n\t\n\t\nb"},  // a tab belongs to its word, at its stop's width
         {"a\n" + std::string(11, 'M'), width, "a\n" + std::string(10, 'M') + "\nM"},
     };
     for (const Case& k : cases) EXPECT_EQ(BreakLongWords(c, k.Text, k.Width), k.Want) << k.Text;
@@ -345,14 +348,15 @@ std::vector<COLORREF> Reference(TBalloonHintWindow& W, const std::string& Text) 
     c->FillRect(Rect(0, 0, W.Width(), W.Height()));
     c->Brush()->SetColor(clBlack);
     FrameRgn(c->Handle(), W.FrameRegion(), c->Brush()->Handle(), 1, 1);
-    const int top = W.BodyTop(), th = c->TextHeight("X");
-    c->Draw(10, top + 10, W.Image(W.Flags())->Picture()->Graphic());
+    const int top = W.BodyTop(), left = W.BodyLeft(), th = c->TextHeight("X");
+    const int right = W.Tail().Side == TBalloonTailSide::Right ? W.Width() - 15 : W.Width();
+    c->Draw(left + 10, top + 10, W.Image(W.Flags())->Picture()->Graphic());
     c->Font()->SetColor(clInfoText);
     c->Brush()->SetColor(clInfoBk);
-    RECT t{12, top + th + 22, W.Width(), W.Height()};
+    RECT t{left + 12, top + th + 22, right, W.Height()};
     DrawTextA(c->Handle(), Text.c_str(), -1, &t, DT_NOPREFIX | DT_WORDBREAK);
     c->Font()->SetStyle(TFontStyles{} + fsBold);
-    c->TextOut(32, top + 18 - c->TextHeight(W.Title()) / 2, W.Title());
+    c->TextOut(left + 32, top + 18 - c->TextHeight(W.Title()) / 2, W.Title());
     std::vector<COLORREF> pixels;
     for (int y = 0; y < W.Height(); ++y)
         for (int x = 0; x < W.Width(); ++x) pixels.push_back(GetPixel(c->Handle(), x, y));
@@ -362,17 +366,21 @@ std::vector<COLORREF> Reference(TBalloonHintWindow& W, const std::string& Text) 
 TEST(BalloonWindow, PaintsEveryPixelWhereTheLayoutPutsIt) {
     struct Case { const char* What; TBalloonTail Tail; };
     const Case cases[] = {{"tail below", {}}, {"tail on top", {180, true}}, {"tail on top at the left", {15, true}},
-                          {"tail below at the left", {12, false}}};
+                          {"tail below at the left", {12, false}},
+                      {"tail on the left side", {0, false, TBalloonTailSide::Left, 40}},
+                      {"tail on the right side", {0, false, TBalloonTailSide::Right, 12}}};
     const std::string text = "A text of two lines,\nthe second one here";
     for (const Case& k : cases) {
         SCOPED_TRACE(k.What);
         TBalloonHintWindow w(nullptr);
         TBalloonHintData data{"The title", bhfWarning, k.Tail};
         TRect r = w.CalcHintRect(800, text, &data);
+        if (k.Tail.Side != TBalloonTailSide::None) r.Right += 15, r.Bottom -= 15;  // the tail beside the body
         OffsetRect(reinterpret_cast<RECT*>(&r), 150, 150);
         w.ActivateHintData(r, text, &data);
         w.Refresh();
-        EXPECT_EQ(w.BodyTop(), k.Tail.OnTop ? 15 : 0);
+        EXPECT_EQ(w.BodyTop(), k.Tail.OnTop && k.Tail.Side == TBalloonTailSide::None ? 15 : 0);
+        EXPECT_EQ(w.BodyLeft(), k.Tail.Side == TBalloonTailSide::Left ? 15 : 0);
         const std::vector<COLORREF> want = Reference(w, text);
         TPainted p(w);
         int differ = 0, inside = 0;
@@ -404,9 +412,19 @@ TEST(BalloonWindow, OutlineWithTheTailOnTopOrSlantingRight) {
                        {20, 92, true, "inside the tail"}, {26, 92, false, "right of the slope"},
                        {150, 83, true, "the body's last rows"}, {150, 85, false, "below the body"}}},
         {{500, false}, {{193, 99, true, "a tip too far right is held inside"}, {195, 99, false, "beyond it"}}},
+        {{-20, false}, {{6, 99, true, "a tip left of the window is held inside, not taken as the usual place"},
+                        {185, 99, false, "the usual place"}}},
+        {{0, false, TBalloonTailSide::Left, 50}, {{0, 49, true, "the tip on the left column"}, {0, 51, false, "below the tip"},
+                                                  {0, 40, false, "above the tip"}, {8, 42, true, "the middle of the tail"},
+                                                  {8, 36, false, "above the slope"}, {15, 10, true, "the body's first column"},
+                                                  {14, 10, false, "left of the body"}, {198, 50, true, "the body's last columns"}}},
+        {{0, false, TBalloonTailSide::Right, 12}, {{199, 11, true, "the tip on the right column"}, {199, 13, false, "below it"},
+                                                   {188, 20, true, "slanting down from a tip near the top"},
+                                                   {183, 50, true, "the body's last columns"}, {185, 50, false, "right of the body"}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.Tail.TipX) + (c.Tail.OnTop ? " top" : " bottom"));
+        SCOPED_TRACE(std::to_string(c.Tail.TipX) + (c.Tail.OnTop ? " top" : " bottom") + " side " +
+                     std::to_string(int(c.Tail.Side)) + " " + std::to_string(c.Tail.TipY));
         TBalloonHintData data{"", bhfInfo, c.Tail};
         w.ActivateHintData(Rect(100, 100, 300, 200), "text", &data);
         win::unique_hrgn region(CreateRectRgn(0, 0, 0, 0));
@@ -468,6 +486,53 @@ TEST(BalloonWindow, EveryRegionIsFreedOrOwnedByTheWindow) {
         EXPECT_EQ(ledger.Made, 3 * 6) << "body, tail and union, twice, each time";
     }
     EXPECT_TRUE(ledger.Live.empty()) << "the frame's region goes with the window";
+}
+
+} // namespace
+
+namespace {
+
+TEST(BalloonWindow, TabsAreExpandedInTheSizeAndThePaintAndARunOfThemWrapsInsideTheWindow) {
+    const COLORREF back = ColorToRGB(clInfoBk);
+    TBalloonHintWindow w(nullptr);
+    TMetrics m(w);
+    const int th = m.TH();
+    // Where DrawText's tab stops put a text: as wide as the first column of a tab-expanded line.
+    auto expanded = [&](const std::string& Text) {
+        TCanvas* c = w.Canvas();
+        c->Font()->Assign(w.Font());
+        RECT r{0, 0, 10000, 0};
+        DrawTextA(c->Handle(), Text.c_str(), -1, &r, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+        return int(r.right);
+    };
+    const std::string text = "ab\tcd";
+    const TRect r = w.CalcHintRect(800, text, nullptr);
+    EXPECT_EQ(r.Right, std::max(expanded(text), 22) + 26) << "the tab as wide as its stop";
+    TRect at = r;
+    OffsetRect(reinterpret_cast<RECT*>(&at), 100, 100);
+    w.ActivateHint(at, text);
+    w.Refresh();
+    {
+        TPainted p(w);
+        const RECT ink = p.InkBox({6, th + 22, w.Width() - 6, th + 22 + th}, back);
+        EXPECT_GE(ink.right, 12 + expanded("ab\t") + 1) << "cd drawn at the tab stop";
+        EXPECT_LE(ink.right, 12 + expanded(text) + 1);
+    }
+    // A run of tabs wider than the line: the window holds to the width allowed, the text inside it.
+    const std::string run = "x" + std::string(60, '\t') + "y";
+    const TRect wide = w.CalcHintRect(300, run, nullptr);
+    EXPECT_LE(wide.Right, 300 + 6);
+    at = wide;
+    OffsetRect(reinterpret_cast<RECT*>(&at), 100, 100);
+    w.ActivateHint(at, run);
+    w.Refresh();
+    TPainted p(w);
+    const int lines = (wide.Bottom - 54 - th) / th;
+    // Left of the frame's right edge (the rounded body's last column or the one before it).
+    const RECT ink = p.InkBox({6, th + 22, w.Width() - 3, th + 22 + lines * th}, back);
+    EXPECT_LE(ink.right, w.Width() - 14 + 1) << "nothing drawn in the right margin";
+    EXPECT_GT(p.InkBox({6, th + 22 + (lines - 1) * th, w.Width() - 6, th + 22 + lines * th}, back).right, 6)
+        << "the y on the last line";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "vcl/win/Handles.h"
+
 namespace win {
 namespace {
 std::wstring Wide(LPCSTR Text, int Count) {
@@ -13,6 +15,15 @@ std::wstring Wide(LPCSTR Text, int Count) {
     return wide;
 }
 } // namespace
+
+HRESULT GetDpiForMonitorByName(HMONITOR Monitor, int Type, UINT* DpiX, UINT* DpiY) {
+    using TGetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    unique_hmodule shcore(::LoadLibraryA("shcore.dll"));
+    auto call = shcore ? reinterpret_cast<TGetDpiForMonitor>(
+                             reinterpret_cast<void*>(::GetProcAddress(shcore.get(), "GetDpiForMonitor")))
+                       : nullptr;
+    return call ? call(Monitor, Type, DpiX, DpiY) : E_NOTIMPL;
+}
 
 int DrawTextAnsi(HDC Dc, LPCSTR Text, int Count, LPRECT Rect, UINT Format) {
     std::wstring wide = Wide(Text, Count);

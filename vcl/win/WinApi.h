@@ -46,6 +46,8 @@ UINT DpiForWindow(HWND Wnd);
 UINT DpiForSystem();
 int SystemMetricsForDpi(int Index, UINT Dpi);
 BOOL AdjustWindowRectExForDpiOrNot(LPRECT Rect, DWORD Style, BOOL Menu, DWORD ExStyle, UINT Dpi);
+// shcore's GetDpiForMonitor, found by name (systems before Windows 8.1 lack it: E_NOTIMPL then).
+HRESULT GetDpiForMonitorByName(HMONITOR Monitor, int Type, UINT* DpiX, UINT* DpiY);
 
 struct TWin32Calls {
     // shell
@@ -135,6 +137,7 @@ struct TWin32Calls {
     std::function<BOOL(HDC, int, int, LPCSTR, int)> TextOutA = TextOutAnsi;
     std::function<BOOL(HDC, LPCSTR, int, LPSIZE)> GetTextExtentPoint32A = GetTextExtentPoint32Ansi;
     std::function<int(HDC, int)> GetDeviceCaps = ::GetDeviceCaps;
+    std::function<HRESULT(HMONITOR, int, UINT*, UINT*)> GetDpiForMonitor = GetDpiForMonitorByName;
     std::function<BOOL(HDC, int, int, int, int, HDC, int, int, DWORD)> BitBlt = ::BitBlt;
     std::function<BOOL(HDC, int, int, int, int, HDC, int, int, int, int, DWORD)> StretchBlt = ::StretchBlt;
     std::function<BOOL(HDC, int, int, int, int, HDC, int, int, int, int, UINT)> GdiTransparentBlt =
@@ -278,6 +281,7 @@ WIN_FORWARD(SetBkMode)
 WIN_FORWARD(TextOutA)
 WIN_FORWARD(GetTextExtentPoint32A)
 WIN_FORWARD(GetDeviceCaps)
+WIN_FORWARD(GetDpiForMonitor)
 WIN_FORWARD(BitBlt)
 WIN_FORWARD(StretchBlt)
 WIN_FORWARD(GdiTransparentBlt)
