@@ -21,6 +21,10 @@ form = open(sys.argv[1] + "/apps/demo/MainForm.txt", newline="").read()
 icon = open(sys.argv[1] + "/tests/data/icons/dpi_16_32.ico", "rb").read()
 new, n = re.subn(r"    Icon\.Data = \{\r\n.*?\}\r\n", lambda m: binary("Icon.Data", icon, 4), form, count=1, flags=re.S)
 assert n == 1, "no Icon.Data in the demo's form"
+# At 150 % the form is 1.5 times its stored size from the same top left, and its bottom would lie
+# over the taskbar: it goes to the top of the desktop, clear of the tray.
+new, n = re.subn(r"^  Top = \d+\r\n", "  Top = 0\r\n", new, count=1, flags=re.M)
+assert n == 1, "no Top in the demo's form"
 open(sys.argv[2], "w", newline="").write(new)
 PY
 
