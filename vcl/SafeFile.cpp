@@ -1,4 +1,5 @@
 #include "vcl/SafeFile.h"
+#include "vcl/FilePosition.h"
 
 #include <algorithm>
 #include <atomic>
@@ -87,8 +88,8 @@ std::int64_t TSafeFileStream::Write(const void* Buffer, std::int64_t Count) {
 
 std::int64_t TSafeFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
     const int whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
-    if (std::fseek(Open(), static_cast<long>(Offset), whence) != 0) throw EStreamError("Seek failed");
-    return static_cast<std::int64_t>(std::ftell(FFile));
+    if (!vcl_file::SeekFile(Open(), Offset, whence)) throw EStreamError(Format("Seek failed in \"%s\"", FFileName));
+    return vcl_file::TellFile(FFile);
 }
 
 void TSafeFileStream::SetSize(std::int64_t NewSize) {
