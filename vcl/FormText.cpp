@@ -104,6 +104,7 @@ public:
         FOut.WriteSignature();
         Object();
         SkipSpace();
+        SkipEndPadding();
         if (!FText.AtEnd()) Error("Text after the end of the form");
         FBuffered.Flush();
     }
@@ -121,6 +122,11 @@ private:
         Skip();
     }
 
+    // Old tools end a text file with Ctrl-Z, or pad it with NULs to a block's size: after the form,
+    // those and nothing else.
+    void SkipEndPadding() {
+        while (!AtEnd() && (Peek() == '\x1A' || Peek() == '\0')) Skip();
+    }
     void SkipSpace() {
         while (!AtEnd()) {
             FLine += FText.SkipBlanks();

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "vcl/FormText.h"
+#include "vcl/Utf8.h"
 #include "vcl/Reader.h"
 #include "vcl/Writer.h"
 
@@ -332,6 +333,60 @@ TEST(FormText, MalformedBinaryNamesTheFaultAndOffset) {
             EXPECT_NE(e.Message().find(c.Message), std::string::npos) << c.Label << ": " << e.Message();
         }
     }
+}
+
+// Long strings are cut into quoted pieces at character boundaries: each piece an editor shows whole.
+TEST(FormText, LongStringsAreCutBetweenCharacters) {
+    struct Case { const char* Label; std::string Text; };
+    const std::vector<Case> cases = {
+        {"two bytes", [] { std::string t = "a"; for (int i = 0; i < 40; ++i) t += "\xC3\xA9"; return t; }()},
+        {"mixed", std::string(63, 'a') + "\xC3\xA9" + std::string(62, 'b') + "\xE2\x82\xAC" +
+                  std::string(61, 'c') + "\xF0\x9F\x98\x80" + std::string(70, 'd')},
+        {"euro signs", [] { std::string t; for (int i = 0; i < 50; ++i) t += "\xE2\x82\xAC"; return t; }()},
+    };
+    for (const Case& c : cases) {
+        const std::string binary = Written([&](TWriter& w) {
+            w.WriteSignature();
+            w.WriteStr("T");
+            w.WriteStr("A");
+            w.WriteStr("S");
+            w.WriteString(c.Text);
+            w.WriteListEnd();
+            w.WriteListEnd();
+        });
+        const std::string text = ToText(binary);
+        EXPECT_EQ(ToBinary(text), binary) << c.Label;
+        // Every quoted piece on its own is well-formed UTF-8, as the string is.
+        std::size_t pieces = 0;
+        for (std::size_t open = text.find('\''); open != std::string::npos; open = text.find('\'', open + 1)) {
+            const std::size_t close = text.find('\'', open + 1);
+            ASSERT_NE(close, std::string::npos) << c.Label;
+            EXPECT_TRUE(utf8::IsValid(text.substr(open + 1, close - open - 1))) << c.Label << ": " << text;
+            open = close;
+            ++pieces;
+        }
+        if (utf8::IsValid(c.Text)) EXPECT_GT(pieces, 1u) << c.Label;
+    }
+    // A wide string keeps a surrogate pair in one piece.
+    std::u16string wide(63, u'w');
+    wide += u"\U0001F600";
+    wide += std::u16string(10, u'v');
+    const std::string text = ToText(Written([&](TWriter& w) {
+        w.WriteSignature(); w.WriteStr("T"); w.WriteStr("A"); w.WriteStr("S");
+        w.WriteWideString(wide); w.WriteListEnd(); w.WriteListEnd();
+    }));
+    EXPECT_NE(text.find("#55357#56832"), std::string::npos) << text;
+}
+
+// Old tools end a text file with Ctrl-Z or pad it with NULs: read as the form without them; any
+// other byte after the form is an error.
+TEST(FormText, TrailingCtrlZAndNulsAreTheEndOfTheFile) {
+    const std::string form = "object A: T\r\n  X = 1\r\nend\r\n";
+    const std::string binary = ToBinary(form);
+    for (const std::string& tail : {std::string("\x1A"), std::string(100, '\0'), std::string("\x1A\0\0\x1A", 4)})
+        EXPECT_EQ(ToBinary(form + tail), binary);
+    for (const std::string& tail : {std::string("\x1A x", 3), std::string("\0\0x", 3), std::string("\x1A\r\n", 3)})
+        EXPECT_THROW(ToBinary(form + tail), EParserError) << tail.size();
 }
 
 TEST(FormText, MalformedTextNamesTheFaultAndLine) {
