@@ -389,6 +389,47 @@ TEST(FormText, TrailingCtrlZAndNulsAreTheEndOfTheFile) {
         EXPECT_THROW(ToBinary(form + tail), EParserError) << tail.size();
 }
 
+// The readers' limits are exact: the last value accepted reads, one past it is refused.
+std::string NestedBinary(int Lists) {
+    return "TPF0\x01T\x01" "A\x01P" + std::string(static_cast<std::size_t>(Lists), '\x01') +
+           std::string(static_cast<std::size_t>(Lists) + 2, '\0');
+}
+std::string NestedText(int Lists) {
+    return "object A: T\r\n  P = " + std::string(static_cast<std::size_t>(Lists), '(') +
+           std::string(static_cast<std::size_t>(Lists), ')') + "\r\nend\r\n";
+}
+std::string Int64Value(std::int64_t V) {
+    return std::string(1, char(vaInt64)) + Written([&](TWriter& w) { w.WriteBytes(&V, 8); });
+}
+TEST(FormText, ReaderLimitsAreExact) {
+    // A form as deep as the limit (its object and the lists in it) reads both ways; one more level is refused.
+    const int deepest = MaxFormNesting - 1;
+    EXPECT_NO_THROW(ToText(NestedBinary(deepest)));
+    EXPECT_THROW(ToText(NestedBinary(deepest + 1)), EReadError);
+    EXPECT_NO_THROW(ToBinary(NestedText(deepest)));
+    EXPECT_THROW(ToBinary(NestedText(deepest + 1)), EParserError);
+    // The last value type reads; the next code is none.
+    const std::string head = "TPF0\x01T\x01" "A\x01P";
+    EXPECT_NO_THROW(ToText(head + char(vaLastValue) + std::string(8, '\0') + std::string(2, '\0')));
+    try {
+        ToText(head + char(vaLastValue + 1) + std::string(10, '\0'));
+        ADD_FAILURE() << "value type " << vaLastValue + 1 << " was read";
+    } catch (const EReadError& e) {
+        EXPECT_NE(e.Message().find(Format("Invalid value type %d", vaLastValue + 1)), std::string::npos) << e.Message();
+    }
+    // A 32-bit integer stored in 64 bits reads to its ends, and not one past them.
+    for (std::int64_t v : {std::int64_t(INT32_MAX), std::int64_t(INT32_MIN)}) {
+        const std::string b = Int64Value(v);
+        TReadOnlyMemoryStream in(b.data(), static_cast<std::int64_t>(b.size()));
+        EXPECT_EQ(TReader(in).ReadInteger(), v);
+    }
+    for (std::int64_t v : {std::int64_t(INT32_MAX) + 1, std::int64_t(INT32_MIN) - 1}) {
+        const std::string b = Int64Value(v);
+        TReadOnlyMemoryStream in(b.data(), static_cast<std::int64_t>(b.size()));
+        EXPECT_THROW(TReader(in).ReadInteger(), EReadError) << v;
+    }
+}
+
 TEST(FormText, MalformedTextNamesTheFaultAndLine) {
     std::string deep = "object A: T\r\n  P = ";
     for (int i = 0; i < 5000; ++i) deep += '(';
