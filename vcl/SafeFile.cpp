@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <random>
 #include <utility>
 
@@ -118,6 +119,11 @@ void TSafeFileStream::Commit() {
     const std::string why = vcl_file::Replace(FTempName, FTarget);
     if (!why.empty()) Fail(why);
     FTempName.clear();  // it is the target now
+}
+
+std::string vcl_file::FolderOf(const std::string& FileName) {
+    const std::string folder = std::filesystem::path(FileName).parent_path().string();
+    return folder.empty() ? std::string(".") : folder;
 }
 
 void SaveBytesToFile(const std::string& FileName, const void* Data, std::int64_t Count) {
