@@ -365,7 +365,7 @@ TEST(FormText, LongStringsAreCutBetweenCharacters) {
             open = close;
             ++pieces;
         }
-        if (utf8::IsValid(c.Text)) EXPECT_GT(pieces, 1u) << c.Label;
+        EXPECT_GT(pieces, 1u) << c.Label;
     }
     // A wide string keeps a surrogate pair in one piece.
     std::u16string wide(63, u'w');
