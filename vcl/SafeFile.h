@@ -13,7 +13,9 @@
 // place in one step. Until Commit returns the target is as it was; a failure, or a stream destroyed
 // without Commit, removes the temporary file. A read-only target is refused before anything is
 // written. A target that is no regular file (a device, a pipe) has no contents to keep: it is
-// written in place, with every result checked all the same.
+// written in place, with every result checked all the same. A symbolic link stays, and the file at
+// the end of its chain is replaced; a loop of links is refused. A file with other hard links is
+// replaced under the name written to only: the other names keep the old contents.
 class TSafeFileStream : public TStream {
 public:
     explicit TSafeFileStream(const std::string& FileName);  // EFCreateError when it cannot start

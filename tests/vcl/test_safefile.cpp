@@ -410,6 +410,19 @@ TEST_F(SafeFile, LinksAreFollowedToTheirEnd) {
     EXPECT_TRUE(fs::is_symlink(Target) && fs::is_symlink(Dir / "middle"));
 }
 
+// A file with a second hard link: the name written to gets the new contents whole, the other name
+// keeps the old ones whole. Writing in place would keep the names together, at the price of a
+// half-written file for both when the write fails.
+TEST_F(SafeFile, AHardLinkedNameGetsANewFileAndTheOtherKeepsTheOld) {
+    WriteFile(Target, "old contents\r\n");
+    fs::create_hard_link(Target, Dir / "other.txt");
+    SaveBytesToFile(Target, "new", 3);
+    EXPECT_EQ(ReadFile(Target), "new");
+    EXPECT_EQ(ReadFile(Dir / "other.txt"), "old contents\r\n");
+    EXPECT_EQ(fs::hard_link_count(Target), 1u);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"form.txt", "other.txt"}));
+}
+
 TEST_F(SafeFile, LinksStayLinksAndAccessRightsStay) {
     const fs::path real = Dir / "real.txt";
     WriteFile(real, "old contents\r\n");
