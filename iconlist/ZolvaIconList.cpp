@@ -1,6 +1,7 @@
 #include "iconlist/ZolvaIconList.h"
 
 #include <memory>
+#include <vector>
 
 #include "vcl/Filer.h"
 #include "vcl/Streams.h"
@@ -164,12 +165,27 @@ void TZolvaIconList::WriteData(TStream& Stream) const {
     }
 }
 
+// The block is read whole into a list of its own first: a block that fails leaves this list as it
+// was. Each entry takes at least its 4-byte size, and the block ends with the last entry.
 void TZolvaIconList::ReadData(TStream& Stream) {
+    if (Stream.Remaining() < 4) throw EReadError("Icon list: the block ends before its entry count");
+    const std::int32_t count = Stream.ReadInt32();
+    if (count < 0) throw EReadError(Format("Icon list: the entry count %d is negative", count));
+    if (count > Stream.Remaining() / 4)
+        throw EReadError(Format("Icon list: %d entries cannot fit in the %lld bytes of the block left", count,
+                                static_cast<long long>(Stream.Remaining())));
+    TZolvaIconList read;
+    for (std::int32_t i = 0; i < count; ++i) read.ReadEntry(Stream, i);
+    if (Stream.Remaining() > 0)
+        throw EReadError(Format("Icon list: %lld bytes follow the last of its %d entries",
+                                static_cast<long long>(Stream.Remaining()), count));
+    std::vector<std::unique_ptr<TIcon>> icons;
+    icons.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < read.GetCount(); ++i) icons.emplace_back(read.Get(i));
+    read.FList.Clear();
     TIconListUpdate update(*this);
     Clear();
-    if (Stream.Remaining() < 4) throw EReadError("Icon list: the block ends before its entry count");
-    std::int32_t count = Stream.ReadInt32();
-    for (std::int32_t i = 0; i < count; ++i) ReadEntry(Stream, i);
+    for (auto& icon : icons) AddIcon(icon.release());
 }
 
 namespace {

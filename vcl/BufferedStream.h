@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "vcl/RawBuffer.h"
+
 #include "vcl/Streams.h"
 
 // Reads Source from its position on through a buffer. Its size is Source's, taken once: Source
@@ -28,7 +30,7 @@ private:
     bool Fill();
 
     TStream& FSource;
-    std::vector<std::uint8_t> FBuffer;
+    TRawBuffer<std::uint8_t> FBuffer;
     std::int64_t FBase;     // Source's position of FBuffer[0]; Source stands at FBase + FEnd
     std::size_t FPos = 0;   // the next byte to read in FBuffer
     std::size_t FEnd = 0;   // the bytes FBuffer holds
@@ -54,7 +56,7 @@ public:
 
 private:
     TStream& FTarget;
-    std::vector<std::uint8_t> FBuffer;
+    TRawBuffer<std::uint8_t> FBuffer;
     std::size_t FUsed = 0;
     std::int64_t FBase = -1;  // Target's position when the buffer was last empty; -1 until asked
 };

@@ -12,6 +12,7 @@
 #include "vcl/Reader.h"
 #include "vcl/Writer.h"
 #include "vcl/FormTextShared.h"
+#include "vcl/RawBuffer.h"
 
 namespace {
 using namespace formtext;
@@ -30,6 +31,14 @@ int HexDigit(char c) {
     return table[static_cast<unsigned char>(c)];
 }
 
+// The buffer's bounds checks run for every character read: traced as comparisons for a fuzzer's
+// guidance they cost it a third of its time, and they compare no value of the input.
+#if defined(__clang__)
+#define LUMIVOR_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define LUMIVOR_UNTRACED
+#endif
+
 // The text read through a buffer of its own: a form file of many megabytes is never held whole.
 // Peek looks up to Lookahead characters ahead, which covers the longest identifier and one more.
 class TTextInput {
@@ -38,12 +47,12 @@ public:
 
     explicit TTextInput(TStream& In) : FIn(In), FBuffer(65536 + Lookahead) {}
     // The character K places ahead, or '\0' past the end of the text.
-    char Peek(std::size_t K = 0) {
+    LUMIVOR_UNTRACED char Peek(std::size_t K = 0) {
         if (FPos + K >= FEnd && !Fill(K)) return '\0';
         return FBuffer[FPos + K];
     }
-    bool AtEnd() { return FPos >= FEnd && !Fill(0); }
-    bool Exhausted() const { return FPos >= FEnd; }  // the buffer's characters are all read
+    LUMIVOR_UNTRACED bool AtEnd() { return FPos >= FEnd && !Fill(0); }
+    LUMIVOR_UNTRACED bool Exhausted() const { return FPos >= FEnd; }  // the buffer's characters are all read
     // Moves over N characters that Peek has shown.
     void Skip(std::size_t N = 1) { FPos += N; }
     // Decodes the pairs of hexadecimal digits that come next onto Out, as far as the buffer holds
@@ -88,7 +97,7 @@ private:
     }
 
     TStream& FIn;
-    std::vector<char> FBuffer;
+    TRawBuffer<char> FBuffer;
     std::size_t FPos = 0, FEnd = 0;
     bool FEof = false;
 };
@@ -104,6 +113,7 @@ public:
         FOut.WriteSignature();
         Object();
         SkipSpace();
+        SkipEndPadding();
         if (!FText.AtEnd()) Error("Text after the end of the form");
         FBuffered.Flush();
     }
@@ -121,6 +131,11 @@ private:
         Skip();
     }
 
+    // Old tools end a text file with Ctrl-Z, or pad it with NULs to a block's size: after the form,
+    // those and nothing else.
+    void SkipEndPadding() {
+        while (!AtEnd() && (Peek() == '\x1A' || Peek() == '\0')) Skip();
+    }
     void SkipSpace() {
         while (!AtEnd()) {
             FLine += FText.SkipBlanks();

@@ -13,6 +13,7 @@
 #include "vcl/Reader.h"
 #include "vcl/Writer.h"
 #include "vcl/FormTextShared.h"
+#include "vcl/Utf8.h"
 
 namespace {
 using namespace formtext;
@@ -120,13 +121,27 @@ private:
             Indent += 2;
             NewLine(Indent);
         }
-        for (std::size_t start = 0; start < s.size(); start += StringPiece) {
+        for (std::size_t start = 0, end = 0; start < s.size(); start = end) {
             if (start > 0) {
                 Put(" +");
                 NewLine(Indent);
             }
-            Piece(s, start, std::min(s.size(), start + StringPiece));
+            end = PieceEnd(s, start);
+            Piece(s, start, end);
         }
+    }
+
+    // Where the piece from Start ends: after StringPiece code units or fewer, never inside a
+    // character an editor shows whole (a UTF-8 sequence, a UTF-16 surrogate pair).
+    static std::size_t PieceEnd(const std::string& s, std::size_t Start) {
+        const std::string_view rest = std::string_view(s).substr(Start, StringPiece + 4);
+        return Start + utf8::CutPoint(rest, StringPiece);
+    }
+    static std::size_t PieceEnd(const std::u16string& s, std::size_t Start) {
+        const std::size_t end = Start + StringPiece;
+        if (end >= s.size()) return s.size();
+        const bool pairCut = (s[end - 1] & 0xFC00) == 0xD800 && (s[end] & 0xFC00) == 0xDC00;
+        return pairCut ? end - 1 : end;
     }
 
     // Printable ASCII goes inside quotes, everything else as #n, except that the bytes from 128 of

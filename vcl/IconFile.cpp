@@ -126,7 +126,35 @@ bool PngDepthFits(std::uint8_t ColorType, std::uint8_t Depth) {
     }
 }
 
-// The PNG's pixels are Windows' to decode; what we owe it is an IHDR that is whole and sane.
+// The chunks after IHDR, each whole and with its checksum, up to IEND; the image data (IDAT) is
+// there and starts a zlib stream of the one method PNG knows. A damaged image is refused here, at
+// read, not later when Windows is asked to make an icon of it.
+void CheckPngChunks(std::uint32_t Size, int n, const std::uint8_t* p) {
+    bool data = false;
+    for (std::uint32_t at = PngIhdrEnd; at < Size;) {
+        if (Size - at < 12) Fail("entry %d PNG chunk at %u is cut short", n, at);
+        const std::uint32_t length = U32BE(p + at);
+        if (length > Size - at - 12) Fail("entry %d PNG chunk at %u runs past the image's end", n, at);
+        const std::uint8_t* type = p + at + 4;
+        if (Crc32(type, length + 4) != U32BE(type + 4 + length))
+            Fail("entry %d PNG %.4s chunk checksum does not match", n, reinterpret_cast<const char*>(type));
+        if (std::memcmp(type, "IDAT", 4) == 0 && !data) {
+            const std::uint8_t* z = type + 4;
+            if (length < 2 || (z[0] & 0x0F) != 8 || (z[0] * 256u + z[1]) % 31 != 0)
+                Fail("entry %d PNG image data is no zlib stream", n);
+            data = true;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) {
+            if (!data) Fail("entry %d PNG has no image data", n);
+            return;
+        }
+        at += length + 12;
+    }
+    Fail("entry %d PNG ends without its IEND chunk", n);
+}
+
+// The PNG's pixels are Windows' to decode; what we owe it is an IHDR that is whole and sane, and
+// chunks that are whole.
 TImageShape ParsePng(std::uint32_t Size, int n, const std::uint8_t* p) {
     if (Size < PngIhdrEnd) Fail("entry %d PNG of %u bytes ends before its IHDR chunk does", n, Size);
     const std::uint8_t* chunk = p + 8;
@@ -142,6 +170,7 @@ TImageShape ParsePng(std::uint32_t Size, int n, const std::uint8_t* p) {
         Fail("entry %d PNG bit depth %u does not go with colour type %u", n, depth, colorType);
     if (ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] > 1)
         Fail("entry %d PNG IHDR names unknown compression, filter or interlace methods", n);
+    CheckPngChunks(Size, n, p);
     return {ikPng, static_cast<int>(width), static_cast<int>(height), 32};
 }
 

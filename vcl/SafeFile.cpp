@@ -1,8 +1,10 @@
 #include "vcl/SafeFile.h"
+#include "vcl/FilePosition.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <random>
 #include <utility>
 
@@ -87,8 +89,8 @@ std::int64_t TSafeFileStream::Write(const void* Buffer, std::int64_t Count) {
 
 std::int64_t TSafeFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
     const int whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
-    if (std::fseek(Open(), static_cast<long>(Offset), whence) != 0) throw EStreamError("Seek failed");
-    return static_cast<std::int64_t>(std::ftell(FFile));
+    if (!vcl_file::SeekFile(Open(), Offset, whence)) throw EStreamError(Format("Seek failed in \"%s\"", FFileName));
+    return vcl_file::TellFile(FFile);
 }
 
 void TSafeFileStream::SetSize(std::int64_t NewSize) {
@@ -117,6 +119,11 @@ void TSafeFileStream::Commit() {
     const std::string why = vcl_file::Replace(FTempName, FTarget);
     if (!why.empty()) Fail(why);
     FTempName.clear();  // it is the target now
+}
+
+std::string vcl_file::FolderOf(const std::string& FileName) {
+    const std::string folder = std::filesystem::path(FileName).parent_path().string();
+    return folder.empty() ? std::string(".") : folder;
 }
 
 void SaveBytesToFile(const std::string& FileName, const void* Data, std::int64_t Count) {

@@ -13,7 +13,9 @@
 // place in one step. Until Commit returns the target is as it was; a failure, or a stream destroyed
 // without Commit, removes the temporary file. A read-only target is refused before anything is
 // written. A target that is no regular file (a device, a pipe) has no contents to keep: it is
-// written in place, with every result checked all the same.
+// written in place, with every result checked all the same. A symbolic link stays, and the file at
+// the end of its chain is replaced; a loop of links is refused. A file with other hard links is
+// replaced under the name written to only: the other names keep the old contents.
 class TSafeFileStream : public TStream {
 public:
     explicit TSafeFileStream(const std::string& FileName);  // EFCreateError when it cannot start
@@ -53,7 +55,9 @@ void SaveBytesToFile(const std::string& FileName, const void* Data, std::int64_t
 namespace vcl_file {
 enum class TTargetKind { tkMissing, tkRegular, tkReadOnly, tkDirectory, tkSpecial };
 TTargetKind InspectTarget(const std::string& FileName);
-// The file a write to FileName really replaces: a symbolic link stays and its target changes.
+// The file a write to FileName really replaces: a symbolic link stays and its target changes
+// (the end of a chain of links; a dangling link's target is the file to make). EFCreateError
+// naming FileName for a loop of links, or a link whose target cannot be found.
 std::string ResolveTarget(const std::string& FileName);
 // A new file opened for reading and writing that did not exist before (null and Error set when it
 // cannot be made or already exists); it takes LikeFile's access rights where the system has them.
@@ -63,6 +67,8 @@ std::FILE* CreateNew(const std::string& Name, const std::string& LikeFile, std::
 bool SyncToDisk(std::FILE* File);
 // Puts From in To's place in one step, replacing To; empty, or the system's reason.
 std::string Replace(const std::string& From, const std::string& To);
+// The folder that holds FileName, for messages ("." for a bare name).
+std::string FolderOf(const std::string& FileName);
 // The reason for a C library error number, in the system's words.
 std::string ErrnoText(int Error);
 } // namespace vcl_file

@@ -1,11 +1,13 @@
 #include "vcl/Streams.h"
 
 #include "vcl/SafeFile.h"
+#include "vcl/FilePosition.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -145,6 +147,7 @@ void TMemoryStream::SaveToStream(TStream& Stream) const {
 
 void TMemoryStream::LoadFromFile(const std::string& FileName) {
     TFileStream f(FileName, fmOpenRead);
+    f.SizeToHold();
     LoadFromStream(f);
 }
 
@@ -200,8 +203,17 @@ std::int64_t TFileStream::Write(const void* Buffer, std::int64_t Count) {
 
 std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
     int whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
-    if (std::fseek(FFile, static_cast<long>(Offset), whence) != 0) throw EStreamError("Seek failed");
-    return static_cast<std::int64_t>(std::ftell(FFile));
+    if (!vcl_file::SeekFile(FFile, Offset, whence)) throw EStreamError(Format("Seek failed in \"%s\"", FFileName));
+    return vcl_file::TellFile(FFile);
+}
+
+std::size_t TFileStream::SizeToHold() {
+    const std::int64_t size = Size();
+    constexpr auto most = static_cast<std::int64_t>(std::numeric_limits<std::ptrdiff_t>::max() / 2);
+    if (size < 0 || size > most)
+        throw EReadError(Format("The file \"%s\" is too large to read (%lld bytes).", FFileName,
+                                static_cast<long long>(size)));
+    return static_cast<std::size_t>(size);
 }
 
 void TFileStream::SetSize(std::int64_t NewSize) {

@@ -104,6 +104,9 @@ public:
     std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
     void SetSize(std::int64_t NewSize) override;
     const std::string& FileName() const { return FFileName; }  ///< the name it was opened with
+    /// The file's size in bytes as a count for one buffer in memory; EReadError naming the file when
+    /// it is more than this process can hold (over half its address space: 1 GiB in a 32-bit one).
+    std::size_t SizeToHold();
 
 private:
     std::string FFileName;

@@ -60,7 +60,7 @@ std::string StoredClassName(TMemoryStream& Binary) {
 
 std::string ReadWholeFile(const std::string& FileName) {
     TFileStream file(FileName, fmOpenRead);
-    std::string text(static_cast<std::size_t>(file.Size()), '\0');
+    std::string text(file.SizeToHold(), '\0');
     file.ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
     return text;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "vcl/FormText.h"
+#include "vcl/Utf8.h"
 #include "vcl/Reader.h"
 #include "vcl/Writer.h"
 
@@ -331,6 +332,101 @@ TEST(FormText, MalformedBinaryNamesTheFaultAndOffset) {
         } catch (const EReadError& e) {
             EXPECT_NE(e.Message().find(c.Message), std::string::npos) << c.Label << ": " << e.Message();
         }
+    }
+}
+
+// Long strings are cut into quoted pieces at character boundaries: each piece an editor shows whole.
+TEST(FormText, LongStringsAreCutBetweenCharacters) {
+    struct Case { const char* Label; std::string Text; };
+    const std::vector<Case> cases = {
+        {"two bytes", [] { std::string t = "a"; for (int i = 0; i < 40; ++i) t += "\xC3\xA9"; return t; }()},
+        {"mixed", std::string(63, 'a') + "\xC3\xA9" + std::string(62, 'b') + "\xE2\x82\xAC" +
+                  std::string(61, 'c') + "\xF0\x9F\x98\x80" + std::string(70, 'd')},
+        {"euro signs", [] { std::string t; for (int i = 0; i < 50; ++i) t += "\xE2\x82\xAC"; return t; }()},
+    };
+    for (const Case& c : cases) {
+        const std::string binary = Written([&](TWriter& w) {
+            w.WriteSignature();
+            w.WriteStr("T");
+            w.WriteStr("A");
+            w.WriteStr("S");
+            w.WriteString(c.Text);
+            w.WriteListEnd();
+            w.WriteListEnd();
+        });
+        const std::string text = ToText(binary);
+        EXPECT_EQ(ToBinary(text), binary) << c.Label;
+        // Every quoted piece on its own is well-formed UTF-8, as the string is.
+        std::size_t pieces = 0;
+        for (std::size_t open = text.find('\''); open != std::string::npos; open = text.find('\'', open + 1)) {
+            const std::size_t close = text.find('\'', open + 1);
+            ASSERT_NE(close, std::string::npos) << c.Label;
+            EXPECT_TRUE(utf8::IsValid(text.substr(open + 1, close - open - 1))) << c.Label << ": " << text;
+            open = close;
+            ++pieces;
+        }
+        EXPECT_GT(pieces, 1u) << c.Label;
+    }
+    // A wide string keeps a surrogate pair in one piece.
+    std::u16string wide(63, u'w');
+    wide += u"\U0001F600";
+    wide += std::u16string(10, u'v');
+    const std::string text = ToText(Written([&](TWriter& w) {
+        w.WriteSignature(); w.WriteStr("T"); w.WriteStr("A"); w.WriteStr("S");
+        w.WriteWideString(wide); w.WriteListEnd(); w.WriteListEnd();
+    }));
+    EXPECT_NE(text.find("#55357#56832"), std::string::npos) << text;
+}
+
+// Old tools end a text file with Ctrl-Z or pad it with NULs: read as the form without them; any
+// other byte after the form is an error.
+TEST(FormText, TrailingCtrlZAndNulsAreTheEndOfTheFile) {
+    const std::string form = "object A: T\r\n  X = 1\r\nend\r\n";
+    const std::string binary = ToBinary(form);
+    for (const std::string& tail : {std::string("\x1A"), std::string(100, '\0'), std::string("\x1A\0\0\x1A", 4)})
+        EXPECT_EQ(ToBinary(form + tail), binary);
+    for (const std::string& tail : {std::string("\x1A x", 3), std::string("\0\0x", 3), std::string("\x1A\r\n", 3)})
+        EXPECT_THROW(ToBinary(form + tail), EParserError) << tail.size();
+}
+
+// The readers' limits are exact: the last value accepted reads, one past it is refused.
+std::string NestedBinary(int Lists) {
+    return "TPF0\x01T\x01" "A\x01P" + std::string(static_cast<std::size_t>(Lists), '\x01') +
+           std::string(static_cast<std::size_t>(Lists) + 2, '\0');
+}
+std::string NestedText(int Lists) {
+    return "object A: T\r\n  P = " + std::string(static_cast<std::size_t>(Lists), '(') +
+           std::string(static_cast<std::size_t>(Lists), ')') + "\r\nend\r\n";
+}
+std::string Int64Value(std::int64_t V) {
+    return std::string(1, char(vaInt64)) + Written([&](TWriter& w) { w.WriteBytes(&V, 8); });
+}
+TEST(FormText, ReaderLimitsAreExact) {
+    // A form as deep as the limit (its object and the lists in it) reads both ways; one more level is refused.
+    const int deepest = MaxFormNesting - 1;
+    EXPECT_NO_THROW(ToText(NestedBinary(deepest)));
+    EXPECT_THROW(ToText(NestedBinary(deepest + 1)), EReadError);
+    EXPECT_NO_THROW(ToBinary(NestedText(deepest)));
+    EXPECT_THROW(ToBinary(NestedText(deepest + 1)), EParserError);
+    // The last value type reads; the next code is none.
+    const std::string head = "TPF0\x01T\x01" "A\x01P";
+    EXPECT_NO_THROW(ToText(head + char(vaLastValue) + std::string(8, '\0') + std::string(2, '\0')));
+    try {
+        ToText(head + char(vaLastValue + 1) + std::string(10, '\0'));
+        ADD_FAILURE() << "value type " << vaLastValue + 1 << " was read";
+    } catch (const EReadError& e) {
+        EXPECT_NE(e.Message().find(Format("Invalid value type %d", vaLastValue + 1)), std::string::npos) << e.Message();
+    }
+    // A 32-bit integer stored in 64 bits reads to its ends, and not one past them.
+    for (std::int64_t v : {std::int64_t(INT32_MAX), std::int64_t(INT32_MIN)}) {
+        const std::string b = Int64Value(v);
+        TReadOnlyMemoryStream in(b.data(), static_cast<std::int64_t>(b.size()));
+        EXPECT_EQ(TReader(in).ReadInteger(), v);
+    }
+    for (std::int64_t v : {std::int64_t(INT32_MAX) + 1, std::int64_t(INT32_MIN) - 1}) {
+        const std::string b = Int64Value(v);
+        TReadOnlyMemoryStream in(b.data(), static_cast<std::int64_t>(b.size()));
+        EXPECT_THROW(TReader(in).ReadInteger(), EReadError) << v;
     }
 }
 

@@ -173,6 +173,21 @@ Bytes WithIhdrByte(std::size_t Index, std::uint8_t Value) {
     return b;
 }
 
+// Changes the first byte of png.ico's image data (IDAT), with a checksum that matches again or not.
+Bytes WithIdatByte(std::uint8_t Value, bool MatchingChecksum) {
+    Bytes b = FileBytes(IconPath("png.ico"));
+    const char idat[] = "IDAT";
+    const std::size_t type = static_cast<std::size_t>(std::search(b.begin(), b.end(), idat, idat + 4) - b.begin());
+    std::uint32_t length = 0;
+    for (std::size_t i = 4; i > 0; --i) length = length << 8 | b.at(type - i);
+    b.at(type + 4) = Value;
+    if (MatchingChecksum) {
+        const std::uint32_t crc = PngCrc(b.data() + type, length + 4);
+        for (std::size_t i = 0; i < 4; ++i) b.at(type + 4 + length + i) = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    }
+    return b;
+}
+
 // A malformed icon file and the words its refusal must hold.
 struct TMalformedIcon { const char* Name; Bytes Data; const char* Message; };
 
@@ -250,6 +265,10 @@ std::vector<TMalformedIcon> MalformedPngs() {
         {"PNG width 0", WithIhdrByte(3, 0), "entry 1 PNG size 0x16 is out of range"},
         {"PNG depth and colour type", WithIhdrByte(8, 4), "PNG bit depth 4 does not go with colour type 6"},
         {"PNG interlace", WithIhdrByte(12, 2), "unknown compression, filter or interlace"},
+        {"PNG image data damaged", WithIdatByte(0x00, false), "entry 1 PNG IDAT chunk checksum does not match"},
+        {"PNG image data no zlib stream", WithIdatByte(0x00, true), "entry 1 PNG image data is no zlib stream"},
+        {"PNG without its end", Edited(png, [](Bytes& b) { Put32(b, 14, Get32(b, 14) - 12); }),
+         "entry 1 PNG ends without its IEND chunk"},
     };
 }
 
@@ -944,11 +963,16 @@ TEST(SmallIconAtDpi, IsMadeOncePerSizeAndTheOneBeforeOutlivesTheChange) {
 }
 
 TEST(TIconHandle, AnImageWindowsCannotDecodeRaisesInvalidGraphic) {
-    // The PNG's header is sound, so the file loads; its compressed pixels are not.
+    // The PNG's chunks are whole, with their checksums, and its zlib stream starts as one, so the
+    // file loads; its compressed pixels are damaged past the stream's header.
     Bytes b = FileBytes(IconPath("png.ico"));
     const std::size_t idat = Get32(b, 18) + 8 + 25;
     ASSERT_EQ(std::memcmp(&b.at(idat + 4), "IDAT", 4), 0);
-    for (std::size_t i = idat + 8; i < idat + 20; ++i) b.at(i) = 0xFF;
+    for (std::size_t i = idat + 10; i < idat + 22; ++i) b.at(i) = 0xFF;
+    std::uint32_t length = 0;
+    for (std::size_t i = 0; i < 4; ++i) length = length << 8 | b.at(idat + i);
+    const std::uint32_t crc = PngCrc(b.data() + idat + 4, length + 4);
+    for (std::size_t i = 0; i < 4; ++i) b.at(idat + 8 + length + i) = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
     TIcon icon;
     LoadBytes(icon, b);
     try {

@@ -71,9 +71,7 @@ TEST(IconListBlock, ReadingReplacesContentWithOneNotification) {
     };
     std::vector<Case> cases = {
         {"count 0", bytes({0}), 0},
-        {"negative count", bytes({-3}), 0},
         {"size -5 consumes no icon bytes", bytes({2, -5, 0}), 2},
-        {"bytes after the last record are ignored", bytes({1, 0, 77, 88}), 1},
     };
     for (auto& c : cases) {
         notified = 0;
@@ -118,7 +116,9 @@ TEST(IconListBlock, EveryStreamReadsTheSameIconsAndSkipsBytesPastAnIcon) {
     }
 }
 
-TEST(IconListBlock, DamagedBlocksNameTheEntryAndKeepWhatWasRead) {
+// A damaged block is refused at read with an error that names the fault, and the list stays as it
+// was: no entry of the block is kept, no notification sent.
+TEST(IconListBlock, DamagedBlocksNameTheFaultAndLeaveTheListAsItWas) {
     auto ico = SolidIconFile(0xFFFF0000);
     std::vector<std::uint8_t> good;  // three entries: icon, null, icon
     Put32(good, 3);
@@ -139,14 +139,26 @@ TEST(IconListBlock, DamagedBlocksNameTheEntryAndKeepWhatWasRead) {
     const auto shorter = static_cast<std::uint32_t>(ico.size() - 10);
     std::memcpy(shortSize.data() + 4, &shorter, 4);
 
-    struct Case { const char* What; std::vector<std::uint8_t> Bytes; int Kept; const char* Says; bool Graphic; };
+    std::vector<std::uint8_t> negative = good;  // a count of 0x80000000
+    const std::uint32_t sign = 0x80000000u;
+    std::memcpy(negative.data(), &sign, 4);
+    std::vector<std::uint8_t> tooMany = good;  // more entries than 4-byte sizes fit in the block
+    const auto many = static_cast<std::uint32_t>(good.size() / 4);
+    std::memcpy(tooMany.data(), &many, 4);
+    std::vector<std::uint8_t> junk = good;  // bytes after the last entry
+    junk.insert(junk.end(), 1000, 0x55);
+
+    struct Case { const char* What; std::vector<std::uint8_t> Bytes; const char* Says; bool Graphic; };
     std::vector<Case> cases = {
-        {"no count", cut(2), 0, "entry count", false},
-        {"icon bytes cut short", cut(third + 100), 2, "entry 2", false},
-        {"data size cut short", cut(third - 2), 2, "entry 2", false},
-        {"size beyond the block", huge, 2, "entry 2", false},
-        {"unloadable icon bytes", badIcon, 2, "", true},
-        {"icon running into the next entry", shortSize, 0, "", true},
+        {"no count", cut(2), "entry count", false},
+        {"negative count", negative, "the entry count -2147483648 is negative", false},
+        {"more entries than fit", tooMany, "entries cannot fit", false},
+        {"bytes after the last entry", junk, "1000 bytes follow the last of its 3 entries", false},
+        {"icon bytes cut short", cut(third + 100), "entry 2", false},
+        {"data size cut short", cut(third - 2), "entry 2", false},
+        {"size beyond the block", huge, "entry 2", false},
+        {"unloadable icon bytes", badIcon, "", true},
+        {"icon running into the next entry", shortSize, "", true},
     };
     // A memory stream hands out its bytes in place, another stream only reads them: both refuse alike.
     for (bool inPlace : {true, false}) {
@@ -171,12 +183,9 @@ TEST(IconListBlock, DamagedBlocksNameTheEntryAndKeepWhatWasRead) {
             } catch (const EInvalidGraphic&) {
                 EXPECT_TRUE(c.Graphic) << c.What;
             }
-            EXPECT_EQ(l.GetCount(), c.Kept) << c.What;
-            EXPECT_EQ(notified, 1) << c.What;
-            if (c.Kept > 0) {
-                EXPECT_EQ(l.Get(0)->Image(), ico) << c.What;
-                EXPECT_EQ(l.Get(1), nullptr) << c.What;
-            }
+            ASSERT_EQ(l.GetCount(), 1) << c.What;
+            EXPECT_EQ(l.Get(0)->Image(), blue->Image()) << c.What;
+            EXPECT_EQ(notified, 0) << c.What;
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "vcl/win/WinApi.h"
 #else
 #include <csignal>
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -206,6 +207,68 @@ TEST_F(SafeFile, EveryWriterOfTheClassLibraryWritesThroughIt) {
 #endif
 }
 
+// A temporary file is always new: a file of its name already there is neither opened nor emptied.
+TEST_F(SafeFile, TheTemporaryFileIsNeverOneThatIsThere) {
+    const std::string name = (Dir / "taken.tmp").string();
+    WriteFile(name, "someone else's");
+    std::string error;
+    bool exists = false;
+    std::FILE* file = vcl_file::CreateNew(name, Target, error, exists);
+    if (file) std::fclose(file);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_TRUE(exists) << error;
+    EXPECT_EQ(ReadFile(name), "someone else's");
+}
+
+// The new file's bytes are handed to the disk before it replaces the old one; a failure there is
+// a failed write.
+#ifdef _WIN32
+TEST_F(SafeFile, TheNewFileReachesTheDiskBeforeItReplacesTheOld) {
+    WriteFile(Target, "old contents\r\n");
+    std::vector<std::string> order;
+    win::TScopedCall flush(win::Calls().FlushFileBuffers, [&](HANDLE File) {
+        order.push_back("flush");
+        return win::RealCalls().FlushFileBuffers(File);
+    });
+    win::TScopedCall move(win::Calls().MoveFileExA, [&](LPCSTR From, LPCSTR To, DWORD Flags) {
+        order.push_back("replace");
+        return win::RealCalls().MoveFileExA(From, To, Flags);
+    });
+    SaveBytesToFile(Target, "new", 3);
+    EXPECT_EQ(order, (std::vector<std::string>{"flush", "replace"}));
+    EXPECT_EQ(ReadFile(Target), "new");
+    WriteFile(Target, "old contents\r\n");
+    win::TScopedCall fail(win::Calls().FlushFileBuffers, [](HANDLE) {
+        ::SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    });
+    ExpectKept([&] { SaveBytesToFile(Target, "new", 3); }, std::strerror(ENOSPC));
+}
+
+// Writing through a symbolic link changes the file at the end of the chain; the links stay. The
+// links are the system's own, made before the test (tests/vcl/make_links.cmake): under Wine they
+// are Unix links, which a Windows program can neither make nor see as links.
+TEST_F(SafeFile, LinksStayLinks) {
+    const fs::path links = LUMIVOR_LINK_DIR;
+    if (!fs::exists(links / "real.txt")) GTEST_SKIP() << "no links were made in " << links.string();
+    SaveBytesToFile((links / "chain.txt").string(), "new", 3);
+    EXPECT_EQ(ReadFile(links / "real.txt"), "new");
+    SaveBytesToFile((links / "form.txt").string(), "again", 5);
+    for (const char* name : {"real.txt", "form.txt", "chain.txt"}) EXPECT_EQ(ReadFile(links / name), "again") << name;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(links)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"chain.txt", "form.txt", "real.txt"}));
+}
+
+// A device name is no file to replace: it is written in place.
+TEST_F(SafeFile, DeviceNamesAreWrittenInPlace) {
+    for (const std::string& name : {std::string("NUL"), std::string("nul.txt"), (Dir / "NUL").string()})
+        EXPECT_NO_THROW(SaveBytesToFile(name, "x", 1)) << name;
+    EXPECT_TRUE(Files().empty());
+}
+#endif
+
 #ifndef _WIN32
 // The file size limit (ulimit -f) for one scope; its signal is ignored, so writes past it fail.
 class TFileSizeLimit {
@@ -260,6 +323,104 @@ TEST_F(SafeFile, DevicesAreWrittenInPlaceWithEveryResultChecked) {
         ASSERT_EQ(::stat(device.c_str(), &st), 0);
         EXPECT_TRUE(S_ISCHR(st.st_mode)) << device << " is no longer a device";
     }
+}
+
+// The C library's fsync, which a test may make fail: the class library is linked into the test,
+// so its calls come here.
+int FailingSyncs = 0;
+int Syncs = 0;
+extern "C" int fsync(int Fd) {
+    ++Syncs;
+    if (FailingSyncs > 0) {
+        --FailingSyncs;
+        errno = EIO;
+        return -1;
+    }
+    using TSync = int (*)(int);
+    static const auto real = reinterpret_cast<TSync>(::dlsym(RTLD_NEXT, "fsync"));
+    return real(Fd);
+}
+
+TEST_F(SafeFile, TheNewFileReachesTheDiskBeforeItReplacesTheOld) {
+    WriteFile(Target, "old contents\r\n");
+    Syncs = 0;
+    SaveBytesToFile(Target, "new", 3);
+    EXPECT_EQ(Syncs, 1);
+    EXPECT_EQ(ReadFile(Target), "new");
+    WriteFile(Target, "old contents\r\n");
+    FailingSyncs = 1;
+    ExpectKept([&] { SaveBytesToFile(Target, "new", 3); }, std::strerror(EIO));
+    EXPECT_EQ(FailingSyncs, 0);
+}
+
+// Another user's identity for a scope, for a test run as root (whom no access right stops).
+class TAsNobody {
+public:
+    TAsNobody() : FRoot(::geteuid() == 0) {
+        if (FRoot) EXPECT_EQ(::setresuid(65534, 65534, 0), 0);
+    }
+    ~TAsNobody() {
+        if (FRoot) EXPECT_EQ(::setresuid(0, 0, 0), 0);
+    }
+    TAsNobody(const TAsNobody&) = delete;
+    TAsNobody& operator=(const TAsNobody&) = delete;
+
+private:
+    bool FRoot;
+};
+
+// A file may be writable where its folder takes no new file: the message names the folder.
+TEST_F(SafeFile, AFolderThatTakesNoNewFileIsNamed) {
+    WriteFile(Target, "old contents\r\n");
+    fs::permissions(Target, fs::perms::all);
+    fs::permissions(Dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    {
+        TAsNobody nobody;
+        ExpectKept([&] { SaveBytesToFile(Target, "new", 3); }, "Its folder \"" + Dir.string() + "\" cannot be written to");
+    }
+    fs::permissions(Dir, fs::perms::owner_all);
+}
+
+// A chain of links is followed to its end; a dangling link names the file to make; a loop is refused.
+TEST_F(SafeFile, LinksAreFollowedToTheirEnd) {
+    const fs::path real = Dir / "real.txt";
+    WriteFile(real, "old contents\r\n");
+    fs::create_symlink("middle", Target);
+    fs::create_symlink(real, Dir / "middle");
+    SaveBytesToFile(Target, "new", 3);
+    EXPECT_TRUE(fs::is_symlink(Target) && fs::is_symlink(Dir / "middle"));
+    EXPECT_EQ(ReadFile(real), "new");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"form.txt", "middle", "real.txt"}));
+    fs::remove(real);
+    SaveBytesToFile(Target, "made", 4);
+    EXPECT_TRUE(fs::is_symlink(Target));
+    EXPECT_EQ(ReadFile(real), "made");
+    fs::remove(real);
+    fs::remove(Dir / "middle");
+    fs::create_symlink("form.txt", Dir / "middle");
+    try {
+        SaveBytesToFile(Target, "new", 3);
+        ADD_FAILURE() << "a loop of links was written";
+    } catch (const EFCreateError& e) {
+        EXPECT_NE(e.Message().find("\"" + Target + "\""), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find(std::strerror(ELOOP)), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(Files(), (std::vector<std::string>{"form.txt", "middle"}));
+    EXPECT_TRUE(fs::is_symlink(Target) && fs::is_symlink(Dir / "middle"));
+}
+
+// A file with a second hard link: the name written to gets the new contents whole, the other name
+// keeps the old ones whole. Writing in place would keep the names together, at the price of a
+// half-written file for both when the write fails.
+TEST_F(SafeFile, AHardLinkedNameGetsANewFileAndTheOtherKeepsTheOld) {
+    WriteFile(Target, "old contents\r\n");
+    fs::create_hard_link(Target, Dir / "other.txt");
+    SaveBytesToFile(Target, "new", 3);
+    EXPECT_EQ(ReadFile(Target), "new");
+    EXPECT_EQ(ReadFile(Dir / "other.txt"), "old contents\r\n");
+    EXPECT_EQ(fs::hard_link_count(Target), 1u);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"form.txt", "other.txt"}));
 }
 
 TEST_F(SafeFile, LinksStayLinksAndAccessRightsStay) {

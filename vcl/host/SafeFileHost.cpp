@@ -21,18 +21,32 @@ TTargetKind InspectTarget(const std::string& FileName) {
     return TTargetKind::tkRegular;
 }
 
+// Follows a chain of symbolic links to the name at its end, as the system does when it opens the
+// file, so the link stays and the file it names changes. A dangling link names the file to create;
+// a loop, or a chain longer than the system follows, is refused.
 std::string ResolveTarget(const std::string& FileName) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(FileName, error)) return FileName;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(FileName, error);
-    return error ? FileName : target.string();
+    namespace fs = std::filesystem;
+    fs::path name = FileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st{};
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name.string();
+        std::error_code error;
+        const fs::path to = fs::read_symlink(name, error);
+        if (error) return name.string();  // creating it tells why
+        name = to.is_absolute() ? to : name.parent_path() / to;
+    }
+    throw EFCreateError(Format(SConst::SFCreateError, FileName, ErrnoText(ELOOP)));
 }
 
 std::FILE* CreateNew(const std::string& Name, const std::string& LikeFile, std::string& Error, bool& Exists) {
     const int fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        Exists = errno == EEXIST;
-        Error = ErrnoText(errno);
+        const int error = errno;
+        Exists = error == EEXIST;
+        Error = ErrnoText(error);
+        // The file's own rights do not matter: the new file is made in its folder.
+        if (error == EACCES || error == EROFS)
+            Error = Format("Its folder \"%s\" cannot be written to: %s", FolderOf(Name), Error);
         return nullptr;
     }
     // The new file keeps the old one's access rights; where that fails it has the usual ones.

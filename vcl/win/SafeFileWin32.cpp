@@ -4,10 +4,14 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
+#include <filesystem>
+
 #include "vcl/SafeFile.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -19,11 +23,33 @@ std::string SystemText(DWORD Error) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
     return s.empty() ? Format("System error %lu.", static_cast<unsigned long>(Error)) : s;
 }
+
+// The reserved names of devices (NUL, CON, COM1 ...), with or without an extension or a colon,
+// in any folder; and names in the device namespace. They are no files to replace.
+bool IsDeviceName(const std::string& FileName) {
+    if (FileName.rfind("\\\\.\\", 0) == 0) return true;
+    std::string base = std::filesystem::path(FileName).filename().string();
+    base = base.substr(0, base.find_first_of(".:"));
+    for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    if (base == "NUL" || base == "CON" || base == "PRN" || base == "AUX" || base == "CONIN$" || base == "CONOUT$")
+        return true;
+    return base.size() == 4 && (base.rfind("COM", 0) == 0 || base.rfind("LPT", 0) == 0) && base[3] >= '1' &&
+           base[3] <= '9';
+}
+
+// The path GetFinalPathNameByHandle gives, without its "\\?\" prefix (and "\\?\UNC\" as "\\").
+std::string WithoutLongPrefix(std::string Path) {
+    if (Path.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + Path.substr(8);
+    if (Path.rfind("\\\\?\\", 0) == 0) return Path.substr(4);
+    return Path;
+}
 } // namespace
 
 namespace vcl_file {
 
 TTargetKind InspectTarget(const std::string& FileName) {
+    if (IsDeviceName(FileName)) return TTargetKind::tkSpecial;
     const DWORD a = win::GetFileAttributesA(FileName.c_str());
     if (a == INVALID_FILE_ATTRIBUTES) return TTargetKind::tkMissing;  // creating it tells why
     if (a & FILE_ATTRIBUTE_DIRECTORY) return TTargetKind::tkDirectory;
@@ -32,13 +58,42 @@ TTargetKind InspectTarget(const std::string& FileName) {
     return TTargetKind::tkRegular;
 }
 
-std::string ResolveTarget(const std::string& FileName) { return FileName; }
+// The file is opened, which follows symbolic links (and, under Wine, the Unix links the system
+// does not call reparse points) to their end, and the system names the file that was opened. A
+// link whose target cannot be opened is refused: the replacement would put a file in its place.
+std::string ResolveTarget(const std::string& FileName) {
+    if (IsDeviceName(FileName)) return FileName;
+    const DWORD a = win::GetFileAttributesA(FileName.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES || (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) return FileName;
+    const HANDLE opened = ::CreateFileA(FileName.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const win::unique_kernel_handle file(opened == INVALID_HANDLE_VALUE ? nullptr : opened);
+    std::string final(MAX_PATH, '\0');
+    DWORD n = 0;
+    if (file) {
+        n = win::GetFinalPathNameByHandleA(file.get(), final.data(), static_cast<DWORD>(final.size()), 0);
+        if (n >= final.size()) {
+            final.resize(n);
+            n = win::GetFinalPathNameByHandleA(file.get(), final.data(), n, 0);
+        }
+    }
+    if (n == 0 || n >= final.size()) {
+        if (!(a & FILE_ATTRIBUTE_REPARSE_POINT)) return FileName;  // no link: writing it tells why
+        const std::string why = SystemText(::GetLastError());
+        throw EFCreateError(Format(SConst::SFCreateError, FileName, "The link's target cannot be opened: " + why));
+    }
+    final.resize(n);
+    return WithoutLongPrefix(final);
+}
 
 std::FILE* CreateNew(const std::string& Name, const std::string&, std::string& Error, bool& Exists) {
     const int fd = ::_open(Name.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
-        Exists = errno == EEXIST;
-        Error = ErrnoText(errno);
+        const int error = errno;
+        Exists = error == EEXIST;
+        Error = ErrnoText(error);
+        // The file's own attributes were looked at before: it is its folder that takes no new file.
+        if (error == EACCES) Error = Format("Its folder \"%s\" cannot be written to: %s", FolderOf(Name), Error);
         return nullptr;
     }
     std::FILE* file = ::_fdopen(fd, "w+b");
@@ -50,7 +105,12 @@ std::FILE* CreateNew(const std::string& Name, const std::string&, std::string& E
     return file;
 }
 
-bool SyncToDisk(std::FILE* File) { return ::_commit(::_fileno(File)) == 0; }
+bool SyncToDisk(std::FILE* File) {
+    if (win::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(File))))) return true;
+    const DWORD error = ::GetLastError();
+    errno = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO;
+    return false;
+}
 
 std::string Replace(const std::string& From, const std::string& To) {
     if (win::MoveFileExA(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};

@@ -168,6 +168,8 @@ struct TWin32Calls {
     // files: what a safe write asks
     std::function<DWORD(LPCSTR)> GetFileAttributesA = ::GetFileAttributesA;
     std::function<BOOL(LPCSTR, LPCSTR, DWORD)> MoveFileExA = ::MoveFileExA;
+    std::function<BOOL(HANDLE)> FlushFileBuffers = ::FlushFileBuffers;
+    std::function<DWORD(HANDLE, LPSTR, DWORD, DWORD)> GetFinalPathNameByHandleA = ::GetFinalPathNameByHandleA;
     // kernel
     std::function<DWORD(DWORD, BOOL)> SleepEx = ::SleepEx;
     std::function<DWORD()> GetTickCount = ::GetTickCount;
@@ -306,6 +308,8 @@ WIN_FORWARD(GetOpenFileNameA)
 WIN_FORWARD(CommDlgExtendedError)
 WIN_FORWARD(GetFileAttributesA)
 WIN_FORWARD(MoveFileExA)
+WIN_FORWARD(FlushFileBuffers)
+WIN_FORWARD(GetFinalPathNameByHandleA)
 WIN_FORWARD(SleepEx)
 WIN_FORWARD(GetTickCount)
 WIN_FORWARD(GetTickCount64)

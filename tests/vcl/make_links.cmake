@@ -1,0 +1,8 @@
+# A folder with a file and two symbolic links to it (chain.txt -> form.txt -> real.txt), made by the
+# host's tools for a Windows test, which cannot make the system's links itself.
+#   cmake -DDIR=<folder> -P make_links.cmake
+file(REMOVE_RECURSE "${DIR}")
+file(MAKE_DIRECTORY "${DIR}")
+file(WRITE "${DIR}/real.txt" "old contents\r\n")
+file(CREATE_LINK real.txt "${DIR}/form.txt" SYMBOLIC)
+file(CREATE_LINK form.txt "${DIR}/chain.txt" SYMBOLIC)
