@@ -56,13 +56,15 @@ constexpr int TipIntoIcon = 10;
 
 // ---- the sizes above at another DPI
 
-// The DPI the sizes above are given at; at this DPI nothing is scaled.
+/// The DPI the sizes above are given at; at this DPI nothing is scaled.
 constexpr int DesignDpi = 96;
-// Value pixels at DesignDpi, at Dpi: rounded to the nearest pixel.
+/// Value pixels at DesignDpi, at Dpi (greater than 0): rounded to the nearest pixel.
 constexpr int ScaledToDpi(int Value, int Dpi) { return (Value * Dpi + DesignDpi / 2) / DesignDpi; }
 
-// Every size above, at one DPI (the monitor's the balloon opens on).
+/// Every size above, at one DPI (the monitor's the balloon opens on).
 struct TBalloonMetrics {
+    /// Every size at Dpi (greater than 0; DesignDpi when not given), each scaled with ScaledToDpi; the
+    /// paddings and WidestBeyondAllowed are summed from the scaled sizes, as above.
     explicit constexpr TBalloonMetrics(int Dpi = DesignDpi)
         : CornerDiameter(ScaledToDpi(balloon_geometry::CornerDiameter, Dpi)),
           TailHeight(ScaledToDpi(balloon_geometry::TailHeight, Dpi)),
@@ -82,10 +84,13 @@ struct TBalloonMetrics {
           WrapMargin(ScaledToDpi(balloon_geometry::WrapMargin, Dpi)), WidestBeyondAllowed(TextPadding - WrapMargin),
           TipBelowPoint(ScaledToDpi(balloon_geometry::TipBelowPoint, Dpi)),
           TipIntoIcon(ScaledToDpi(balloon_geometry::TipIntoIcon, Dpi)) {}
+    ///@{
+    /// The size of the same name above, in pixels at the DPI the metrics were made for.
     int CornerDiameter, TailHeight, TailBaseWidth, TipInsetRight, MinTipX, MinTipInsetRight;
     int IconLeft, IconTop, IconSide, TitleLeft, TitleRightMargin, TitleCentreRow;
     int TextLeft, TextRightMargin, TextBelowTitleRow, TextBottomMargin, TextPadding, VerticalPadding;
     int WrapMargin, WidestBeyondAllowed, TipBelowPoint, TipIntoIcon;
+    ///@}
 };
 static_assert(TBalloonMetrics().TailHeight == TailHeight && TBalloonMetrics().VerticalPadding == VerticalPadding,
               "at the design DPI nothing is scaled");

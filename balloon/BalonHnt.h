@@ -25,26 +25,27 @@
 /// row TipY of the window (UsualTip: TipInsetRight rows up from the bottom); TipX and OnTop are not
 /// read then. Tips are held clear of the body's rounded corners.
 enum class TBalloonTailSide : std::uint8_t { None, Left, Right };
+/// One balloon's tail: the edge it is on and where its tip is, in pixels of the window (see TBalloonTailSide).
 struct TBalloonTail {
-    static constexpr int UsualTip = INT32_MIN;
-    int TipX = UsualTip;
-    bool OnTop = false;
-    TBalloonTailSide Side = TBalloonTailSide::None;
-    int TipY = UsualTip;
+    static constexpr int UsualTip = INT32_MIN;  ///< for TipX or TipY: the tip TipInsetRight in from the right or bottom edge
+    int TipX = UsualTip;  ///< top or bottom edge: the column of the tip's right edge, or UsualTip
+    bool OnTop = false;  ///< top or bottom edge: true puts the tail on the top edge, above the body
+    TBalloonTailSide Side = TBalloonTailSide::None;  ///< None: the top or bottom edge; Left, Right: that side edge
+    int TipY = UsualTip;  ///< side edge: the row of the tip's lower edge, or UsualTip
 };
 
 /// What a caller hands CalcHintRect and ActivateHintData besides the text (by address; may be null).
 /// CalcHintRect measures with Title and Flags alone; the tail does not change the size.
 struct TBalloonHintData {
-    std::string Title;
-    TBalloonHintFlags Flags = bhfInfo;
-    TBalloonTail Tail;
+    std::string Title;  ///< the bold title beside the icon (UTF-8; empty: none)
+    TBalloonHintFlags Flags = bhfInfo;  ///< the icon kind drawn at the top left
+    TBalloonTail Tail;  ///< where the tail goes (ActivateHintData; CalcHintRect ignores it)
 };
 
 /// The balloon's regions are deleted through the call table, as they are made, so that every one can
 /// be accounted for.
 inline void DeleteBalloonRegion(HRGN Region) { win::DeleteObject(Region); }
-using balloon_hrgn = win::unique_handle<HRGN, DeleteBalloonRegion>;
+using balloon_hrgn = win::unique_handle<HRGN, DeleteBalloonRegion>;  ///< owns one balloon region
 
 /// Where a balloon of Size goes so that its tail's tip reaches (X, Y + TipBelowPoint) (the right edge of the tip's
 /// last pixel, as a thread's X and Y say) while its body stays inside Work: above the point with the
@@ -53,8 +54,8 @@ using balloon_hrgn = win::unique_handle<HRGN, DeleteBalloonRegion>;
 /// taskbar) gets the tail on that side edge, at Work's edge, its tip on the row Y + TipIntoIcon (the
 /// icon's middle); the window is then TailHeight wider and TailHeight lower than Size.
 struct TBalloonPlacement {
-    RECT Window;
-    TBalloonTail Tail;
+    RECT Window;  ///< the window's rectangle, in screen pixels
+    TBalloonTail Tail;  ///< the tail that reaches the point, for TBalloonHintData::Tail
 };
 /// Every size at Dpi (balloon/BalloonGeometry.h's TBalloonMetrics).
 TBalloonPlacement PlaceBalloon(SIZE Size, int X, int Y, const RECT& Work, int Dpi = balloon_geometry::DesignDpi);
@@ -70,11 +71,15 @@ std::string BreakLongWords(TCanvas* Canvas, const std::string& Text, int Width);
 class TBalloonHintWindow : public THintWindow {
     VCL_CLASS(TBalloonHintWindow)
 public:
-    explicit TBalloonHintWindow(TComponent* AOwner);
+    explicit TBalloonHintWindow(TComponent* AOwner);  ///< a hidden window owned by AOwner (null: the caller frees it), at 96 DPI
     ~TBalloonHintWindow() override;
 
+    /// The window's size in pixels (at the origin) for HintText wrapped WrapMargin inside MaxWidth, a long
+    /// word cut, with the title row of AData (a TBalloonHintData*, or null: no title, bhfInfo).
     TRect CalcHintRect(int MaxWidth, const std::string& HintText, void* AData) override;
-    void ActivateHint(const TRect& Rect, const std::string& HintText) override;
+    void ActivateHint(const TRect& Rect, const std::string& HintText) override;  ///< ActivateHintData with no data
+    /// Shows the window at Rect (screen pixels, as CalcHintRect sized it) with HintText, clipped to the
+    /// outline; AData's title, kind and tail are drawn (null: none, bhfInfo, the usual tail).
     void ActivateHintData(const TRect& Rect, const std::string& HintText, void* AData) override;
 
     /// HintText cut so that CalcHintRect(MaxWidth, ..., AData) is at most MaxHeight high: whole lines
@@ -84,10 +89,10 @@ public:
     /// The DPI the window's sizes and font are at (the monitor's it opens on); 96, the design DPI,
     /// until set. Set before CalcHintRect: the font's height is scaled from its height at 96.
     void SetDpi(int Dpi);
-    int Dpi() const { return FDpi; }
-    balloon_geometry::TBalloonMetrics Metrics() const { return balloon_geometry::TBalloonMetrics(FDpi); }
-    const std::string& Title() const { return FTitle; }
-    TBalloonHintFlags Flags() const { return FFlags; }
+    int Dpi() const { return FDpi; }  ///< the DPI SetDpi set (a value of 0 or less sets 96)
+    balloon_geometry::TBalloonMetrics Metrics() const { return balloon_geometry::TBalloonMetrics(FDpi); }  ///< every size at Dpi
+    const std::string& Title() const { return FTitle; }  ///< the title the last CalcHintRect or ActivateHintData was given
+    TBalloonHintFlags Flags() const { return FFlags; }  ///< the icon kind they were given
     /// The outline the frame is painted along; null before the first ActivateHintData.
     HRGN FrameRegion() const { return FFrameRegion.get(); }
     /// The holder of the bitmap drawn for Kind (bhfInfo for a kind without a bitmap), its bitmap loaded
@@ -99,15 +104,19 @@ public:
     std::function<void()> OnClick;
     /// True while OnClick runs: the window must not be freed then (its procedure is on the stack).
     bool InClick() const { return FInClick > 0; }
-    const TBalloonTail& Tail() const { return FTail; }
+    const TBalloonTail& Tail() const { return FTail; }  ///< the tail they were given (the usual one without data)
+    ///@{
     /// How far the body, and everything painted on it, lies below the window's top and right of its
     /// left edge: TailHeight where the tail is on that edge, else 0.
     int BodyTop() const;
     int BodyLeft() const;
+    ///@}
 
 protected:
-    void CreateParams(TCreateParams& Params) override;
-    void Paint() override;
+    void CreateParams(TCreateParams& Params) override;  ///< a pop-up without border or caption: the region is the outline
+    void Paint() override;  ///< the frame along the outline, the icon, the bold title and the wrapped text
+    /// Draws nothing outside the client area and takes no activation from a click; a left click with
+    /// OnClick set hides the window and runs OnClick.
     void WndProc(TMessage& Message) override;
 
 private:
@@ -136,9 +145,9 @@ public:
     TBalloonHintControl();
     /// True when this call ended the balloon (no earlier close had).
     bool Close(TBalloonCloseReason Reason);
-    bool Closing() const { return FClosing; }
-    TBalloonCloseReason Reason() const { return FReason; }
-    HANDLE Event() const { return FEvent.get(); }
+    bool Closing() const { return FClosing; }  ///< true once Close has been called
+    TBalloonCloseReason Reason() const { return FReason; }  ///< the first Close's reason; bcrTimedOut before one
+    HANDLE Event() const { return FEvent.get(); }  ///< a manual-reset event the first Close sets, to wait on; owned here
 
 private:
     win::unique_kernel_handle FEvent;
@@ -149,9 +158,9 @@ private:
 /// What a balloon tells whoever asked for it, on the GUI thread: it is on screen, it was clicked (the
 /// close follows), it went away and why. Not called for balloons closed because the program ends.
 struct TBalloonHintEvents {
-    std::function<void()> OnShow;
-    std::function<void()> OnClick;
-    std::function<void(TBalloonCloseReason)> OnClose;
+    std::function<void()> OnShow;  ///< the window is on screen
+    std::function<void()> OnClick;  ///< the user clicked it; OnClose with bcrClosedByUser follows
+    std::function<void(TBalloonCloseReason)> OnClose;  ///< the window is gone: bcrTimedOut, or the reason it was closed for
 };
 
 /// Shows one balloon: creates its window on the GUI thread, waits Duration milliseconds, frees the
@@ -163,20 +172,22 @@ class TBalloonHint : public TThread {
 public:
     TBalloonHint();
     ~TBalloonHint() override;
-    void Show();
+    void Show();  ///< starts the balloon; the object is its thread's from then on
 
-    std::string Title;
-    std::string Text;
-    std::int32_t Duration = 10000;
-    TBalloonHintFlags Flags = bhfInfo;
-    std::int32_t X = 0;  // the column the tail's tip reaches
-    std::int32_t Y = 0;  // TipBelowPoint rows above the tail's tip
-    std::unique_ptr<TIcon> UserIcon;  // drawn for bhfUser
-    TBalloonHintEvents Events;
+    std::string Title;  ///< the bold title (UTF-8; empty: none)
+    std::string Text;  ///< the text (UTF-8), wrapped, cut with "..." where the work area is too low for it
+    std::int32_t Duration = 10000;  ///< milliseconds on screen, from when it shows; 0 or less closes it at once
+    TBalloonHintFlags Flags = bhfInfo;  ///< the icon kind
+    std::int32_t X = 0;  ///< the column the tail's tip reaches (screen pixels)
+    std::int32_t Y = 0;  ///< TipBelowPoint rows above the tail's tip (screen pixels)
+    std::unique_ptr<TIcon> UserIcon;  ///< drawn for bhfUser; none: no icon
+    TBalloonHintEvents Events;  ///< what the balloon reports, on the GUI thread
     /// Ends the balloon early; safe to keep and use after the thread has gone.
     std::shared_ptr<TBalloonHintControl> Control() const { return FControl; }
 
 protected:
+    /// The thread: has the window made on the GUI thread (unless Show made it), waits Duration or until
+    /// Control closes it, and has the window freed there.
     void Execute() override;
 
 private:
