@@ -428,7 +428,7 @@ TEST_F(Designer, AFailedSaveSaysWhyInTheSystemsWordsAndNamesTheFile) {
         D.Save(file);
         ADD_FAILURE() << "the save was reported as done";
     } catch (const EWriteError& e) {
-        EXPECT_EQ(e.Message(), "Cannot write file \"designer-denied.txt\". " + reason);
+        EXPECT_EQ(e.Message(), "Cannot write file \"designer-denied.txt\". " + reason + " (error 5)");
     }
     EXPECT_EQ(ReadFile(file).find("Lumivor1"), std::string::npos);
     EXPECT_EQ(FilesLike(file), std::vector<std::string>{file});

@@ -261,6 +261,23 @@ TEST_F(SafeFile, LinksStayLinks) {
     EXPECT_EQ(names, (std::vector<std::string>{"chain.txt", "form.txt", "real.txt"}));
 }
 
+// A file that cannot be made is refused in Windows' own words with their code, not the C library's.
+TEST_F(SafeFile, AFileThatCannotBeMadeIsRefusedInWindowsWords) {
+    const std::string name = (Dir / "no such folder" / "x.txt").string();
+    char text[512] = "";
+    ASSERT_NE(::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                               ERROR_PATH_NOT_FOUND, 0, text, sizeof text, nullptr), 0u);
+    std::string words = text;
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r')) words.pop_back();
+    try {
+        SaveBytesToFile(name, "x", 1);
+        ADD_FAILURE() << "written";
+    } catch (const EFCreateError& e) {
+        EXPECT_NE(e.Message().find(name), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find(words + " (error 3)"), std::string::npos) << e.Message();
+    }
+}
+
 // A device name is no file to replace: it is written in place.
 TEST_F(SafeFile, DeviceNamesAreWrittenInPlace) {
     for (const std::string& name : {std::string("NUL"), std::string("nul.txt"), (Dir / "NUL").string()})

@@ -2,6 +2,7 @@
 
 #include "Pump.h"
 #include "vcl/win/MessageWindow.h"
+#include "vcl/win/WinApi.h"
 
 namespace {
 
@@ -124,3 +125,16 @@ TEST(AllocateHWnd, CallableMayFreeItsOwnWindow) {
 }
 
 } // namespace
+
+// The window longs of the table are pointer-sized: a 64-bit program's value above 4 GB (a heap
+// address there) goes in and comes back whole, as Windows itself holds it. Cut to the 32-bit calls,
+// the table would keep the low half only.
+TEST(CallTable, PointerSizedWindowLongsKeepEveryBit) {
+    HWND wnd = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(wnd, nullptr);
+    const LONG_PTR value = sizeof(LONG_PTR) == 8 ? LONG_PTR(0x0000123456789ABCll) : LONG_PTR(0x56789ABC);
+    win::SetWindowLongPtrA(wnd, GWLP_USERDATA, value);
+    EXPECT_EQ(win::GetWindowLongPtrA(wnd, GWLP_USERDATA), value);
+    EXPECT_EQ(::GetWindowLongPtrA(wnd, GWLP_USERDATA), value);  // Windows' own copy
+    ::DestroyWindow(wnd);
+}

@@ -12,18 +12,10 @@
 
 #include "vcl/SafeFile.h"
 #include "vcl/win/Handles.h"
+#include "vcl/win/SystemError.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
-std::string SystemText(DWORD Error) {
-    char text[512] = "";
-    ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Error, 0, text,
-                     sizeof text, nullptr);
-    std::string s = text;
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-    return s.empty() ? Format("System error %lu.", static_cast<unsigned long>(Error)) : s;
-}
-
 // The reserved names of devices (NUL, CON, COM1 ...), with or without an extension or a colon,
 // in any folder; and names in the device namespace. They are no files to replace.
 bool IsDeviceName(const std::string& FileName) {
@@ -79,7 +71,7 @@ std::string ResolveTarget(const std::string& FileName) {
     }
     if (n == 0 || n >= final.size()) {
         if (!(a & FILE_ATTRIBUTE_REPARSE_POINT)) return FileName;  // no link: writing it tells why
-        const std::string why = SystemText(::GetLastError());
+        const std::string why = SystemErrorText(::GetLastError());
         throw EFCreateError(Format(SConst::SFCreateError, FileName, "The link's target cannot be opened: " + why));
     }
     final.resize(n);
@@ -87,11 +79,14 @@ std::string ResolveTarget(const std::string& FileName) {
 }
 
 std::FILE* CreateNew(const std::string& Name, const std::string&, std::string& Error, bool& Exists) {
+    _doserrno = 0;
     const int fd = ::_open(Name.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         const int error = errno;
         Exists = error == EEXIST;
-        Error = ErrnoText(error);
+        // The run-time library keeps Windows' own code beside errno: the user reads Windows' words.
+        const unsigned long system = _doserrno;
+        Error = system ? SystemErrorText(system) : ErrnoText(error);
         // The file's own attributes were looked at before: it is its folder that takes no new file.
         if (error == EACCES) Error = Format("Its folder \"%s\" cannot be written to: %s", FolderOf(Name), Error);
         return nullptr;
@@ -114,7 +109,7 @@ bool SyncToDisk(std::FILE* File) {
 
 std::string Replace(const std::string& From, const std::string& To) {
     if (win::MoveFileExA(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
-    return SystemText(::GetLastError());
+    return SystemErrorText(::GetLastError());
 }
 
 std::string ErrnoText(int Error) { return std::strerror(Error); }
