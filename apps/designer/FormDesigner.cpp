@@ -24,9 +24,10 @@ TDesignRoot::TDesignRoot(TComponent* AOwner, const std::string& ClassName) : TFo
 void TDesignRoot::WndProc(TMessage& Message) {
     // The mouse events of the form and its graphic controls belong to the program; at design
     // time a press picks or drops, and nothing else of the mouse reaches them.
+    const bool leftButton = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONUP || Message.Msg == WM_MOUSEMOVE;
+    if (leftButton && OnSurfaceMouse)
+        OnSurfaceMouse(Message.Msg, GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam), Message.WParam);
     if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEMOVE) {
-        if (Message.Msg == WM_LBUTTONDOWN && OnSurfaceClick)
-            OnSurfaceClick(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
         Message.Result = 0;
         return;
     }
@@ -251,6 +252,10 @@ TComponent* TFormDesigner::AddComponent(const TClassInfo& Class, TWinControl* Pa
     std::unique_ptr<TComponent> c(Class.Create(FRoot.get()));
     c->SetName(UniqueName(Class));
     if (auto* control = dynamic_cast<TControl*>(c.get())) {
+        // A new control says what it is, as other designers name it: its caption or text.
+        for (const char* text : {"Caption", "Text"})
+            if (const TPropInfo* p = Class.FindProp(text); p && p->Kind == TPropKind::String && p->GetStr(*control).empty())
+                p->SetStr(*control, control->Name());
         control->SetLeft(SnapToGrid(At.X, DesignGrid));
         control->SetTop(SnapToGrid(At.Y, DesignGrid));
         control->SetParent(Parent ? Parent : TargetContainer());

@@ -25,9 +25,10 @@ public:
     TDesignRoot(TComponent* AOwner, const std::string& ClassName);
     const TClassInfo& ClassType() const override { return FClass; }
 
-    // What the designer's view does with a press on the form's face (the controls' too: at
-    // design time they take no mouse input of their own) and with keys.
-    std::function<void(int X, int Y)> OnSurfaceClick;
+    // What the designer's view does with the left button on the form's face (the controls' too:
+    // at design time they take no mouse input of their own): Msg is WM_LBUTTONDOWN, WM_MOUSEMOVE
+    // or WM_LBUTTONUP, X and Y the form's client coordinates, Keys the message's MK_ flags.
+    std::function<void(UINT Msg, int X, int Y, WPARAM Keys)> OnSurfaceMouse;
     std::function<void(WORD Key)> OnSurfaceKey;
     std::function<void()> OnMoved;  // the user moved or sized the form
     // Draws over the form and its graphic controls once they are painted (the window's DC).

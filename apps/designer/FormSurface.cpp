@@ -1,5 +1,7 @@
 #include "apps/designer/FormSurface.h"
 
+#include <utility>
+
 #include "apps/designer/Palette.h"
 #include "vcl/win/WinApi.h"
 
@@ -44,10 +46,10 @@ protected:
         TRect name = Rect(0, box.Bottom + 2, client.Right, client.Bottom);
         canvas->DrawText(FComponent->Name(), name, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         canvas->Brush()->SetStyle(bsSolid);
-        if (FComponent == FSurface.FDesigner.Selection()) SelectionFrame(canvas->Handle(), box);
+        if (FSurface.FDesigner.IsSelected(FComponent)) SelectionFrame(canvas->Handle(), box);
     }
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
-        if (Button == mbLeft) FSurface.Click(FComponent);
+        if (Button == mbLeft) FSurface.Click(FComponent, Shift.Contains(ssShift));
     }
     void WndProc(TMessage& Message) override {
         if (Message.Msg == WM_KEYDOWN) FSurface.Key(static_cast<WORD>(Message.WParam));
@@ -66,10 +68,11 @@ TFormSurface::~TFormSurface() = default;
 void TFormSurface::Attach() {
     FTiles.clear();  // off the form that went, which is still alive
     TDesignRoot* root = FDesigner.Root();
-    root->OnSurfaceClick = [this](int X, int Y) { ClickAt(X, Y); };
+    root->OnSurfaceMouse = [this](UINT Msg, int X, int Y, WPARAM Keys) { Mouse(Msg, X, Y, Keys); };
     root->OnSurfaceKey = [this](WORD K) { Key(K); };
     root->OnSurfacePaint = [this](HDC DC) { PaintMark(DC); };
-    FMarked = {};
+    FMarked.clear();
+    FDrag = TDragKind::None;
     // Shown without touching its Visible property, which belongs to the running program.
     win::ShowWindow(root->Handle(), SW_SHOWNA);
     Refresh();
@@ -80,17 +83,59 @@ TTileLayout TFormSurface::Layout() const {
     return TTileLayout(root->ClientWidth(), root->ClientHeight(), static_cast<int>(FDesigner.DesignComponents().size()));
 }
 
-TRect TFormSurface::ControlMark() const {
-    auto* control = dynamic_cast<TControl*>(FDesigner.Selection());
-    if (!control || control == FDesigner.Root() || !control->Parent()) return {};
-    const TPoint at = FDesigner.Root()->ScreenToClient(control->Parent()->ClientToScreen({control->Left(), control->Top()}));
-    return Bounds(at.X, at.Y, control->Width(), control->Height());
+TRect TFormSurface::InForm(const TControl& Control) const {
+    if (!Control.Parent()) return {};
+    const TPoint at = FDesigner.Root()->ScreenToClient(Control.Parent()->ClientToScreen({Control.Left(), Control.Top()}));
+    return Bounds(at.X, at.Y, Control.Width(), Control.Height());
 }
 
-// Drawn over the form's own painting: the frame stays outside the control, on the form.
+TRect TFormSurface::ControlMark() const {
+    auto* control = dynamic_cast<TControl*>(FDesigner.Selection());
+    if (!control || control == FDesigner.Root()) return {};
+    return InForm(*control);
+}
+
+std::vector<TRect> TFormSurface::Marks() const {
+    std::vector<TRect> out;
+    for (TComponent* c : FDesigner.Selected()) {
+        auto* control = dynamic_cast<TControl*>(c);
+        if (!control || control == FDesigner.Root() || !control->Parent()) continue;
+        const TRect r = InForm(*control);
+        const int out3 = GrabHandleSize;  // the frame's lines and the handles' overhang
+        out.push_back(Rect(r.Left - out3, r.Top - out3, r.Right + out3, r.Bottom + out3));
+    }
+    return out;
+}
+
+// Drawn over the form's own painting: the frames stay outside the controls, on the form.
 void TFormSurface::PaintMark(HDC DC) {
-    FMarked = ControlMark();
-    if (FMarked.Width() > 0 || FMarked.Height() > 0) SelectionFrame(DC, FMarked);
+    PaintGrid(DC);
+    FMarked = Marks();
+    std::vector<TControl*> marked;
+    for (TComponent* c : FDesigner.Selected())
+        if (auto* control = dynamic_cast<TControl*>(c); control && control != FDesigner.Root() && control->Parent())
+            marked.push_back(control);
+    for (const TControl* c : marked) SelectionFrame(DC, InForm(*c));
+    if (marked.size() != 1) return;
+    for (int h = 0; h < GrabHandleCount; ++h) {
+        const TRect r = GrabHandleRect(InForm(*marked.front()), static_cast<TGrabHandle>(h));
+        RECT box{r.Left, r.Top, r.Right, r.Bottom};
+        win::FillRect(DC, &box, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
+}
+
+// The grid's dots on the form's free face, not over its controls.
+void TFormSurface::PaintGrid(HDC DC) {
+    TDesignRoot* root = FDesigner.Root();
+    const int saved = ::SaveDC(DC);
+    for (int i = 0; i < root->ControlCount(); ++i) {
+        const TControl* c = root->Controls(i);
+        if (c->Visible()) ::ExcludeClipRect(DC, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
+    }
+    const COLORREF dot = ::GetSysColor(COLOR_BTNSHADOW);
+    for (int y = DesignGrid; y < root->ClientHeight(); y += DesignGrid)
+        for (int x = DesignGrid; x < root->ClientWidth(); x += DesignGrid) ::SetPixel(DC, x, y, dot);
+    ::RestoreDC(DC, saved);
 }
 
 void TFormSurface::Refresh() {
@@ -117,13 +162,14 @@ void TFormSurface::Refresh() {
     // Over the controls, the lower rows in front of the upper ones: the last tile goes up first.
     for (auto t = FTiles.rbegin(); t != FTiles.rend(); ++t)
         win::SetWindowPos((*t)->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    // The control's frame: away from where it was, onto the selection.
-    const TRect mark = ControlMark();
-    if (!(mark == FMarked)) {
-        for (const TRect& r : {FMarked, mark}) {
-            RECT area{r.Left - 3, r.Top - 3, r.Right + 3, r.Bottom + 3};
-            if (r.Width() > 0 || r.Height() > 0) win::InvalidateRect(root->Handle(), &area, TRUE);
-        }
+    // The frames: away from where they were, onto the selection.
+    const std::vector<TRect> marks = Marks();
+    if (marks != FMarked) {
+        for (const std::vector<TRect>* list : {&std::as_const(FMarked), &marks})
+            for (const TRect& r : *list) {
+                RECT area{r.Left, r.Top, r.Right, r.Bottom};
+                win::InvalidateRect(root->Handle(), &area, TRUE);
+            }
     }
 }
 
@@ -142,18 +188,14 @@ TBitmap* TFormSurface::Image(const TClassInfo& Class) {
 }
 
 // Errors raised here reach the class library's handler of the window procedure, which shows them.
-void TFormSurface::Click(TComponent* Hit) {
+void TFormSurface::Click(TComponent* Hit, bool Shift) {
     if (const TClassInfo* chosen = ChosenClass ? ChosenClass() : nullptr) {
         FDesigner.AddComponent(*chosen);
         if (OnDropped) OnDropped();
         return;
     }
-    FDesigner.Select(Hit);
-}
-
-void TFormSurface::ClickAt(int X, int Y) {
-    TControl* hit = FDesigner.Root()->ControlAtPos({X, Y}, true);
-    Click(hit && hit->Owner() == FDesigner.Root() ? hit : nullptr);
+    if (Shift) FDesigner.ToggleSelected(Hit);
+    else FDesigner.Select(Hit);
 }
 
 void TFormSurface::Key(WORD K) {

@@ -2,12 +2,11 @@
 
 #include <commdlg.h>
 
+#include "apps/designer/DesignerCommands.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
-
-enum TCommand { cmNew = 100, cmOpen, cmSave, cmSaveAs, cmExit, cmDelete };
 
 // The file types of both dialogs, in this order: the Save As dialog's choice is the format written.
 constexpr const char* FormFilter =
@@ -66,9 +65,10 @@ TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
 
     FSurface.ChosenClass = [this] { return FPalette->Buttons()->Chosen(); };
     FSurface.OnDropped = [this] { FPalette->Buttons()->SetChosen(nullptr); };
-    FSurface.OnKey = [this](WORD Key) { ShortCut(Key); };
     FSurface.OnDelete = [this] { PostCommand(cmDelete); };
-    FInspector->Grid()->OnKey = [this](WORD Key) { ShortCut(Key); };
+    // The menu's keys from whichever of the designer's windows has the keyboard, the inspector's
+    // value editors too, before those windows see them.
+    Application->OnShortCut = [this](const MSG& Msg) { return ShortCut(Msg); };
     FInspector->Grid()->OnLayout = [this](TObject*) { LogLayout(); };
     FPalette->OnPageShown = [this] { LogLayout(); };
     FPalette->Buttons()->OnChoose = [this](TObject*) {
@@ -99,6 +99,7 @@ TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
 TDesignerWindow::~TDesignerWindow() {
     // The inspector's editors refer to the designer's rows: it goes first, while they exist; the
     // dialog watch too, whose handler refers to this window.
+    Application->OnShortCut = nullptr;
     delete FDialogWatch;
     delete FInspector;
     FDesigner.OnFormClosing = nullptr;
@@ -110,17 +111,16 @@ TDesignerWindow::~TDesignerWindow() {
 
 void TDesignerWindow::BuildMenu() {
     HMENU file = ::CreatePopupMenu();
-    ::AppendMenuA(file, MF_STRING, cmNew, "&New");
+    ::AppendMenuA(file, MF_STRING, cmNew, "&New\tCtrl+N");
     ::AppendMenuA(file, MF_STRING, cmOpen, "&Open...\tCtrl+O");
     ::AppendMenuA(file, MF_STRING, cmSave, "&Save\tCtrl+S");
     ::AppendMenuA(file, MF_STRING, cmSaveAs, "Save &As...");
     ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuA(file, MF_STRING, cmExit, "E&xit");
-    HMENU edit = ::CreatePopupMenu();
-    ::AppendMenuA(edit, MF_STRING, cmDelete, "&Delete\tDel");
     FMenu = ::CreateMenu();
     ::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
-    ::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+    ::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildEditMenu()), "&Edit");
+    ::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildLayoutMenu()), "&Layout");
     // The window owns its menu from here on and destroys it with itself.
     ::SetMenu(Handle(), FMenu);
     SetClientHeight(64);
@@ -132,7 +132,6 @@ void TDesignerWindow::WndProc(TMessage& Message) {
         Message.Result = 0;
         return;
     }
-    if (Message.Msg == WM_KEYDOWN) ShortCut(static_cast<WORD>(Message.WParam));
     TForm::WndProc(Message);
 }
 
@@ -143,22 +142,18 @@ void TDesignerWindow::Command(int Id) {
     case cmSave: SaveForm(); return;
     case cmSaveAs: SaveFormAs(); return;
     case cmExit: return Close();
-    case cmDelete:
-        if (FDesigner.Selection() != FDesigner.Root()) FDesigner.DeleteComponent(FDesigner.Selection());
-        return;
-    default: return;
+    default: break;
+    }
+    try {
+        EditCommand(Id);
+    } catch (const std::exception& e) {
+        FLog.Line(std::string("error ") + e.what());
+        Application->ShowException(e);
     }
 }
 
-// The menu's shortcuts, from whichever of the designer's windows has the keyboard. They run as
-// the menu's commands, after the key's message: opening a form frees the form under design,
-// which may be the window that has the key.
-void TDesignerWindow::ShortCut(WORD Key) {
-    if (!(win::GetKeyState(VK_CONTROL) & 0x8000)) return;
-    if (Key == 'S') PostCommand(cmSave);
-    else if (Key == 'O') PostCommand(cmOpen);
-}
-
+// Commands run after the message that asked for them: opening a form or undoing an edit frees
+// the form under design, which may be the window that has the key.
 void TDesignerWindow::PostCommand(int Id) {
     win::PostMessageA(Handle(), WM_COMMAND, static_cast<WPARAM>(Id), 0);
 }

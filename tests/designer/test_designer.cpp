@@ -507,4 +507,40 @@ TEST_F(Designer, OnlyAValueThatChangesMarksTheFormModified) {
     EXPECT_TRUE(D.IsModified());
 }
 
+// Last in this file: the page stays registered for the rest of the process.
+TEST_F(Designer, TheStandardPageHoldsTheClassLibrarysControlsEachMadeAndSavedByTheDesigner) {
+    RegisterStandardComponents();
+    RegisterStandardComponents();  // again: nothing twice
+    std::vector<TPalettePage> pages = PalettePages();
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[2].Name, "Standard");
+    std::vector<std::string> names;
+    for (const TClassInfo* c : pages[2].Classes) names.push_back(c->Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"TLabel", "TButton", "TEdit", "TCheckBox", "TPanel", "TImage",
+                                               "TComboBox", "TTimer", "TPopupMenu"}));
+    // Each is made on the form, shows its published properties, and reads back from its text as saved.
+    for (const TClassInfo* c : pages[2].Classes) {
+        TComponent* made = D.AddComponent(*c);
+        TInspectorRows rows(D);
+        rows.Inspect(made);
+        EXPECT_GT(rows.Count(), 2) << c->Name;
+        EXPECT_EQ(FindClass(c->Name), c) << "registered for form files";
+    }
+    TComponent* box = D.Root()->FindComponent("CheckBox1");
+    TInspectorRows rows(D);
+    rows.Inspect(box);
+    rows.SetValue(rows.IndexOf("Checked"), "True");
+    rows.Inspect(D.Root()->FindComponent("Edit1"));
+    rows.SetValue(rows.IndexOf("Text"), "typed");
+    const std::string text = D.SaveToText();
+    EXPECT_NE(text.find("    Checked = True\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    Text = 'typed'\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    Caption = 'Button1'\r\n"), std::string::npos) << "named by its caption: " << text;
+    EXPECT_EQ(dynamic_cast<TControl*>(D.Root()->FindComponent("ComboBox1"))->Parent(), D.Root()->FindComponent("Panel1"))
+        << "into the panel selected";
+    TFormDesigner other;
+    other.LoadFromText(text);
+    EXPECT_SAME_TEXT(other.SaveToText(), text);
+}
+
 } // namespace

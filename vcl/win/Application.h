@@ -54,6 +54,10 @@ public:
     bool Terminated() const { return FTerminated.load(); }
     void ProcessMessages();
     void HandleMessage();  // one message, or waits for the next when none is queued
+    // Sees every key press of the loop before the focused window's form does (a program's menu
+    // shortcuts, whichever of its windows has the keyboard); true: the key was used, and goes no
+    // further. Unset: nothing.
+    std::function<bool(const MSG& Msg)> OnShortCut;
     void Minimize();
     void Restore();
 
