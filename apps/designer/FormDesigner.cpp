@@ -24,9 +24,10 @@ TDesignRoot::TDesignRoot(TComponent* AOwner, const std::string& ClassName) : TFo
 void TDesignRoot::WndProc(TMessage& Message) {
     // The mouse events of the form and its graphic controls belong to the program; at design
     // time a press picks or drops, and nothing else of the mouse reaches them.
-    const bool leftButton = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONUP || Message.Msg == WM_MOUSEMOVE;
-    if (leftButton && OnSurfaceMouse)
-        OnSurfaceMouse(Message.Msg, GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam), Message.WParam);
+    // A second press soon after a click is a double click to Windows; to the designer a press.
+    const UINT msg = Message.Msg == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : Message.Msg;
+    const bool leftButton = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_MOUSEMOVE;
+    if (leftButton && OnSurfaceMouse) OnSurfaceMouse(msg, GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam), Message.WParam);
     if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEMOVE) {
         Message.Result = 0;
         return;

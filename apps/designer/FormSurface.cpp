@@ -1,7 +1,5 @@
 #include "apps/designer/FormSurface.h"
 
-#include <utility>
-
 #include "apps/designer/Palette.h"
 #include "vcl/win/WinApi.h"
 
@@ -71,7 +69,6 @@ void TFormSurface::Attach() {
     root->OnSurfaceMouse = [this](UINT Msg, int X, int Y, WPARAM Keys) { Mouse(Msg, X, Y, Keys); };
     root->OnSurfaceKey = [this](WORD K) { Key(K); };
     root->OnSurfacePaint = [this](HDC DC) { PaintMark(DC); };
-    FMarked.clear();
     FDrag = TDragKind::None;
     // Shown without touching its Visible property, which belongs to the running program.
     win::ShowWindow(root->Handle(), SW_SHOWNA);
@@ -95,22 +92,9 @@ TRect TFormSurface::ControlMark() const {
     return InForm(*control);
 }
 
-std::vector<TRect> TFormSurface::Marks() const {
-    std::vector<TRect> out;
-    for (TComponent* c : FDesigner.Selected()) {
-        auto* control = dynamic_cast<TControl*>(c);
-        if (!control || control == FDesigner.Root() || !control->Parent()) continue;
-        const TRect r = InForm(*control);
-        const int out3 = GrabHandleSize;  // the frame's lines and the handles' overhang
-        out.push_back(Rect(r.Left - out3, r.Top - out3, r.Right + out3, r.Bottom + out3));
-    }
-    return out;
-}
-
 // Drawn over the form's own painting: the frames stay outside the controls, on the form.
 void TFormSurface::PaintMark(HDC DC) {
     PaintGrid(DC);
-    FMarked = Marks();
     std::vector<TControl*> marked;
     for (TComponent* c : FDesigner.Selected())
         if (auto* control = dynamic_cast<TControl*>(c); control && control != FDesigner.Root() && control->Parent())
@@ -162,15 +146,9 @@ void TFormSurface::Refresh() {
     // Over the controls, the lower rows in front of the upper ones: the last tile goes up first.
     for (auto t = FTiles.rbegin(); t != FTiles.rend(); ++t)
         win::SetWindowPos((*t)->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    // The frames: away from where they were, onto the selection.
-    const std::vector<TRect> marks = Marks();
-    if (marks != FMarked) {
-        for (const std::vector<TRect>* list : {&std::as_const(FMarked), &marks})
-            for (const TRect& r : *list) {
-                RECT area{r.Left, r.Top, r.Right, r.Bottom};
-                win::InvalidateRect(root->Handle(), &area, TRUE);
-            }
-    }
+    // A control moved or sized leaves its old image behind, and the frames move with the
+    // selection: the whole face again, its controls too.
+    ::RedrawWindow(root->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 TRect TFormSurface::BoxRect(const TComponent* Component) const {

@@ -50,7 +50,6 @@ private:
     friend class TComponentTile;
     enum class TDragKind { None, Move, Size, Band };
     TTileLayout Layout() const;
-    std::vector<TRect> Marks() const;  // the selected controls' frames, handles included
     void PaintMark(HDC DC);
     void PaintGrid(HDC DC);
     void Click(TComponent* Hit, bool Shift);
@@ -72,7 +71,6 @@ private:
     // replaced until the next replacement, so Attach frees them while their parent is alive.
     std::vector<std::unique_ptr<TComponentTile>> FTiles;
     std::map<const TClassInfo*, std::unique_ptr<TBitmap>> FImages;  // null: none, drawn as letters
-    std::vector<TRect> FMarked;  // where the frames were painted last, to be painted over
     // The drag in progress: where it began (form client coordinates), the selected controls'
     // bounds then (their parents' coordinates), the handle held, the band drawn.
     TDragKind FDrag = TDragKind::None;

@@ -2,6 +2,8 @@
 
 #include <commdlg.h>
 
+#include <utility>
+
 #include "apps/designer/DesignerCommands.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/WinApi.h"
@@ -83,6 +85,9 @@ TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
     }
 
     FDesigner.OnFormClosing = [this] {
+        // An undo replaces the form the user is typing on: the keyboard goes on to the new one.
+        const HWND focus = ::GetFocus();
+        FKeysOnForm = focus && ::GetAncestor(focus, GA_ROOT) == FDesigner.Root()->Handle();
         // The inspector's editors hold components of the form that goes.
         FRows.Inspect(nullptr);
         FInspector->Grid()->RowsChanged();
@@ -227,14 +232,20 @@ void TDesignerWindow::DoClose(TCloseAction& Action) {
 
 void TDesignerWindow::FormReplaced() {
     FSurface.Attach();
+    if (std::exchange(FKeysOnForm, false)) {
+        win::SetForegroundWindow(FDesigner.Root()->Handle());
+        ::SetFocus(FDesigner.Root()->Handle());
+    }
     FLog.Line("form " + FDesigner.Root()->Name() + ": " + FDesigner.Root()->ClassName());
 }
 
 void TDesignerWindow::SelectionChanged() {
-    FRows.Inspect(FDesigner.Selection());
+    FRows.Inspect(FDesigner.Selected());
     FInspector->Grid()->RowsChanged();
     FSurface.Refresh();
-    FLog.Line("selected " + FDesigner.Selection()->Name());
+    std::string names;
+    for (const TComponent* c : FDesigner.Selected()) names += (names.empty() ? "" : " ") + c->Name();
+    FLog.Line("selected " + names);
     LogLayout();
 }
 
@@ -278,14 +289,16 @@ void TDesignerWindow::LogLayout() {
         FLog.Line(Format("component %s %d %d", c->Name(), p.X, p.Y));
     }
     TDesignRoot* root = FDesigner.Root();
-    for (int i = 0; i < root->ControlCount(); ++i) {
-        const TControl* c = root->Controls(i);
-        if (c->Owner() != root) continue;  // a tile
-        const TPoint at = root->ClientToScreen({c->Left(), c->Top()});
+    for (int i = 0; i < root->ComponentCount(); ++i) {  // the controls at every depth; no tiles
+        const auto* c = dynamic_cast<const TControl*>(root->Components(i));
+        if (!c || !c->Parent()) continue;
+        const TPoint at = c->Parent()->ClientToScreen({c->Left(), c->Top()});
         FLog.Line(Format("control %s %d %d %d %d", c->Name(), at.X, at.Y, c->Width(), c->Height()));
     }
     TPoint p = ScreenCentre(*root, root->ClientRect());
     FLog.Line(Format("surface %d %d", p.X, p.Y));
+    const TPoint origin = root->ClientToScreen({0, 0});
+    FLog.Line(Format("origin %d %d", origin.X, origin.Y));
     TInspectorGrid* grid = FInspector->Grid();
     if (FRows.Count() > 0) {
         const TPoint d = grid->ClientToScreen({grid->NameWidth(), (grid->ValueRect(grid->TopRow()).Top + grid->ValueRect(grid->TopRow()).Bottom) / 2});

@@ -75,4 +75,5 @@ private:
     HMENU FMenu = nullptr;  // the window's menu bar, destroyed with the window
     TTimer* FDialogWatch = nullptr;          // with a log: looks for a property editor's dialog
     const TCustomForm* FReported = nullptr;  // the dialog last reported, while it is shown
+    bool FKeysOnForm = false;  // the form that went had the keyboard
 };
