@@ -189,6 +189,15 @@ TEST_F(DesignCommands, HundredsOfStepsUndoBackToTheStartAndASaveKeepsThemAndMove
     ::DeleteFileA(file.c_str());
 }
 
+TEST_F(DesignCommands, AnEditThatBringsBackTheSavedFormLeavesItUnmodified) {
+    D.Select(D.Root()->FindComponent("Edit1"));
+    D.MoveSelection(3, 0);
+    EXPECT_TRUE(D.IsModified());
+    D.MoveSelection(-3, 0);
+    EXPECT_FALSE(D.IsModified()) << "the same text as opened";
+    EXPECT_EQ(D.UndoCount(), 2u) << "both steps kept";
+}
+
 TEST_F(DesignCommands, ShiftClickAndABandSelectSeveralAndTheFormStandsAlone) {
     D.Select(D.Root()->FindComponent("Button1"));
     D.ToggleSelected(D.Root()->FindComponent("Button2"));
@@ -269,6 +278,22 @@ TEST_F(DesignCommands, CopiedTextIsTheObjectsOfATextFormAndPastesAsNewComponents
     EXPECT_EQ(C("Edit9")->Parent(), C("Panel1"));
     D.Undo();
     EXPECT_EQ(C("Edit9"), nullptr);
+    // A name the form has, or another pasted component has, is passed over.
+    D.DeleteComponent(D.Root()->FindComponent("Button2"));
+    D.Paste("object Button1: TButton\r\nend\r\nobject Button2: TButton\r\nend\r\n");
+    EXPECT_EQ(D.Selected(), Of({"Button4", "Button2"})) << "Button3 was pasted before";
+}
+
+TEST_F(DesignCommands, AChangeNothingReportedIsAStepOnceSaved) {
+    C("Button1")->SetLeft(50);
+    const std::string file = "designer-unreported.txt";
+    D.Save(file);
+    ::DeleteFileA(file.c_str());
+    EXPECT_FALSE(D.IsModified());
+    ASSERT_TRUE(D.CanUndo());
+    D.Undo();
+    EXPECT_EQ(C("Button1")->Left(), 16);
+    EXPECT_TRUE(D.IsModified());
 }
 
 TEST_F(DesignCommands, AWholeFormFileSPastedGivesItsComponentsAndTextThatIsNoFormIsRefused) {
