@@ -15,6 +15,10 @@
 
 // ---- TDesignRoot
 
+namespace {
+constexpr UINT_PTR OverlayTimer = 0x4C44;  // the marks over the child windows, after they painted
+} // namespace
+
 TDesignRoot::TDesignRoot(TComponent* AOwner, const std::string& ClassName) : TForm(AOwner) {
     FClass.Name = ClassName;
     FClass.Parent = &TForm::StaticClass();
@@ -39,6 +43,12 @@ void TDesignRoot::WndProc(TMessage& Message) {
     if (Message.Msg == WM_PAINT && OnSurfacePaint && HandleAllocated()) {
         const win::unique_hdc_window dc = win::unique_hdc_window::Client(Handle());
         OnSurfacePaint(dc.get());
+        // The child windows paint after their parent; a timer comes after every pending paint.
+        win::SetTimer(Handle(), OverlayTimer, USER_TIMER_MINIMUM, nullptr);
+    }
+    if (Message.Msg == WM_TIMER && Message.WParam == OverlayTimer && HandleAllocated()) {
+        win::KillTimer(Handle(), OverlayTimer);
+        if (OnSurfaceOverlay) OnSurfaceOverlay(win::unique_hdc_window::OverChildren(Handle()).get());
     }
 }
 

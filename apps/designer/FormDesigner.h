@@ -31,8 +31,10 @@ public:
     std::function<void(UINT Msg, int X, int Y, WPARAM Keys)> OnSurfaceMouse;
     std::function<void(WORD Key)> OnSurfaceKey;
     std::function<void()> OnMoved;  // the user moved or sized the form
-    // Draws over the form and its graphic controls once they are painted (the window's DC).
+    // Draws over the form and its graphic controls once they are painted (the window's DC), and
+    // over its child windows too once they have painted after it (a DC that does not clip them).
     std::function<void(HDC DC)> OnSurfacePaint;
+    std::function<void(HDC DC)> OnSurfaceOverlay;
 
 protected:
     void WndProc(TMessage& Message) override;

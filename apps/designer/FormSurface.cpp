@@ -69,6 +69,7 @@ void TFormSurface::Attach() {
     root->OnSurfaceMouse = [this](UINT Msg, int X, int Y, WPARAM Keys) { Mouse(Msg, X, Y, Keys); };
     root->OnSurfaceKey = [this](WORD K) { Key(K); };
     root->OnSurfacePaint = [this](HDC DC) { PaintMark(DC); };
+    root->OnSurfaceOverlay = [this](HDC DC) { PaintOverlay(DC); };
     FDrag = TDragKind::None;
     // Shown without touching its Visible property, which belongs to the running program.
     win::ShowWindow(root->Handle(), SW_SHOWNA);
@@ -92,9 +93,11 @@ TRect TFormSurface::ControlMark() const {
     return InForm(*control);
 }
 
-// Drawn over the form's own painting: the frames stay outside the controls, on the form.
-void TFormSurface::PaintMark(HDC DC) {
-    PaintGrid(DC);
+// The frames and handles go over the child windows, which paint after the form: a panel's
+// controls are framed on the panel.
+void TFormSurface::PaintMark(HDC DC) { PaintGrid(DC); }
+
+void TFormSurface::PaintOverlay(HDC DC) {
     std::vector<TControl*> marked;
     for (TComponent* c : FDesigner.Selected())
         if (auto* control = dynamic_cast<TControl*>(c); control && control != FDesigner.Root() && control->Parent())

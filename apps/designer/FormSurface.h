@@ -51,6 +51,7 @@ private:
     enum class TDragKind { None, Move, Size, Band };
     TTileLayout Layout() const;
     void PaintMark(HDC DC);
+    void PaintOverlay(HDC DC);
     void PaintGrid(HDC DC);
     void Click(TComponent* Hit, bool Shift);
     void Mouse(UINT Msg, int X, int Y, WPARAM Keys);
