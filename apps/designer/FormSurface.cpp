@@ -119,7 +119,7 @@ void TFormSurface::PaintGrid(HDC DC) {
         const TControl* c = root->Controls(i);
         if (c->Visible()) ::ExcludeClipRect(DC, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
     }
-    const COLORREF dot = ::GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF dot = win::GetSysColor(COLOR_BTNSHADOW);
     for (int y = DesignGrid; y < root->ClientHeight(); y += DesignGrid)
         for (int x = DesignGrid; x < root->ClientWidth(); x += DesignGrid) ::SetPixel(DC, x, y, dot);
     ::RestoreDC(DC, saved);

@@ -83,7 +83,7 @@ void TFormSurface::Press(TPoint P, WPARAM Keys) {
     FStartBounds.clear();
     for (const TControl* c : FDesigner.SelectedControls()) FStartBounds.push_back(c->BoundsRect());
     FBand = Bounds(P.X, P.Y, 0, 0);
-    ::SetCapture(root->Handle());
+    win::SetCapture(root->Handle());
 }
 
 void TFormSurface::Drop(const TClassInfo& Class, TPoint P) {
@@ -96,7 +96,7 @@ void TFormSurface::Drop(const TClassInfo& Class, TPoint P) {
 void TFormSurface::Drag(TPoint P, WPARAM Keys) {
     const int dx = P.X - FStart.X, dy = P.Y - FStart.Y;
     const std::vector<TControl*> controls = FDesigner.SelectedControls();
-    const bool snap = !(::GetKeyState(VK_MENU) & 0x8000);  // Alt held: free
+    const bool snap = !(win::GetKeyState(VK_MENU) & 0x8000);  // Alt held: free
     if (FDrag == TDragKind::Band) {
         DrawBand();
         FBand = Normalised(FStart, P);
@@ -115,9 +115,9 @@ void TFormSurface::Drag(TPoint P, WPARAM Keys) {
 
 void TFormSurface::Release(TPoint P, WPARAM Keys) {
     const TDragKind kind = std::exchange(FDrag, TDragKind::None);
-    ::ReleaseCapture();
+    win::ReleaseCapture();
     (void)Keys;
-    const bool snap = !(::GetKeyState(VK_MENU) & 0x8000);
+    const bool snap = !(win::GetKeyState(VK_MENU) & 0x8000);
     if (kind == TDragKind::Band) {
         DrawBand();
         return EndBand(FBand);
