@@ -122,6 +122,31 @@ TEST_F(Designer, ComponentsAddedGetTheFirstFreeNameAndMarkTheFormModified) {
     EXPECT_THROW(D.DeleteComponent(D.Root()), EComponentError);
 }
 
+// Real form files, edited and every edit undone, save as they did before the edits, byte for byte
+// (the demo's: as read; the languages form's UTF-8 literals are written as wide strings).
+TEST_F(Designer, FormFilesEditedAndEveryEditUndoneSaveAsBefore) {
+    for (const char* file : {LUMIVOR_DEMO_FORM, LUMIVOR_LANGUAGES_FORM}) {
+        SCOPED_TRACE(file);
+        D.Open(file);
+        const std::string before = D.SaveToText();
+        if (std::string(file) == LUMIVOR_DEMO_FORM) {
+            EXPECT_TRUE(before == ReadFile(file));
+        }
+        D.SelectMany(D.DesignComponents());
+        D.Paste(D.CopyText());  // the tray component and its menu again, renamed
+        D.Select(nullptr);
+        for (int i = 0; i < D.Root()->ComponentCount(); ++i)
+            if (auto* c = dynamic_cast<TControl*>(D.Root()->Components(i)); c && c->Parent() == D.Root()) D.ToggleSelected(c);
+        D.MoveSelection(5, 3);
+        D.Arrange(TArrangeKind::akSameWidth);
+        EXPECT_FALSE(D.SaveToText() == before);
+        EXPECT_GE(D.UndoCount(), 3u);
+        while (D.CanUndo()) D.Undo();
+        EXPECT_TRUE(D.SaveToText() == before) << FirstDifference(D.SaveToText(), before);
+        EXPECT_FALSE(D.IsModified());
+    }
+}
+
 TEST_F(Designer, MovingTheFormMarksItModifiedAndIsSaved) {
     D.Open(LUMIVOR_DEMO_FORM);
     EXPECT_FALSE(D.IsModified());
