@@ -118,10 +118,14 @@ public:
 
     // ---- layout commands on the selected controls; each is one step to undo
     // Moves by DX, DY pixels; with Snap the first control's corner lands on the grid and the
-    // others keep their places beside it.
+    // others keep their places beside it. A selected component that is no control moves too
+    // once it has a place of its own (MoveComponentTo, or its file's).
     void MoveSelection(int DX, int DY, bool Snap = false);
     void SizeSelection(int DW, int DH);  // sides stay at least 1 pixel
     void SetControlBounds(TControl* Control, const TRect& Bounds);  // a grab handle dragged
+    // Puts a component that is no control at At (its palette image's top-left corner, the form's
+    // client coordinates), kept in the form file as its Left and Top; its tile was dragged there.
+    void MoveComponentTo(TComponent* Component, TPoint At);
     void Arrange(TArrangeKind Kind);     // to the first selected control, or each to the grid
     // Gives the selected controls of the first one's container the tab orders 0, 1, ... in the
     // order they were selected; the container's other controls follow in their old order.

@@ -80,9 +80,24 @@ void TFormDesigner::DeleteSelection() {
         if (TComponent* c = FRoot->FindComponent(n)) DeleteComponent(c);
 }
 
+void TFormDesigner::MoveComponentTo(TComponent* Component, TPoint At) {
+    if (!Component || Component->Owner() != FRoot.get() || Component->Is<TControl>())
+        throw EComponentError("Only components on the form that are no controls have a place of their own");
+    Component->SetDesignPos(At.X, At.Y);
+    Modified();
+}
+
 void TFormDesigner::MoveSelection(int DX, int DY, bool Snap) {
     const std::vector<TControl*> controls = SelectedControls();
-    if (controls.empty()) return;
+    std::vector<TComponent*> placed;  // tiles with a place of their own
+    for (TComponent* c : FSelected)
+        if (c != FRoot.get() && !c->Is<TControl>() && c->HasDesignPos()) placed.push_back(c);
+    if (controls.empty() && placed.empty()) return;
+    if (controls.empty()) {
+        TDesignBatch batch(*this);
+        for (TComponent* c : placed) c->SetDesignPos(c->DesignLeft() + DX, c->DesignTop() + DY);
+        return Modified();
+    }
     if (Snap) {
         const TControl* first = controls.front();
         DX = SnapToGrid(first->Left() + DX, DesignGrid) - first->Left();
@@ -91,6 +106,7 @@ void TFormDesigner::MoveSelection(int DX, int DY, bool Snap) {
     if (DX == 0 && DY == 0) return;
     TDesignBatch batch(*this);
     for (TControl* c : controls) c->SetBounds(c->Left() + DX, c->Top() + DY, c->Width(), c->Height());
+    for (TComponent* c : placed) c->SetDesignPos(c->DesignLeft() + DX, c->DesignTop() + DY);
     Modified();
 }
 

@@ -1,5 +1,9 @@
 #include "apps/designer/FormSurface.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 #include "apps/designer/Palette.h"
 #include "vcl/win/WinApi.h"
 
@@ -47,7 +51,27 @@ protected:
         if (FSurface.FDesigner.IsSelected(FComponent)) SelectionFrame(canvas->Handle(), box);
     }
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
-        if (Button == mbLeft) FSurface.Click(FComponent, Shift.Contains(ssShift));
+        if (Button != mbLeft) return;
+        FSurface.Click(FComponent, Shift.Contains(ssShift));
+        FPressed = ClientToScreen({X, Y});
+        FStart = BoundsRect();
+        FDragging = !Shift.Contains(ssShift);
+        if (FDragging) win::SetCapture(Handle());
+    }
+    // Dragged, the tile goes with the pointer; let go, the component keeps that place.
+    void MouseMove(TShiftState Shift, int X, int Y) override {
+        if (!FDragging) return;
+        const TPoint p = ClientToScreen({X, Y});
+        SetBounds(FStart.Left + p.X - FPressed.X, FStart.Top + p.Y - FPressed.Y, Width(), Height());
+    }
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+        if (Button != mbLeft || !std::exchange(FDragging, false)) return;
+        win::ReleaseCapture();
+        const TPoint p = ClientToScreen({X, Y});
+        if (std::abs(p.X - FPressed.X) < 3 && std::abs(p.Y - FPressed.Y) < 3) return;
+        // The place kept is that of the palette image, where Paint draws it on the tile.
+        FSurface.FDesigner.MoveComponentTo(FComponent, {FStart.Left + (FStart.Width() - TTileLayout::Box) / 2 + p.X - FPressed.X,
+                                                        FStart.Top + TTileLayout::BoxTop + p.Y - FPressed.Y});
     }
     void WndProc(TMessage& Message) override {
         if (Message.Msg == WM_KEYDOWN) FSurface.Key(static_cast<WORD>(Message.WParam));
@@ -57,6 +81,9 @@ protected:
 private:
     TFormSurface& FSurface;
     TComponent* FComponent;
+    TPoint FPressed;
+    TRect FStart;
+    bool FDragging = false;
 };
 
 TFormSurface::TFormSurface(TFormDesigner& Designer) : FDesigner(Designer) {}
@@ -76,9 +103,25 @@ void TFormSurface::Attach() {
     Refresh();
 }
 
-TTileLayout TFormSurface::Layout() const {
+// The tiles' places: where its file put a component, the layout's place for the others.
+std::vector<TFormSurface::TTilePlace> TFormSurface::Places(const std::vector<TComponent*>& Shown) const {
     const TDesignRoot* root = FDesigner.Root();
-    return TTileLayout(root->ClientWidth(), root->ClientHeight(), static_cast<int>(FDesigner.DesignComponents().size()));
+    const int unplaced = static_cast<int>(std::count_if(Shown.begin(), Shown.end(), [](const TComponent* c) { return !c->HasDesignPos(); }));
+    const TTileLayout layout(root->ClientWidth(), root->ClientHeight(), unplaced);
+    std::vector<TTilePlace> out;
+    int next = 0;
+    for (const TComponent* c : Shown) {
+        if (c->HasDesignPos()) {  // the place of its palette image, as other designers keep it
+            const int l = c->DesignLeft(), t = c->DesignTop();
+            out.push_back({Bounds(l - (TTileLayout::TileWidth - TTileLayout::Box) / 2, t - TTileLayout::BoxTop,
+                                  TTileLayout::TileWidth, TTileLayout::TileHeight),
+                           Bounds(l, t, TTileLayout::Box, TTileLayout::Box)});
+        } else {
+            out.push_back({layout.Tile(next), layout.InView(next)});
+            ++next;
+        }
+    }
+    return out;
 }
 
 TRect TFormSurface::InForm(const TControl& Control) const {
@@ -132,14 +175,14 @@ void TFormSurface::Refresh() {
     std::erase_if(FTiles, [&](const std::unique_ptr<TComponentTile>& t) {
         return std::find(shown.begin(), shown.end(), t->Component()) == shown.end();
     });
-    const TTileLayout layout = Layout();
+    const std::vector<TTilePlace> places = Places(shown);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (i >= FTiles.size() || FTiles[i]->Component() != shown[i]) {
             auto tile = std::make_unique<TComponentTile>(*this, shown[i]);
             tile->SetParent(root);
             FTiles.insert(FTiles.begin() + static_cast<std::ptrdiff_t>(i), std::move(tile));
         }
-        const TRect r = layout.Tile(static_cast<int>(i));
+        const TRect r = places[i].Tile;
         FTiles[i]->SetBounds(r.Left, r.Top, r.Width(), r.Height());
         // The name may be covered where the rows are pressed together: it shows as a hint too.
         FTiles[i]->SetHint(shown[i]->Name());
@@ -156,9 +199,9 @@ void TFormSurface::Refresh() {
 
 TRect TFormSurface::BoxRect(const TComponent* Component) const {
     const std::vector<TComponent*> shown = FDesigner.DesignComponents();
-    const TTileLayout layout = Layout();
+    const std::vector<TTilePlace> places = Places(shown);
     for (std::size_t i = 0; i < shown.size(); ++i)
-        if (shown[i] == Component) return layout.InView(static_cast<int>(i));
+        if (shown[i] == Component) return places[i].Box;
     return {};
 }
 

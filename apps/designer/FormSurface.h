@@ -49,7 +49,11 @@ public:
 private:
     friend class TComponentTile;
     enum class TDragKind { None, Move, Size, Band };
-    TTileLayout Layout() const;
+    struct TTilePlace {
+        TRect Tile;  // the tile's window
+        TRect Box;   // its palette image in view: where a click picks it
+    };
+    std::vector<TTilePlace> Places(const std::vector<TComponent*>& Shown) const;
     void PaintMark(HDC DC);
     void PaintOverlay(HDC DC);
     void PaintGrid(HDC DC);

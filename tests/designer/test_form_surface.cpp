@@ -8,9 +8,12 @@
 
 #include "apps/designer/FormSurface.h"
 #include "vcl/win/ExtCtrls.h"
+#include "vcl/Streams.h"
 #include "vcl/win/StdCtrls.h"
 
 namespace {
+
+std::string R(const TRect& r) { return Format("%d,%d,%d,%d", r.Left, r.Top, r.Right, r.Bottom); }
 
 constexpr const char* SurfaceForm =
     "object Form1: TForm1\r\n  Left = 40\r\n  Top = 40\r\n  ClientWidth = 400\r\n  ClientHeight = 300\r\n"
@@ -119,6 +122,45 @@ TEST_F(FormSurface, AComponentChosenOnThePaletteIsDroppedWhereTheFormIsClicked) 
     EXPECT_EQ(box->Top(), 40);
     EXPECT_EQ(D.Selection(), box);
     EXPECT_EQ(Chosen, nullptr) << "the palette is back at the arrow";
+}
+
+// Non-visual components at places of their own, as other designers' form files keep them: read
+// and written back byte for byte, their tiles there, moved by the keyboard and by a tile's drag
+// as one step each; a component without a place is laid out and gets one once dragged.
+TEST_F(FormSurface, NonVisualComponentsKeepThePlacesTheirFileGivesAndWhereTheyAreDragged) {
+    std::string original;
+    {
+        TFileStream in(LUMIVOR_PLACES_FORM, fmOpenRead);
+        original.resize(static_cast<std::size_t>(in.Size()));
+        in.ReadBuffer(original.data(), in.Size());
+    }
+    D.LoadFromText(original);
+    EXPECT_TRUE(D.SaveToText() == original) << D.SaveToText();
+    TComponent* timer = D.Root()->FindComponent("Timer1");
+    EXPECT_EQ(R(S.BoxRect(timer)), "48,24,76,52");
+    EXPECT_EQ(R(S.BoxRect(D.Root()->FindComponent("PopupMenu1"))), "312,200,340,228");
+    EXPECT_FALSE(D.Root()->FindComponent("Timer2")->HasDesignPos()) << "laid out, nothing stored";
+    D.SelectMany({timer, D.Root()->FindComponent("Button1")});
+    D.MoveSelection(1, 2);
+    EXPECT_EQ(R(S.BoxRect(timer)), "49,26,77,54");
+    EXPECT_EQ(C("Button1")->Left(), 17);
+    EXPECT_NE(D.SaveToText().find("    Left = 49\r\n    Top = 26\r\n  end"), std::string::npos);
+    D.Undo();
+    EXPECT_TRUE(D.SaveToText() == original);
+    // A tile dragged by the mouse: its component keeps the place, written to the file.
+    TComponent* laid = D.Root()->FindComponent("Timer2");
+    const TRect box = S.BoxRect(laid);
+    D.Select(nullptr);
+    HWND tile = ::ChildWindowFromPointEx(D.Root()->Handle(), {box.Left + 4, box.Top + 4}, CWP_SKIPINVISIBLE);
+    ASSERT_NE(tile, D.Root()->Handle());
+    ::SendMessageA(tile, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+    ::SendMessageA(tile, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 30));
+    ::SendMessageA(tile, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));  // the same point: the tile went with it
+    ASSERT_TRUE(laid->HasDesignPos());
+    EXPECT_EQ(laid->DesignLeft(), box.Left + 30);
+    EXPECT_EQ(laid->DesignTop(), box.Top + 20);
+    EXPECT_NE(D.SaveToText().find(Format("  object Timer2: TTimer\r\n    Left = %d\r\n", box.Left + 30)), std::string::npos);
+    EXPECT_EQ(D.Selection(), laid);
 }
 
 } // namespace
