@@ -5,6 +5,9 @@
 #include <unordered_map>
 #include <typeinfo>
 
+#include "vcl/Reader.h"
+#include "vcl/Writer.h"
+
 const TClassInfo& TObject::StaticClass() {
     static const TClassInfo info = [] { TClassInfo i; i.Name = "TObject"; return i; }();
     return info;
@@ -404,4 +407,23 @@ bool IsValidIdent(const std::string& Ident) {
     for (char c : Ident)
         if (!alpha(c) && !(c >= '0' && c <= '9')) return false;
     return true;
+}
+
+// ---- the design place of a component that is no control
+
+void TComponent::SetDesignPos(std::int32_t Left, std::int32_t Top) {
+    FDesignLeft = Left;
+    FDesignTop = Top;
+    FHasDesignPos = true;
+}
+
+// Read back as written: a file that holds only one of them keeps the other at 0.
+void TComponent::DefineProperties(TFiler& Filer) {
+    TPersistent::DefineProperties(Filer);
+    Filer.DefineProperty(
+        "Left", [this](TReader& R) { SetDesignPos(R.ReadInteger(), FDesignTop); },
+        [this](TWriter& W) { W.WriteInteger(FDesignLeft); }, FHasDesignPos);
+    Filer.DefineProperty(
+        "Top", [this](TReader& R) { SetDesignPos(FDesignLeft, R.ReadInteger()); },
+        [this](TWriter& W) { W.WriteInteger(FDesignTop); }, FHasDesignPos);
 }

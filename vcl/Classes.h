@@ -191,6 +191,16 @@ public:
     void FreeNotification(TComponent* AComponent);
     void RemoveFreeNotification(TComponent* AComponent);
 
+    // Where a form designer shows the component when it is no control: the top-left corner of its
+    // tile in the form's client area, in pixels. Form files keep it as "Left" and "Top" after the
+    // published properties, as other designers' form files do; a control's own Left and Top are
+    // published properties and never this. Unset (HasDesignPos false) until read or set.
+    bool HasDesignPos() const { return FHasDesignPos; }
+    std::int32_t DesignLeft() const { return FDesignLeft; }
+    std::int32_t DesignTop() const { return FDesignTop; }
+    void SetDesignPos(std::int32_t Left, std::int32_t Top);
+    void DefineProperties(TFiler& Filer) override;  // "Left" and "Top" of the design place
+
     // Called by the form reader: around reading and when the whole form has been read.
     void BeginLoading() { FComponentState.Include(csLoading); FComponentState.Include(csReading); }
     void EndReading() { FComponentState.Exclude(csReading); }
@@ -254,6 +264,8 @@ private:
     THearing FHears = THearing::Unknown;
     bool FInserting = false;  // inside its own insertion, possibly still in TComponent's constructor
     TComponentState FComponentState;
+    bool FHasDesignPos = false;
+    std::int32_t FDesignLeft = 0, FDesignTop = 0;
     const TClassInfo* FCountedAs = nullptr;  // set by CountInstance
     friend TComponent* CountInstance(TComponent* Created);
 };

@@ -16,6 +16,10 @@
 
 // ---- TDesignRoot
 
+namespace {
+constexpr UINT_PTR OverlayTimer = 0x4C44;  // the marks over the child windows, after they painted
+} // namespace
+
 TDesignRoot::TDesignRoot(TComponent* AOwner, const std::string& ClassName) : TForm(AOwner) {
     FClass.Name = ClassName;
     FClass.Parent = &TForm::StaticClass();
@@ -25,9 +29,11 @@ TDesignRoot::TDesignRoot(TComponent* AOwner, const std::string& ClassName) : TFo
 void TDesignRoot::WndProc(TMessage& Message) {
     // The mouse events of the form and its graphic controls belong to the program; at design
     // time a press picks or drops, and nothing else of the mouse reaches them.
+    // A second press soon after a click is a double click to Windows; to the designer a press.
+    const UINT msg = Message.Msg == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : Message.Msg;
+    const bool leftButton = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_MOUSEMOVE;
+    if (leftButton && OnSurfaceMouse) OnSurfaceMouse(msg, GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam), Message.WParam);
     if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEMOVE) {
-        if (Message.Msg == WM_LBUTTONDOWN && OnSurfaceClick)
-            OnSurfaceClick(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
         Message.Result = 0;
         return;
     }
@@ -38,6 +44,12 @@ void TDesignRoot::WndProc(TMessage& Message) {
     if (Message.Msg == WM_PAINT && OnSurfacePaint && HandleAllocated()) {
         const win::unique_hdc_window dc = win::unique_hdc_window::Client(Handle());
         OnSurfacePaint(dc.get());
+        // The child windows paint after their parent; a timer comes after every pending paint.
+        win::SetTimer(Handle(), OverlayTimer, USER_TIMER_MINIMUM, nullptr);
+    }
+    if (Message.Msg == WM_TIMER && Message.WParam == OverlayTimer && HandleAllocated()) {
+        win::KillTimer(Handle(), OverlayTimer);
+        if (OnSurfaceOverlay) OnSurfaceOverlay(win::unique_hdc_window::OverChildren(Handle()).get());
     }
 }
 
@@ -67,6 +79,38 @@ std::string ReadWholeFile(const std::string& FileName) {
 
 } // namespace
 
+std::unique_ptr<TDesignRoot> ReadDesignRoot(const std::string& Text, TFormFormat* Format) {
+    TReadOnlyMemoryStream in(Text.data(), static_cast<std::int64_t>(Text.size()));
+    if (Format) *Format = TestFormFormat(in) == TFormFormat::ffBinary ? TFormFormat::ffBinary : TFormFormat::ffText;
+    in.SetPosition(0);
+    TMemoryStream binary;
+    TFormLines lines;  // a text form's errors name its lines
+    FormFileToBinary(in, binary, &lines);
+    binary.SetPosition(0);
+    std::unique_ptr<TDesignRoot> root(::New<TDesignRoot>(nullptr, StoredClassName(binary)));
+    ReadComponentFromStream(binary, root.get(), &lines);
+    return root;
+}
+
+std::string DesignRootText(TComponent* Root) {
+    TMemoryStream binary;
+    WriteComponentToStream(binary, Root);
+    binary.SetPosition(0);
+    TMemoryStream text;
+    ObjectBinaryToText(binary, text);
+    return std::string(text.Bytes().begin(), text.Bytes().end());
+}
+
+TDesignBatch::~TDesignBatch() {
+    if (--FDesigner.FBatch > 0 || !FDesigner.FPending) return;
+    // A destructor lets nothing out: a commit that fails leaves the step unrecorded, and the next
+    // edit records it with its own.
+    try {
+        FDesigner.Commit();
+    } catch (const std::exception&) {
+    }
+}
+
 TFormDesigner::TFormDesigner() { New(); }
 
 TFormDesigner::~TFormDesigner() {
@@ -94,15 +138,7 @@ void TFormDesigner::Load(const std::string& Text, const std::string& FileName) {
     std::unique_ptr<TDesignRoot> root;
     TFormFormat format = TFormFormat::ffText;
     try {
-        TReadOnlyMemoryStream in(Text.data(), static_cast<std::int64_t>(Text.size()));
-        format = TestFormFormat(in) == TFormFormat::ffBinary ? TFormFormat::ffBinary : TFormFormat::ffText;
-        in.SetPosition(0);
-        TMemoryStream binary;
-        TFormLines lines;  // a text form's errors name its lines
-        FormFileToBinary(in, binary, &lines);
-        binary.SetPosition(0);
-        root.reset(::New<TDesignRoot>(nullptr, StoredClassName(binary)));
-        ReadComponentFromStream(binary, root.get(), &lines);
+        root = ReadDesignRoot(Text, &format);
     } catch (const Exception&) {
         if (!FileName.empty()) RaiseInFormFile(FileName);
         throw;
@@ -117,13 +153,7 @@ std::string TFormDesigner::SaveToBinary() const {
     return std::string(binary.Bytes().begin(), binary.Bytes().end());
 }
 
-std::string TFormDesigner::SaveToText() const {
-    const std::string bytes = SaveToBinary();
-    TReadOnlyMemoryStream binary(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    TMemoryStream text;
-    ObjectBinaryToText(binary, text);
-    return std::string(text.Bytes().begin(), text.Bytes().end());
-}
+std::string TFormDesigner::SaveToText() const { return DesignRootText(FRoot.get()); }
 
 void TFormDesigner::Open(const std::string& FileName) { Load(ReadWholeFile(FileName), FileName); }
 
@@ -132,22 +162,28 @@ void TFormDesigner::Save(const std::string& FileName) { Save(FileName, FFormat);
 void TFormDesigner::Save(const std::string& FileName, TFormFormat Format) {
     if (Format != TFormFormat::ffText && Format != TFormFormat::ffBinary)
         throw EWriteError("A form is saved as a text or a binary form file");
-    const std::string bytes = Format == TFormFormat::ffBinary ? SaveToBinary() : SaveToText();
+    const std::string text = SaveToText();
+    const std::string bytes = Format == TFormFormat::ffBinary ? SaveToBinary() : text;
     SaveBytesToFile(FileName, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    FHistory.Record(text);  // a change nothing reported is one step too, before the save
     FFileName = FileName;
     FFormat = Format;
+    FSaved = text;
     SetModified(false);
     if (OnStateChanged) OnStateChanged();
 }
 
 void TFormDesigner::Replace(std::unique_ptr<TDesignRoot> Root, const std::string& FileName, TFormFormat Format) {
+    std::string text = DesignRootText(Root.get());
+    FHistory.Reset(text);
+    FSaved = std::move(text);
     Root->OnMoved = [this] { Modified(); };
     if (FRoot && OnFormClosing) OnFormClosing();
-    FSelection = nullptr;
+    FSelected.clear();
     std::unique_ptr<TDesignRoot> old = std::exchange(FRoot, std::move(Root));
     if (old) old->Hide();
     FRetired = std::move(old);  // the one before goes with everything on it
-    FSelection = FRoot.get();
+    FSelected = {FRoot.get()};
     FFileName = FileName;
     FFormat = Format;
     FModified = false;
@@ -163,7 +199,47 @@ void TFormDesigner::SetModified(bool Value) {
 }
 
 void TFormDesigner::Modified() {
-    SetModified(true);
+    if (FBatch > 0) {
+        FPending = true;
+        return;
+    }
+    Commit();
+}
+
+void TFormDesigner::Commit() {
+    FPending = false;
+    FHistory.Record(SaveToText());
+    SetModified(FHistory.Current() != FSaved);
+    if (OnModified) OnModified();
+}
+
+void TFormDesigner::Undo() {
+    if (CanUndo()) Restore(FHistory.Undo());
+}
+
+void TFormDesigner::Redo() {
+    if (CanRedo()) Restore(FHistory.Redo());
+}
+
+// The state is read as a new form, which takes the place of the one shown; the file, its format,
+// the history and the selected names stay.
+void TFormDesigner::Restore(const std::string& Text) {
+    std::vector<std::string> names;
+    for (const TComponent* c : FSelected) names.push_back(c == FRoot.get() ? std::string() : c->Name());
+    std::unique_ptr<TDesignRoot> root = ReadDesignRoot(Text, nullptr);
+    root->OnMoved = [this] { Modified(); };
+    if (OnFormClosing) OnFormClosing();
+    FSelected.clear();
+    std::unique_ptr<TDesignRoot> old = std::exchange(FRoot, std::move(root));
+    old->Hide();
+    FRetired = std::move(old);
+    std::vector<TComponent*> selected;
+    for (const std::string& n : names)
+        if (TComponent* c = n.empty() ? nullptr : FRoot->FindComponent(n)) selected.push_back(c);
+    FSelected = selected.empty() ? std::vector<TComponent*>{FRoot.get()} : selected;
+    if (OnFormReplaced) OnFormReplaced();
+    if (OnSelectionChanged) OnSelectionChanged();
+    SetModified(FHistory.Current() != FSaved);
     if (OnModified) OnModified();
 }
 
@@ -185,10 +261,19 @@ std::string TFormDesigner::UniqueName(const TClassInfo& Class) const {
     }
 }
 
-TComponent* TFormDesigner::AddComponent(const TClassInfo& Class) {
+TComponent* TFormDesigner::AddComponent(const TClassInfo& Class, TWinControl* Parent, TPoint At) {
     if (!Class.Create) throw EComponentError(Format("Cannot create a %s", Class.Name));
     std::unique_ptr<TComponent> c(Class.Create(FRoot.get()));
     c->SetName(UniqueName(Class));
+    if (auto* control = dynamic_cast<TControl*>(c.get())) {
+        // A new control says what it is, as other designers name it: its caption or text.
+        for (const char* text : {"Caption", "Text"})
+            if (const TPropInfo* p = Class.FindProp(text); p && p->Kind == TPropKind::String && p->GetStr(*control).empty())
+                p->SetStr(*control, control->Name());
+        control->SetLeft(SnapToGrid(At.X, DesignGrid));
+        control->SetTop(SnapToGrid(At.Y, DesignGrid));
+        control->SetParent(Parent ? Parent : TargetContainer());
+    }
     TComponent* added = c.release();  // the form owns it now
     Modified();
     Select(added);
@@ -201,11 +286,4 @@ void TFormDesigner::DeleteComponent(TComponent* Component) {
     Select(nullptr);  // the inspector lets go of it first
     delete Component;
     Modified();
-}
-
-void TFormDesigner::Select(TComponent* Component) {
-    TComponent* next = Component ? Component : FRoot.get();
-    if (next == FSelection) return;
-    FSelection = next;
-    if (OnSelectionChanged) OnSelectionChanged();
 }

@@ -1,5 +1,9 @@
 #include "apps/designer/FormSurface.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 #include "apps/designer/Palette.h"
 #include "vcl/win/WinApi.h"
 
@@ -44,10 +48,30 @@ protected:
         TRect name = Rect(0, box.Bottom + 2, client.Right, client.Bottom);
         canvas->DrawText(FComponent->Name(), name, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         canvas->Brush()->SetStyle(bsSolid);
-        if (FComponent == FSurface.FDesigner.Selection()) SelectionFrame(canvas->Handle(), box);
+        if (FSurface.FDesigner.IsSelected(FComponent)) SelectionFrame(canvas->Handle(), box);
     }
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
-        if (Button == mbLeft) FSurface.Click(FComponent);
+        if (Button != mbLeft) return;
+        FSurface.Click(FComponent, Shift.Contains(ssShift));
+        FPressed = ClientToScreen({X, Y});
+        FStart = BoundsRect();
+        FDragging = !Shift.Contains(ssShift);
+        if (FDragging) win::SetCapture(Handle());
+    }
+    // Dragged, the tile goes with the pointer; let go, the component keeps that place.
+    void MouseMove(TShiftState Shift, int X, int Y) override {
+        if (!FDragging) return;
+        const TPoint p = ClientToScreen({X, Y});
+        SetBounds(FStart.Left + p.X - FPressed.X, FStart.Top + p.Y - FPressed.Y, Width(), Height());
+    }
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+        if (Button != mbLeft || !std::exchange(FDragging, false)) return;
+        win::ReleaseCapture();
+        const TPoint p = ClientToScreen({X, Y});
+        if (std::abs(p.X - FPressed.X) < 3 && std::abs(p.Y - FPressed.Y) < 3) return;
+        // The place kept is that of the palette image, where Paint draws it on the tile.
+        FSurface.FDesigner.MoveComponentTo(FComponent, {FStart.Left + (FStart.Width() - TTileLayout::Box) / 2 + p.X - FPressed.X,
+                                                        FStart.Top + TTileLayout::BoxTop + p.Y - FPressed.Y});
     }
     void WndProc(TMessage& Message) override {
         if (Message.Msg == WM_KEYDOWN) FSurface.Key(static_cast<WORD>(Message.WParam));
@@ -57,6 +81,9 @@ protected:
 private:
     TFormSurface& FSurface;
     TComponent* FComponent;
+    TPoint FPressed;
+    TRect FStart;
+    bool FDragging = false;
 };
 
 TFormSurface::TFormSurface(TFormDesigner& Designer) : FDesigner(Designer) {}
@@ -66,31 +93,79 @@ TFormSurface::~TFormSurface() = default;
 void TFormSurface::Attach() {
     FTiles.clear();  // off the form that went, which is still alive
     TDesignRoot* root = FDesigner.Root();
-    root->OnSurfaceClick = [this](int X, int Y) { ClickAt(X, Y); };
+    root->OnSurfaceMouse = [this](UINT Msg, int X, int Y, WPARAM Keys) { Mouse(Msg, X, Y, Keys); };
     root->OnSurfaceKey = [this](WORD K) { Key(K); };
     root->OnSurfacePaint = [this](HDC DC) { PaintMark(DC); };
-    FMarked = {};
+    root->OnSurfaceOverlay = [this](HDC DC) { PaintOverlay(DC); };
+    FDrag = TDragKind::None;
     // Shown without touching its Visible property, which belongs to the running program.
     win::ShowWindow(root->Handle(), SW_SHOWNA);
     Refresh();
 }
 
-TTileLayout TFormSurface::Layout() const {
+// The tiles' places: where its file put a component, the layout's place for the others.
+std::vector<TFormSurface::TTilePlace> TFormSurface::Places(const std::vector<TComponent*>& Shown) const {
     const TDesignRoot* root = FDesigner.Root();
-    return TTileLayout(root->ClientWidth(), root->ClientHeight(), static_cast<int>(FDesigner.DesignComponents().size()));
+    const int unplaced = static_cast<int>(std::count_if(Shown.begin(), Shown.end(), [](const TComponent* c) { return !c->HasDesignPos(); }));
+    const TTileLayout layout(root->ClientWidth(), root->ClientHeight(), unplaced);
+    std::vector<TTilePlace> out;
+    int next = 0;
+    for (const TComponent* c : Shown) {
+        if (c->HasDesignPos()) {  // the place of its palette image, as other designers keep it
+            const int l = c->DesignLeft(), t = c->DesignTop();
+            out.push_back({Bounds(l - (TTileLayout::TileWidth - TTileLayout::Box) / 2, t - TTileLayout::BoxTop,
+                                  TTileLayout::TileWidth, TTileLayout::TileHeight),
+                           Bounds(l, t, TTileLayout::Box, TTileLayout::Box)});
+        } else {
+            out.push_back({layout.Tile(next), layout.InView(next)});
+            ++next;
+        }
+    }
+    return out;
+}
+
+TRect TFormSurface::InForm(const TControl& Control) const {
+    if (!Control.Parent()) return {};
+    const TPoint at = FDesigner.Root()->ScreenToClient(Control.Parent()->ClientToScreen({Control.Left(), Control.Top()}));
+    return Bounds(at.X, at.Y, Control.Width(), Control.Height());
 }
 
 TRect TFormSurface::ControlMark() const {
     auto* control = dynamic_cast<TControl*>(FDesigner.Selection());
-    if (!control || control == FDesigner.Root() || !control->Parent()) return {};
-    const TPoint at = FDesigner.Root()->ScreenToClient(control->Parent()->ClientToScreen({control->Left(), control->Top()}));
-    return Bounds(at.X, at.Y, control->Width(), control->Height());
+    if (!control || control == FDesigner.Root()) return {};
+    return InForm(*control);
 }
 
-// Drawn over the form's own painting: the frame stays outside the control, on the form.
-void TFormSurface::PaintMark(HDC DC) {
-    FMarked = ControlMark();
-    if (FMarked.Width() > 0 || FMarked.Height() > 0) SelectionFrame(DC, FMarked);
+// The frames and handles go over the child windows, which paint after the form: a panel's
+// controls are framed on the panel.
+void TFormSurface::PaintMark(HDC DC) { PaintGrid(DC); }
+
+void TFormSurface::PaintOverlay(HDC DC) {
+    std::vector<TControl*> marked;
+    for (TComponent* c : FDesigner.Selected())
+        if (auto* control = dynamic_cast<TControl*>(c); control && control != FDesigner.Root() && control->Parent())
+            marked.push_back(control);
+    for (const TControl* c : marked) SelectionFrame(DC, InForm(*c));
+    if (marked.size() != 1) return;
+    for (int h = 0; h < GrabHandleCount; ++h) {
+        const TRect r = GrabHandleRect(InForm(*marked.front()), static_cast<TGrabHandle>(h));
+        RECT box{r.Left, r.Top, r.Right, r.Bottom};
+        win::FillRect(DC, &box, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
+}
+
+// The grid's dots on the form's free face, not over its controls.
+void TFormSurface::PaintGrid(HDC DC) {
+    TDesignRoot* root = FDesigner.Root();
+    const int saved = ::SaveDC(DC);
+    for (int i = 0; i < root->ControlCount(); ++i) {
+        const TControl* c = root->Controls(i);
+        if (c->Visible()) ::ExcludeClipRect(DC, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
+    }
+    const COLORREF dot = win::GetSysColor(COLOR_BTNSHADOW);
+    for (int y = DesignGrid; y < root->ClientHeight(); y += DesignGrid)
+        for (int x = DesignGrid; x < root->ClientWidth(); x += DesignGrid) ::SetPixel(DC, x, y, dot);
+    ::RestoreDC(DC, saved);
 }
 
 void TFormSurface::Refresh() {
@@ -100,14 +175,14 @@ void TFormSurface::Refresh() {
     std::erase_if(FTiles, [&](const std::unique_ptr<TComponentTile>& t) {
         return std::find(shown.begin(), shown.end(), t->Component()) == shown.end();
     });
-    const TTileLayout layout = Layout();
+    const std::vector<TTilePlace> places = Places(shown);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (i >= FTiles.size() || FTiles[i]->Component() != shown[i]) {
             auto tile = std::make_unique<TComponentTile>(*this, shown[i]);
             tile->SetParent(root);
             FTiles.insert(FTiles.begin() + static_cast<std::ptrdiff_t>(i), std::move(tile));
         }
-        const TRect r = layout.Tile(static_cast<int>(i));
+        const TRect r = places[i].Tile;
         FTiles[i]->SetBounds(r.Left, r.Top, r.Width(), r.Height());
         // The name may be covered where the rows are pressed together: it shows as a hint too.
         FTiles[i]->SetHint(shown[i]->Name());
@@ -117,21 +192,16 @@ void TFormSurface::Refresh() {
     // Over the controls, the lower rows in front of the upper ones: the last tile goes up first.
     for (auto t = FTiles.rbegin(); t != FTiles.rend(); ++t)
         win::SetWindowPos((*t)->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    // The control's frame: away from where it was, onto the selection.
-    const TRect mark = ControlMark();
-    if (!(mark == FMarked)) {
-        for (const TRect& r : {FMarked, mark}) {
-            RECT area{r.Left - 3, r.Top - 3, r.Right + 3, r.Bottom + 3};
-            if (r.Width() > 0 || r.Height() > 0) win::InvalidateRect(root->Handle(), &area, TRUE);
-        }
-    }
+    // A control moved or sized leaves its old image behind, and the frames move with the
+    // selection: the whole face again, its controls too.
+    ::RedrawWindow(root->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 TRect TFormSurface::BoxRect(const TComponent* Component) const {
     const std::vector<TComponent*> shown = FDesigner.DesignComponents();
-    const TTileLayout layout = Layout();
+    const std::vector<TTilePlace> places = Places(shown);
     for (std::size_t i = 0; i < shown.size(); ++i)
-        if (shown[i] == Component) return layout.InView(static_cast<int>(i));
+        if (shown[i] == Component) return places[i].Box;
     return {};
 }
 
@@ -142,18 +212,14 @@ TBitmap* TFormSurface::Image(const TClassInfo& Class) {
 }
 
 // Errors raised here reach the class library's handler of the window procedure, which shows them.
-void TFormSurface::Click(TComponent* Hit) {
+void TFormSurface::Click(TComponent* Hit, bool Shift) {
     if (const TClassInfo* chosen = ChosenClass ? ChosenClass() : nullptr) {
         FDesigner.AddComponent(*chosen);
         if (OnDropped) OnDropped();
         return;
     }
-    FDesigner.Select(Hit);
-}
-
-void TFormSurface::ClickAt(int X, int Y) {
-    TControl* hit = FDesigner.Root()->ControlAtPos({X, Y}, true);
-    Click(hit && hit->Owner() == FDesigner.Root() ? hit : nullptr);
+    if (Shift) FDesigner.ToggleSelected(Hit);
+    else FDesigner.Select(Hit);
 }
 
 void TFormSurface::Key(WORD K) {

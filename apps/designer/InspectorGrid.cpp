@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <commctrl.h>
+
 #include "vcl/win/Application.h"
 #include "vcl/win/WinApi.h"
 
@@ -229,6 +231,43 @@ void TInspectorGrid::MouseMove(TShiftState Shift, int X, int Y) {
     TCustomControl::MouseMove(Shift, X, Y);
     if (FSizing) return SetNameWidth(X);
     this->SetCursor(OnDivider(X, Y) ? crHSplit : crDefault);
+    ShowTipFor(Y >= HeaderHeight() ? FTopRow + (Y - HeaderHeight()) / FRowHeight : -1);
+}
+
+std::string TInspectorGrid::TipText(int Index) {
+    const TRect cell = ValueRect(Index);
+    if (cell.Width() <= 0) return {};
+    const std::string& value = FRows.Row(Index).Value;
+    Canvas()->Font()->Assign(Font());
+    return Canvas()->TextWidth(value) + 2 * NameMargin > cell.Width() ? value : std::string();
+}
+
+// One tool over the whole grid, its text that of the row under the mouse: an empty text shows no tip.
+void TInspectorGrid::ShowTipFor(int Index) {
+    if (Index == FTipRow) return;
+    FTipRow = Index;
+    if (!FTip) {
+        FTip.reset(win::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                                        win::LibraryInstance(), nullptr));
+        if (!FTip) return;  // no tooltips is no reason to have no inspector
+        TTTOOLINFOA tool{};
+        tool.cbSize = TTTOOLINFOA_V2_SIZE;
+        tool.uFlags = TTF_SUBCLASS | TTF_IDISHWND;  // the whole window; it watches the mouse itself
+        tool.hwnd = Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(Handle());
+        tool.lpszText = const_cast<char*>("");
+        win::SendMessageA(FTip.get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        win::SendMessageA(FTip.get(), TTM_SETMAXTIPWIDTH, 0, 600);  // a long value wraps
+    }
+    const std::string text = Index >= 0 && Index < FRows.Count() ? TipText(Index) : std::string();
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(Handle());
+    tool.lpszText = const_cast<char*>(text.c_str());  // copied by the tooltip
+    win::SendMessageA(FTip.get(), TTM_POP, 0, 0);
+    win::SendMessageA(FTip.get(), TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void TInspectorGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -284,6 +323,14 @@ void TInspectorGrid::UpdateScrollBar() {
 
 void TInspectorGrid::WndProc(TMessage& Message) {
     switch (Message.Msg) {
+    case WM_DESTROY:
+        // The tooltip goes with its owner's window, now or already: never later through a stale handle.
+        if (FTip) {
+            if (::IsWindow(FTip.get())) FTip.reset();
+            else FTip.release();
+        }
+        FTipRow = -1;
+        break;
     case WM_VSCROLL:
         switch (LOWORD(Message.WParam)) {
         case SB_LINEUP: ScrollTo(FTopRow - 1); break;

@@ -4,9 +4,11 @@
 // "..." button for editors with a dialog. Return or leaving the row hands the text to the editor;
 // Escape brings back the value. The name column fits the longest name of the inspected component
 // until the user drags the divider between the columns; from then on it keeps the user's width.
+// A value cut at the column's edge shows whole in a tooltip while the mouse rests on its row.
 #pragma once
 #include "apps/designer/InspectorRows.h"
 #include "vcl/win/Controls.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/EditCtrls.h"
 
 class TInspectorGrid : public TCustomControl {
@@ -29,6 +31,9 @@ public:
     int NameWidth() const;
     // The width the longest name of the rows needs in the grid's font, with its margins.
     int FittingNameWidth();
+    // What the tooltip shows over row Index: its whole value when the value cell cuts it, else
+    // nothing (also for a row out of view).
+    std::string TipText(int Index);
 
     std::function<void(WORD Key)> OnKey;  // keys the grid and its editors leave alone
     TNotifyEvent OnLayout;  // rows scrolled, chosen or rebuilt: their places changed
@@ -56,6 +61,7 @@ private:
     void Measure();
     bool OnDivider(int X, int Y) const;
     void SetNameWidth(int Width);
+    void ShowTipFor(int Index);  // the tooltip's text for the row under the mouse
 
     TInspectorRows& FRows;
     TEdit* FEdit;
@@ -68,4 +74,6 @@ private:
     bool FNameSized = false;   // the user dragged the divider
     bool FSizing = false;      // ... and is dragging it now
     bool FCommitting = false;  // a message box while committing takes the focus: no second commit
+    win::unique_hwnd FTip;     // owned by the grid's window too, so it may go with it first
+    int FTipRow = -1;          // the row whose text the tooltip holds
 };

@@ -3,13 +3,13 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "apps/designer/DesignerCommands.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
-
-enum TCommand { cmNew = 100, cmOpen, cmSave, cmSaveAs, cmExit, cmDelete };
 
 // The file types of both dialogs, in this order: the Save As dialog's choice is the format written.
 constexpr const char* FormFilter =
@@ -69,9 +69,10 @@ TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
 
     FSurface.ChosenClass = [this] { return FPalette->Buttons()->Chosen(); };
     FSurface.OnDropped = [this] { FPalette->Buttons()->SetChosen(nullptr); };
-    FSurface.OnKey = [this](WORD Key) { ShortCut(Key); };
     FSurface.OnDelete = [this] { PostCommand(cmDelete); };
-    FInspector->Grid()->OnKey = [this](WORD Key) { ShortCut(Key); };
+    // The menu's keys from whichever of the designer's windows has the keyboard, the inspector's
+    // value editors too, before those windows see them.
+    Application->OnShortCut = [this](const MSG& Msg) { return ShortCut(Msg); };
     FInspector->Grid()->OnLayout = [this](TObject*) { LogLayout(); };
     FPalette->OnPageShown = [this] { LogLayout(); };
     FPalette->Buttons()->OnChoose = [this](TObject*) {
@@ -86,6 +87,9 @@ TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
     }
 
     FDesigner.OnFormClosing = [this] {
+        // An undo replaces the form the user is typing on: the keyboard goes on to the new one.
+        const HWND focus = ::GetFocus();
+        FKeysOnForm = focus && ::GetAncestor(focus, GA_ROOT) == FDesigner.Root()->Handle();
         // The inspector's editors hold components of the form that goes.
         FRows.Inspect(nullptr);
         FInspector->Grid()->RowsChanged();
@@ -114,6 +118,7 @@ void TDesignerWindow::ScaleWindows() {
 TDesignerWindow::~TDesignerWindow() {
     // The inspector's editors refer to the designer's rows: it goes first, while they exist; the
     // dialog watch too, whose handler refers to this window.
+    Application->OnShortCut = nullptr;
     delete FDialogWatch;
     delete FInspector;
     FDesigner.OnFormClosing = nullptr;
@@ -125,17 +130,16 @@ TDesignerWindow::~TDesignerWindow() {
 
 void TDesignerWindow::BuildMenu() {
     HMENU file = ::CreatePopupMenu();
-    ::AppendMenuA(file, MF_STRING, cmNew, "&New");
+    ::AppendMenuA(file, MF_STRING, cmNew, "&New\tCtrl+N");
     ::AppendMenuA(file, MF_STRING, cmOpen, "&Open...\tCtrl+O");
     ::AppendMenuA(file, MF_STRING, cmSave, "&Save\tCtrl+S");
     ::AppendMenuA(file, MF_STRING, cmSaveAs, "Save &As...");
     ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuA(file, MF_STRING, cmExit, "E&xit");
-    HMENU edit = ::CreatePopupMenu();
-    ::AppendMenuA(edit, MF_STRING, cmDelete, "&Delete\tDel");
     FMenu = ::CreateMenu();
     ::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
-    ::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+    ::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildEditMenu()), "&Edit");
+    ::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildLayoutMenu()), "&Layout");
     // The window owns its menu from here on and destroys it with itself.
     ::SetMenu(Handle(), FMenu);
     SetClientHeight(64);
@@ -147,7 +151,6 @@ void TDesignerWindow::WndProc(TMessage& Message) {
         Message.Result = 0;
         return;
     }
-    if (Message.Msg == WM_KEYDOWN) ShortCut(static_cast<WORD>(Message.WParam));
     TForm::WndProc(Message);
 }
 
@@ -158,22 +161,18 @@ void TDesignerWindow::Command(int Id) {
     case cmSave: SaveForm(); return;
     case cmSaveAs: SaveFormAs(); return;
     case cmExit: return Close();
-    case cmDelete:
-        if (FDesigner.Selection() != FDesigner.Root()) FDesigner.DeleteComponent(FDesigner.Selection());
-        return;
-    default: return;
+    default: break;
+    }
+    try {
+        EditCommand(Id);
+    } catch (const std::exception& e) {
+        FLog.Line(std::string("error ") + e.what());
+        Application->ShowException(e);
     }
 }
 
-// The menu's shortcuts, from whichever of the designer's windows has the keyboard. They run as
-// the menu's commands, after the key's message: opening a form frees the form under design,
-// which may be the window that has the key.
-void TDesignerWindow::ShortCut(WORD Key) {
-    if (!(win::GetKeyState(VK_CONTROL) & 0x8000)) return;
-    if (Key == 'S') PostCommand(cmSave);
-    else if (Key == 'O') PostCommand(cmOpen);
-}
-
+// Commands run after the message that asked for them: opening a form or undoing an edit frees
+// the form under design, which may be the window that has the key.
 void TDesignerWindow::PostCommand(int Id) {
     win::PostMessageA(Handle(), WM_COMMAND, static_cast<WPARAM>(Id), 0);
 }
@@ -247,14 +246,20 @@ void TDesignerWindow::DoClose(TCloseAction& Action) {
 
 void TDesignerWindow::FormReplaced() {
     FSurface.Attach();
+    if (std::exchange(FKeysOnForm, false)) {
+        win::SetForegroundWindow(FDesigner.Root()->Handle());
+        ::SetFocus(FDesigner.Root()->Handle());
+    }
     FLog.Line("form " + FDesigner.Root()->Name() + ": " + FDesigner.Root()->ClassName());
 }
 
 void TDesignerWindow::SelectionChanged() {
-    FRows.Inspect(FDesigner.Selection());
+    FRows.Inspect(FDesigner.Selected());
     FInspector->Grid()->RowsChanged();
     FSurface.Refresh();
-    FLog.Line("selected " + FDesigner.Selection()->Name());
+    std::string names;
+    for (const TComponent* c : FDesigner.Selected()) names += (names.empty() ? "" : " ") + c->Name();
+    FLog.Line("selected " + names);
     LogLayout();
 }
 
@@ -298,14 +303,16 @@ void TDesignerWindow::LogLayout() {
         FLog.Line(Format("component %s %d %d", c->Name(), p.X, p.Y));
     }
     TDesignRoot* root = FDesigner.Root();
-    for (int i = 0; i < root->ControlCount(); ++i) {
-        const TControl* c = root->Controls(i);
-        if (c->Owner() != root) continue;  // a tile
-        const TPoint at = root->ClientToScreen({c->Left(), c->Top()});
+    for (int i = 0; i < root->ComponentCount(); ++i) {  // the controls at every depth; no tiles
+        const auto* c = dynamic_cast<const TControl*>(root->Components(i));
+        if (!c || !c->Parent()) continue;
+        const TPoint at = c->Parent()->ClientToScreen({c->Left(), c->Top()});
         FLog.Line(Format("control %s %d %d %d %d", c->Name(), at.X, at.Y, c->Width(), c->Height()));
     }
     TPoint p = ScreenCentre(*root, root->ClientRect());
     FLog.Line(Format("surface %d %d", p.X, p.Y));
+    const TPoint origin = root->ClientToScreen({0, 0});
+    FLog.Line(Format("origin %d %d", origin.X, origin.Y));
     TInspectorGrid* grid = FInspector->Grid();
     if (FRows.Count() > 0) {
         const TPoint d = grid->ClientToScreen({grid->NameWidth(), (grid->ValueRect(grid->TopRow()).Top + grid->ValueRect(grid->TopRow()).Bottom) / 2});

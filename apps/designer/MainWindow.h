@@ -52,7 +52,11 @@ private:
     void BuildMenu();
     void ScaleWindows();
     void Command(int Id);
-    void ShortCut(WORD Key);
+    // A key of the loop on one of the designer's windows that runs a command: posted, true.
+    bool ShortCut(const MSG& Msg);
+    void EditCommand(int Id);       // the commands on the form (DesignerCommands.cpp)
+    void ClipboardCommand(int Id);  // Cut, Copy, Paste; raises what the clipboard or the paste raises
+    void Step(int By);              // selects the next (1) or previous (-1) component
     void PostCommand(int Id);  // runs the menu command Id once the current message is done
     bool MayDiscard();  // asks to save unsaved changes; false: the user cancelled
     void FormReplaced();
@@ -72,4 +76,5 @@ private:
     HMENU FMenu = nullptr;  // the window's menu bar, destroyed with the window
     TTimer* FDialogWatch = nullptr;          // with a log: looks for a property editor's dialog
     const TCustomForm* FReported = nullptr;  // the dialog last reported, while it is shown
+    bool FKeysOnForm = false;  // the form that went had the keyboard
 };

@@ -1,5 +1,5 @@
-// Where the tiles of a form's non-visual components go. Form files keep no place for them, so they
-// are laid out from the bottom left of the form's client area, row by row upwards. When the rows
+// Where the tiles of a form's non-visual components go that have no place of their own (their
+// form file gives none, and the user has not dragged them): they are laid out from the bottom left of the form's client area, row by row upwards. When the rows
 // do not fit, they are pressed together (a row then hides the lower part of the row above it, so
 // the lower rows are in front) and, when even that leaves too thin a strip, the tiles get narrower.
 // Every tile keeps the upper part of its palette image in view, so every one can be clicked.

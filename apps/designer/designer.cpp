@@ -10,6 +10,7 @@
 #include "apps/designer/InstalledPackage.h"
 #include "apps/designer/MainWindow.h"
 #include "vcl/win/Application.h"
+#include "vcl/win/DesignIntf.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -21,6 +22,7 @@ int Run(TEventLog& log, const std::string& formFile) {
         Application->SetTitle(TDesignerWindow::Title);
         TInstalledPackage package(BesideProgram(PackageFiles[0]));
         TInstalledPackage samples(BesideProgram(PackageFiles[1]));
+        RegisterStandardComponents();  // after the packages' pages: the package's page is shown first
         // The windows and the forms they hold go before the package that holds their classes, also
         // when the loop ends with an error.
         std::unique_ptr<TDesignerWindow> window(::New<TDesignerWindow>(Application, log));

@@ -122,6 +122,31 @@ TEST_F(Designer, ComponentsAddedGetTheFirstFreeNameAndMarkTheFormModified) {
     EXPECT_THROW(D.DeleteComponent(D.Root()), EComponentError);
 }
 
+// Real form files, edited and every edit undone, save as they did before the edits, byte for byte
+// (the demo's: as read; the languages form's UTF-8 literals are written as wide strings).
+TEST_F(Designer, FormFilesEditedAndEveryEditUndoneSaveAsBefore) {
+    for (const char* file : {LUMIVOR_DEMO_FORM, LUMIVOR_LANGUAGES_FORM}) {
+        SCOPED_TRACE(file);
+        D.Open(file);
+        const std::string before = D.SaveToText();
+        if (std::string(file) == LUMIVOR_DEMO_FORM) {
+            EXPECT_TRUE(before == ReadFile(file));
+        }
+        D.SelectMany(D.DesignComponents());
+        D.Paste(D.CopyText());  // the tray component and its menu again, renamed
+        D.Select(nullptr);
+        for (int i = 0; i < D.Root()->ComponentCount(); ++i)
+            if (auto* c = dynamic_cast<TControl*>(D.Root()->Components(i)); c && c->Parent() == D.Root()) D.ToggleSelected(c);
+        D.MoveSelection(5, 3);
+        D.Arrange(TArrangeKind::akSameWidth);
+        EXPECT_FALSE(D.SaveToText() == before);
+        EXPECT_GE(D.UndoCount(), 3u);
+        while (D.CanUndo()) D.Undo();
+        EXPECT_TRUE(D.SaveToText() == before) << FirstDifference(D.SaveToText(), before);
+        EXPECT_FALSE(D.IsModified());
+    }
+}
+
 TEST_F(Designer, MovingTheFormMarksItModifiedAndIsSaved) {
     D.Open(LUMIVOR_DEMO_FORM);
     EXPECT_FALSE(D.IsModified());
@@ -511,6 +536,42 @@ TEST_F(Designer, OnlyAValueThatChangesMarksTheFormModified) {
     rows.SetValue(rows.IndexOf("Interval"), "333");
     EXPECT_EQ(modified, 1);
     EXPECT_TRUE(D.IsModified());
+}
+
+// Last in this file: the page stays registered for the rest of the process.
+TEST_F(Designer, TheStandardPageHoldsTheClassLibrarysControlsEachMadeAndSavedByTheDesigner) {
+    RegisterStandardComponents();
+    RegisterStandardComponents();  // again: nothing twice
+    std::vector<TPalettePage> pages = PalettePages();
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[2].Name, "Standard");
+    std::vector<std::string> names;
+    for (const TClassInfo* c : pages[2].Classes) names.push_back(c->Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"TLabel", "TButton", "TEdit", "TCheckBox", "TPanel", "TImage",
+                                               "TComboBox", "TTimer", "TPopupMenu"}));
+    // Each is made on the form, shows its published properties, and reads back from its text as saved.
+    for (const TClassInfo* c : pages[2].Classes) {
+        TComponent* made = D.AddComponent(*c);
+        TInspectorRows rows(D);
+        rows.Inspect(made);
+        EXPECT_GT(rows.Count(), 2) << c->Name;
+        EXPECT_EQ(FindClass(c->Name), c) << "registered for form files";
+    }
+    TComponent* box = D.Root()->FindComponent("CheckBox1");
+    TInspectorRows rows(D);
+    rows.Inspect(box);
+    rows.SetValue(rows.IndexOf("Checked"), "True");
+    rows.Inspect(D.Root()->FindComponent("Edit1"));
+    rows.SetValue(rows.IndexOf("Text"), "typed");
+    const std::string text = D.SaveToText();
+    EXPECT_NE(text.find("    Checked = True\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    Text = 'typed'\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    Caption = 'Button1'\r\n"), std::string::npos) << "named by its caption: " << text;
+    EXPECT_EQ(dynamic_cast<TControl*>(D.Root()->FindComponent("ComboBox1"))->Parent(), D.Root()->FindComponent("Panel1"))
+        << "into the panel selected";
+    TFormDesigner other;
+    other.LoadFromText(text);
+    EXPECT_SAME_TEXT(other.SaveToText(), text);
 }
 
 } // namespace

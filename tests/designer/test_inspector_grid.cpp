@@ -129,4 +129,19 @@ TEST_F(InspectorGrid, GridFollowsItsWindowAndANarrowWindowLeavesTheValuesRoom) {
     EXPECT_EQ(Grid->NameWidth(), fitted) << "the fitted width comes back when there is room again";
 }
 
+// A value the column cuts shows whole in the tooltip; one that fits shows none; a wider column lets
+// the same value fit.
+TEST_F(InspectorGrid, ACutValueIsReadWholeInTheTooltip) {
+    Inspect("Tray1");
+    Host->SetBounds(0, 0, 260, 300);
+    const int hint = Rows.IndexOf("Hint"), interval = Rows.IndexOf("Interval");
+    EXPECT_EQ(Grid->TipText(hint), "Lumivor demo|Right-click the icon for its menu");
+    EXPECT_EQ(Grid->TipText(interval), "");
+    EXPECT_EQ(Grid->TipText(Rows.Count() + 3), "") << "no row there";
+    Host->SetBounds(0, 0, 700, 300);
+    EXPECT_EQ(Grid->TipText(hint), "");
+    // The mouse over the rows does not fail on any of them, the one below the last included.
+    for (int i = 0; i <= Rows.Count(); ++i) Mouse(WM_MOUSEMOVE, Grid->NameWidth() + 10, RowMiddle(0) + i * (RowMiddle(1) - RowMiddle(0)), 0);
+}
+
 } // namespace

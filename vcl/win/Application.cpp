@@ -135,6 +135,14 @@ bool TApplication::ProcessMessage() {
 // uses is neither translated nor dispatched.
 bool TApplication::IsKeyMsg(const MSG& Msg) {
     if (Msg.message != WM_KEYDOWN && Msg.message != WM_CHAR && Msg.message != WM_SYSCHAR) return false;
+    if (Msg.message == WM_KEYDOWN && OnShortCut) {
+        try {
+            if (OnShortCut(Msg)) return true;
+        } catch (...) {
+            HandleException(this);
+            return true;
+        }
+    }
     // The nearest window of ours at or above the one with the focus, within its top-level window.
     for (HWND w = Msg.hwnd; w; w = (win::GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? ::GetParent(w) : nullptr) {
         TWinControl* control = TWinControl::FindControl(w);

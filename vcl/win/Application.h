@@ -76,6 +76,10 @@ public:
     bool Terminated() const { return FTerminated.load(); }  ///< true once Terminate was called or the loop ended; any thread
     void ProcessMessages();  ///< runs the messages waiting, then returns
     void HandleMessage();  ///< one message, or waits for the next when none is queued
+    /// Sees every key press of the loop before the focused window's form does (a program's menu
+    /// shortcuts, whichever of its windows has the keyboard); true: the key was used, and goes no
+    /// further. Unset: nothing.
+    std::function<bool(const MSG& Msg)> OnShortCut;
     void Minimize();  ///< minimises the application: its taskbar button and its forms
     void Restore();  ///< restores a minimised application
 

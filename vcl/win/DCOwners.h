@@ -15,6 +15,10 @@ public:
     unique_hdc_window() = default;
     static unique_hdc_window Client(HWND Wnd) { return unique_hdc_window(Wnd, win::GetDC(Wnd)); }
     static unique_hdc_window Whole(HWND Wnd) { return unique_hdc_window(Wnd, ::GetWindowDC(Wnd)); }  // frame too
+    // The client area with the child windows in it not clipped away: to draw over them.
+    static unique_hdc_window OverChildren(HWND Wnd) {
+        return unique_hdc_window(Wnd, ::GetDCEx(Wnd, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS));
+    }
     unique_hdc_window(const unique_hdc_window&) = delete;
     unique_hdc_window& operator=(const unique_hdc_window&) = delete;
     unique_hdc_window(unique_hdc_window&& o) noexcept

@@ -6,7 +6,11 @@
 #include <mutex>
 #include <tuple>
 
+#include "vcl/win/EditCtrls.h"
+#include "vcl/win/ExtCtrls.h"
+#include "vcl/win/Menus.h"
 #include "vcl/win/Packages.h"
+#include "vcl/win/StdCtrls.h"
 
 // ---- TPropertyEditor
 
@@ -284,6 +288,12 @@ void RegisterComponents(const std::string& Page, const std::vector<const TClassI
             continue;
         r.Palette.push_back({Page, c, ModuleOfAddress(c)});
     }
+}
+
+void RegisterStandardComponents() {
+    RegisterComponents("Standard", {&TLabel::StaticClass(), &TButton::StaticClass(), &TEdit::StaticClass(),
+                                    &TCheckBox::StaticClass(), &TPanel::StaticClass(), &TImage::StaticClass(),
+                                    &TComboBox::StaticClass(), &TTimer::StaticClass(), &TPopupMenu::StaticClass()});
 }
 
 void RegisterPropertyEditor(const TClassInfo& PropertyType, const TClassInfo* ComponentClass,

@@ -188,6 +188,12 @@ void RegisterComponents(const std::string& Page, const std::vector<const TClassI
 void RegisterPropertyEditor(const TClassInfo& PropertyType, const TClassInfo* ComponentClass,
                             const std::string& PropertyName, const TPropertyEditorClass& EditorClass);
 
+// Puts the class library's own controls and components on the palette page "Standard": label,
+// button, edit box, check box, panel, image, drop-down list, timer and popup menu, for a
+// design-time host to call once (again, it changes nothing). The classes live as long as the
+// process, so nothing withdraws them.
+void RegisterStandardComponents();
+
 // ---- queries (what a design-time host reads)
 
 struct TPalettePage {

@@ -18,7 +18,14 @@ constexpr int ComboListHeight = 200;  // the window's height includes its droppe
 // ---- TEdit
 
 const TClassInfo& TEdit::StaticClass() {
-    static const TClassInfo info = TClassBuilder<TEdit>("TEdit", TWinControl::StaticClass()).Creatable().Build();
+    static const TClassInfo info = [] {
+        TClassBuilder<TEdit> b("TEdit", TWinControl::StaticClass());
+        b.Creatable();
+        publish::Font(b);
+        publish::Caption(b, "Text");
+        publish::Visible(b, true);
+        return b.Build();
+    }();
     return info;
 }
 
@@ -137,3 +144,12 @@ void TComboBox::WndProc(TMessage& Message) {
     }
     TWinControl::WndProc(Message);
 }
+
+namespace {
+// Registered last, as the other controls' files do, for form files and the designer's palette.
+const bool Registered = [] {
+    RegisterClass(TEdit::StaticClass());
+    RegisterClass(TComboBox::StaticClass());
+    return true;
+}();
+} // namespace

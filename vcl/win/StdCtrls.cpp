@@ -306,6 +306,60 @@ void TButton::WndProc(TMessage& Message) {
     TWinControl::WndProc(Message);
 }
 
+// ---- TCheckBox
+
+const TClassInfo& TCheckBox::StaticClass() {
+    using C = TCheckBox;
+    static const TClassInfo info = [] {
+        TClassBuilder<C> b("TCheckBox", TWinControl::StaticClass());
+        b.Creatable();
+        publish::Caption(b);
+        b.Boolean("Checked", [](const C& c) { return c.Checked(); }, [](C& c, std::int64_t v) { c.SetChecked(v != 0); },
+                  false);
+        publish::Font(b);
+        publish::ParentFont(b);
+        publish::Visible(b, true);
+        publish::MouseEvents(b);
+        return b.Build();
+    }();
+    return info;
+}
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
+    SetBounds(0, 0, 97, 17);
+    SetTabStop(true);
+}
+
+void TCheckBox::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    Params.Style |= BS_AUTOCHECKBOX;
+    Params.WindowClass = &win::ButtonWindowClass();
+}
+
+void TCheckBox::CreateWnd() {
+    TWinControl::CreateWnd();
+    win::SendMessageA(Handle(), BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool TCheckBox::Checked() const {
+    if (!HandleAllocated()) return FChecked;
+    return win::SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TCheckBox::SetChecked(bool Value) {
+    FChecked = Value;
+    if (HandleAllocated()) win::SendMessageA(Handle(), BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TCheckBox::WndProc(TMessage& Message) {
+    if (Message.Msg == CN_COMMAND && HIWORD(Message.WParam) == BN_CLICKED) {
+        FChecked = Checked();
+        Click();
+        return;
+    }
+    TWinControl::WndProc(Message);
+}
+
 // ---- TScrollBar
 
 const TClassInfo& TScrollBar::StaticClass() {
@@ -337,6 +391,7 @@ namespace {
 const bool Registered = [] {
     RegisterClass(TLabel::StaticClass());
     RegisterClass(TButton::StaticClass());
+    RegisterClass(TCheckBox::StaticClass());
     RegisterClass(TScrollBar::StaticClass());
     return true;
 }();

@@ -76,6 +76,25 @@ private:
     TModalResult FModalResult = mrNone;
 };
 
+// A check box with its caption beside it, on the system's button class; a click turns it on or
+// off and then calls OnClick.
+class TCheckBox : public TWinControl {
+    VCL_CLASS(TCheckBox)
+public:
+    explicit TCheckBox(TComponent* AOwner);
+    bool Checked() const;  // the window's state while it has one
+    void SetChecked(bool Value);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void WndProc(TMessage& Message) override;
+    bool ClickOnMouseUp() const override { return false; }  // BN_CLICKED reports it
+
+private:
+    bool FChecked = false;  // kept for the window made later, and after it goes
+};
+
 enum class TScrollBarKind : std::uint8_t { sbHorizontal, sbVertical };
 using enum TScrollBarKind;
 

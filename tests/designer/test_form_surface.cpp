@@ -1,0 +1,166 @@
+// The mouse on the form under design, in its real window: a press picks, Shift+click adds and
+// takes away, a drag moves the selection on the grid and drops it into the panel under the
+// pointer, a grab handle sizes, a band selects, and a component chosen on the palette is dropped
+// where the form is clicked, into the panel there. Each drag is one step to undo.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "apps/designer/FormSurface.h"
+#include "vcl/win/ExtCtrls.h"
+#include "vcl/Streams.h"
+#include "vcl/win/StdCtrls.h"
+
+namespace {
+
+std::string R(const TRect& r) { return Format("%d,%d,%d,%d", r.Left, r.Top, r.Right, r.Bottom); }
+
+constexpr const char* SurfaceForm =
+    "object Form1: TForm1\r\n  Left = 40\r\n  Top = 40\r\n  ClientWidth = 400\r\n  ClientHeight = 300\r\n"
+    "  object Panel1: TPanel\r\n    Left = 200\r\n    Top = 16\r\n    Width = 160\r\n    Height = 120\r\n  end\r\n"
+    "  object Button1: TButton\r\n    Left = 16\r\n    Top = 16\r\n    Width = 80\r\n    Height = 24\r\n  end\r\n"
+    "  object Button2: TButton\r\n    Left = 16\r\n    Top = 64\r\n    Width = 80\r\n    Height = 24\r\n  end\r\nend\r\n";
+
+class FormSurface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        D.OnFormReplaced = [this] { S.Attach(); };
+        D.OnModified = [this] { S.Refresh(); };
+        D.OnSelectionChanged = [this] { S.Refresh(); };
+        S.ChosenClass = [this] { return Chosen; };
+        S.OnDropped = [this] { Chosen = nullptr; };
+        D.LoadFromText(SurfaceForm);
+    }
+    void Send(UINT Msg, TPoint P, WPARAM Keys = 0) {
+        ::SendMessageA(D.Root()->Handle(), Msg, Keys, MAKELPARAM(P.X, P.Y));
+    }
+    void DragFrom(TPoint From, TPoint To, WPARAM Keys = 0) {
+        Send(WM_LBUTTONDOWN, From, MK_LBUTTON | Keys);
+        Send(WM_MOUSEMOVE, {(From.X + To.X) / 2, (From.Y + To.Y) / 2}, MK_LBUTTON | Keys);
+        Send(WM_MOUSEMOVE, To, MK_LBUTTON | Keys);
+        Send(WM_LBUTTONUP, To, Keys);
+    }
+    TControl* C(const char* Name) { return dynamic_cast<TControl*>(D.Root()->FindComponent(Name)); }
+    TPoint Inside(const char* Name, int X = 10, int Y = 10) {
+        const TRect r = S.InForm(*C(Name));
+        return {r.Left + X, r.Top + Y};
+    }
+    TFormDesigner D;
+    TFormSurface S{D};
+    const TClassInfo* Chosen = nullptr;
+};
+
+TEST_F(FormSurface, APressPicksShiftClickAddsAndTakesAwayAndTheFreeFaceSelectsTheForm) {
+    Send(WM_LBUTTONDOWN, Inside("Button1"), MK_LBUTTON);
+    Send(WM_LBUTTONUP, Inside("Button1"));
+    EXPECT_EQ(D.Selection(), C("Button1"));
+    Send(WM_LBUTTONDOWN, Inside("Button2"), MK_LBUTTON | MK_SHIFT);
+    Send(WM_LBUTTONUP, Inside("Button2"), MK_SHIFT);
+    EXPECT_EQ(D.Selected().size(), 2u);
+    Send(WM_LBUTTONDOWN, Inside("Button1"), MK_LBUTTON | MK_SHIFT);
+    Send(WM_LBUTTONUP, Inside("Button1"), MK_SHIFT);
+    EXPECT_EQ(D.Selected(), std::vector<TComponent*>{C("Button2")});
+    Send(WM_LBUTTONDOWN, {150, 250}, MK_LBUTTON);
+    Send(WM_LBUTTONUP, {150, 250});
+    EXPECT_EQ(D.Selection(), D.Root());
+    EXPECT_EQ(D.UndoCount(), 0u) << "picking is no edit";
+}
+
+TEST_F(FormSurface, ADragMovesTheSelectionOnTheGridAsOneStep) {
+    D.SelectMany({C("Button1"), C("Button2")});
+    DragFrom(Inside("Button1"), {Inside("Button1").X + 21, Inside("Button1").Y + 5});
+    EXPECT_EQ(C("Button1")->Left(), 40) << "16 + 21 snapped to the grid";
+    EXPECT_EQ(C("Button1")->Top(), 24);
+    EXPECT_EQ(C("Button2")->Left(), 40) << "moved beside the first";
+    EXPECT_EQ(C("Button2")->Top(), 72);
+    EXPECT_EQ(D.UndoCount(), 1u);
+    D.Undo();
+    EXPECT_EQ(C("Button2")->Left(), 16);
+    // A press without a drag moves nothing.
+    DragFrom(Inside("Button1"), {Inside("Button1").X + 1, Inside("Button1").Y + 1});
+    EXPECT_EQ(C("Button1")->Left(), 16);
+    EXPECT_EQ(D.UndoCount(), 0u);
+}
+
+TEST_F(FormSurface, DroppedOnAPanelTheControlGoesIntoIt) {
+    D.Select(C("Button2"));
+    const TPoint into = Inside("Panel1", 40, 50);
+    DragFrom(Inside("Button2"), into);  // away from its grab handles
+    EXPECT_EQ(C("Button2")->Parent(), C("Panel1"));
+    const TRect r = S.InForm(*C("Button2"));
+    EXPECT_LE(std::abs(r.Left - (into.X - 10)), DesignGrid) << "where it was dropped";
+    EXPECT_LE(std::abs(r.Top - (into.Y - 10)), DesignGrid);
+    EXPECT_EQ(D.UndoCount(), 1u);
+    D.Undo();
+    EXPECT_EQ(C("Button2")->Parent(), D.Root());
+}
+
+TEST_F(FormSurface, AGrabHandleSizesTheControlAndABandSelectsWhatItTouches) {
+    D.Select(C("Button1"));
+    const TRect r = S.InForm(*C("Button1"));
+    const TRect handle = GrabHandleRect(r, TGrabHandle::ghRightBottom);
+    const TPoint at{(handle.Left + handle.Right) / 2, (handle.Top + handle.Bottom) / 2};
+    DragFrom(at, {at.X + 30, at.Y + 10});
+    EXPECT_EQ(C("Button1")->Width(), 112) << "the right edge at 128, on the grid";
+    EXPECT_EQ(C("Button1")->Height(), 32);
+    EXPECT_EQ(C("Button1")->Left(), 16);
+    EXPECT_EQ(D.UndoCount(), 1u);
+    // From the free face across both buttons, not the panel.
+    DragFrom({4, 200}, {30, 30});
+    EXPECT_EQ(D.Selected(), (std::vector<TComponent*>{C("Button1"), C("Button2")}));
+}
+
+TEST_F(FormSurface, AComponentChosenOnThePaletteIsDroppedWhereTheFormIsClicked) {
+    Chosen = &TCheckBox::StaticClass();
+    const TPoint at = Inside("Panel1", 21, 37);
+    Send(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    Send(WM_LBUTTONUP, at);
+    TControl* box = C("CheckBox1");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Parent(), C("Panel1"));
+    EXPECT_EQ(box->Left(), 24);
+    EXPECT_EQ(box->Top(), 40);
+    EXPECT_EQ(D.Selection(), box);
+    EXPECT_EQ(Chosen, nullptr) << "the palette is back at the arrow";
+}
+
+// Non-visual components at places of their own, as other designers' form files keep them: read
+// and written back byte for byte, their tiles there, moved by the keyboard and by a tile's drag
+// as one step each; a component without a place is laid out and gets one once dragged.
+TEST_F(FormSurface, NonVisualComponentsKeepThePlacesTheirFileGivesAndWhereTheyAreDragged) {
+    std::string original;
+    {
+        TFileStream in(LUMIVOR_PLACES_FORM, fmOpenRead);
+        original.resize(static_cast<std::size_t>(in.Size()));
+        in.ReadBuffer(original.data(), in.Size());
+    }
+    D.LoadFromText(original);
+    EXPECT_TRUE(D.SaveToText() == original) << D.SaveToText();
+    TComponent* timer = D.Root()->FindComponent("Timer1");
+    EXPECT_EQ(R(S.BoxRect(timer)), "48,24,76,52");
+    EXPECT_EQ(R(S.BoxRect(D.Root()->FindComponent("PopupMenu1"))), "312,200,340,228");
+    EXPECT_FALSE(D.Root()->FindComponent("Timer2")->HasDesignPos()) << "laid out, nothing stored";
+    D.SelectMany({timer, D.Root()->FindComponent("Button1")});
+    D.MoveSelection(1, 2);
+    EXPECT_EQ(R(S.BoxRect(timer)), "49,26,77,54");
+    EXPECT_EQ(C("Button1")->Left(), 17);
+    EXPECT_NE(D.SaveToText().find("    Left = 49\r\n    Top = 26\r\n  end"), std::string::npos);
+    D.Undo();
+    EXPECT_TRUE(D.SaveToText() == original);
+    // A tile dragged by the mouse: its component keeps the place, written to the file.
+    TComponent* laid = D.Root()->FindComponent("Timer2");
+    const TRect box = S.BoxRect(laid);
+    D.Select(nullptr);
+    HWND tile = ::ChildWindowFromPointEx(D.Root()->Handle(), {box.Left + 4, box.Top + 4}, CWP_SKIPINVISIBLE);
+    ASSERT_NE(tile, D.Root()->Handle());
+    ::SendMessageA(tile, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+    ::SendMessageA(tile, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 30));
+    ::SendMessageA(tile, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));  // the same point: the tile went with it
+    ASSERT_TRUE(laid->HasDesignPos());
+    EXPECT_EQ(laid->DesignLeft(), box.Left + 30);
+    EXPECT_EQ(laid->DesignTop(), box.Top + 20);
+    EXPECT_NE(D.SaveToText().find(Format("  object Timer2: TTimer\r\n    Left = %d\r\n", box.Left + 30)), std::string::npos);
+    EXPECT_EQ(D.Selection(), laid);
+}
+
+} // namespace
