@@ -79,18 +79,15 @@ e2e_wait_region 04-deleted $(icon_area iImage0) $BLUE 80
 e2e_log "Delete deleted the selected red icon"
 
 # --- Tab and Shift+Tab through OK and Cancel, with the focus shown
+# The focus moves at once; its frame is on the screen when Wine has drawn the controls again.
 key Tab '^focus bOk$'
-sleep 0.3
-onOk=$(e2e_screenshot 05-focus-ok)
-share=$(strip_row_plain "$onOk")
-[ "$share" -ge 95 ] || e2e_fail "the strip still shows a focus frame after Tab: $share% plain"
+e2e_poll 5 'onOk=$(e2e_screenshot 05-focus-ok); share=$(strip_row_plain "$onOk"); [ "$share" -ge 95 ]' ||
+  e2e_fail "the strip still shows a focus frame after Tab: $share% plain"
 key Tab '^focus bCancel$'
-sleep 0.3
-onCancel=$(e2e_screenshot 06-focus-cancel)
 read -r ol ot ow oh <<<"$(rect bOk)"
 read -r cl ct cw ch <<<"$(rect bCancel)"
-[ "$(e2e_region_diff "$onOk" "$onCancel" "$ol" "$ot" "$ow" "$oh")" -gt 0 ] || e2e_fail "OK looks the same with and without the focus"
-[ "$(e2e_region_diff "$onOk" "$onCancel" "$cl" "$ct" "$cw" "$ch")" -gt 0 ] || e2e_fail "Cancel looks the same with and without the focus"
+e2e_wait_changed 06-focus-cancel "$onOk" "$ol" "$ot" "$ow" "$oh" 0 5 || e2e_fail "OK looks the same with and without the focus"
+e2e_wait_changed 06-focus-cancel "$onOk" "$cl" "$ct" "$cw" "$ch" 0 5 || e2e_fail "Cancel looks the same with and without the focus"
 key Tab '^focus pHolder$'
 key shift+Tab '^focus bCancel$'
 key shift+Tab '^focus bOk$'
