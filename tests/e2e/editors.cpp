@@ -138,6 +138,10 @@ void ReportAboutDialog(TZolvaAboutDialog& Dialog) {
     Log("about maker " + Dialog.lZolvaHomepage->Caption());
     LogRect("about", Dialog);
     LogRect("bOK", *Dialog.bOK);
+    // The colour the box fills its face with, RRGGBB: the test waits for it on screen before it
+    // takes the picture that the closed box is compared with.
+    const COLORREF face = ColorToRGB(Dialog.Color());
+    Log(Format("about face %02X%02X%02X", GetRValue(face), GetGValue(face), GetBValue(face)));
     WatchFocus(Dialog);
     Log("shown about");
 }

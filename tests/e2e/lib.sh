@@ -240,6 +240,15 @@ e2e_region_diff() {
   [[ $n =~ ^[0-9.e+]+$ ]] || e2e_fail "compare failed: $n"
   printf '%.0f\n' "$n"
 }
+# e2e_wait_changed NAME BEFORE X Y W H PIXELS [SECONDS]: screenshots until more than PIXELS of the
+# region differ from the screenshot BEFORE (what lay under a closed window is drawn by its own
+# program, later under load); keeps the last as ARTIFACTS/NAME.png. False when time runs out.
+e2e_wait_changed() {
+  local name=$1 before=$2 x=$3 y=$4 w=$5 h=$6 min=$7 secs=${8:-$E2E_WAIT} f n=0
+  e2e_poll "$secs" 'f=$(e2e_screenshot "$name"); n=$(e2e_region_diff "$before" "$f" $x $y $w $h); [ "$n" -gt "$min" ]' && return 0
+  e2e_log "region ${w}x$h+$x+$y: $n pixels differ from $(basename "$before") after ${secs}s (wanted more than $min): see $f"
+  return 1
+}
 # e2e_wait_region NAME X Y W H COLOR [PERCENT] [SECONDS]: screenshots until at least PERCENT (default
 # 90) of the region is COLOR; keeps the last as ARTIFACTS/NAME.png.
 e2e_wait_region() {

@@ -139,10 +139,13 @@ got=$(grep -E '^about (caption|name|version) ' "$LOG")
 [ "$got" = "$want" ] || e2e_fail "the about box shows:"$'\n'"$got"
 [ "$(e2e_wait_log "$LOG" '^about value ')" = "about value Version 1.3" ] || e2e_fail "the About property's inspector text is wrong"
 read -r al at aw ah <<<"$(rect about)"
-before=$(e2e_screenshot 10-about)
+# The picture to compare with is taken once the box is on screen in its face colour, not just shown.
+face=$(e2e_wait_log "$LOG" '^about face ' 5 | awk '{ print $3 }')
+e2e_wait_region 10-about "$al" "$at" "$aw" "$ah" "$face" 75
+before=$E2E_ART/10-about.png
 e2e_key_until Return "$LOG" '^about closed$'
 e2e_wait_log "$LOG" '^done$' 5 >/dev/null
-shot=$(e2e_screenshot 11-about-closed)
-[ "$(e2e_region_diff "$before" "$shot" "$al" "$at" "$aw" "$ah")" -gt $((aw * ah / 4)) ] || e2e_fail "the about box's area did not change after Enter"
+e2e_wait_changed 11-about-closed "$before" "$al" "$at" "$aw" "$ah" $((aw * ah / 4)) ||
+  e2e_fail "the about box's area did not change after Enter"
 e2e_log "about box: texts filled in, closed by Enter"
 e2e_pass

@@ -79,18 +79,15 @@ e2e_wait_region 04-deleted $(icon_area iImage0) $BLUE 80
 e2e_log "Delete deleted the selected red icon"
 
 # --- Tab and Shift+Tab through OK and Cancel, with the focus shown
+# The focus moves at once; its frame is on the screen when Wine has drawn the controls again.
 key Tab '^focus bOk$'
-sleep 0.3
-onOk=$(e2e_screenshot 05-focus-ok)
-share=$(strip_row_plain "$onOk")
-[ "$share" -ge 95 ] || e2e_fail "the strip still shows a focus frame after Tab: $share% plain"
+e2e_poll 5 'onOk=$(e2e_screenshot 05-focus-ok); share=$(strip_row_plain "$onOk"); [ "$share" -ge 95 ]' ||
+  e2e_fail "the strip still shows a focus frame after Tab: $share% plain"
 key Tab '^focus bCancel$'
-sleep 0.3
-onCancel=$(e2e_screenshot 06-focus-cancel)
 read -r ol ot ow oh <<<"$(rect bOk)"
 read -r cl ct cw ch <<<"$(rect bCancel)"
-[ "$(e2e_region_diff "$onOk" "$onCancel" "$ol" "$ot" "$ow" "$oh")" -gt 0 ] || e2e_fail "OK looks the same with and without the focus"
-[ "$(e2e_region_diff "$onOk" "$onCancel" "$cl" "$ct" "$cw" "$ch")" -gt 0 ] || e2e_fail "Cancel looks the same with and without the focus"
+e2e_wait_changed 06-focus-cancel "$onOk" "$ol" "$ot" "$ow" "$oh" 0 5 || e2e_fail "OK looks the same with and without the focus"
+e2e_wait_changed 06-focus-cancel "$onOk" "$cl" "$ct" "$cw" "$ch" 0 5 || e2e_fail "Cancel looks the same with and without the focus"
 key Tab '^focus pHolder$'
 key shift+Tab '^focus bCancel$'
 key shift+Tab '^focus bOk$'
@@ -104,12 +101,14 @@ e2e_log "Enter on OK wrote the list back; the designer's window has the keyboard
 e2e_wait_log "$LOG" '^shown about$' 10 >/dev/null
 e2e_wait_log "$LOG" '^focus bOK$' 10 >/dev/null || e2e_fail "the about box does not start with the focus on OK"
 read -r al at aw ah <<<"$(rect about)"
-sleep 0.3
-before=$(e2e_screenshot 07-about)
+# The picture to compare with is taken once the box is on screen in its face colour, not just shown.
+face=$(e2e_wait_log "$LOG" '^about face ' 5 | awk '{ print $3 }')
+e2e_wait_region 07-about "$al" "$at" "$aw" "$ah" "$face" 75
+before=$E2E_ART/07-about.png
 key Escape '^about closed$'
 e2e_wait_log "$LOG" '^done$' 5 >/dev/null
 [ "$(grep '^foreground ' "$LOG" | tail -1)" = "foreground host" ] || e2e_fail "the about box did not hand the keyboard back to the designer's window"
-shot=$(e2e_screenshot 08-about-closed)
-[ "$(e2e_region_diff "$before" "$shot" "$al" "$at" "$aw" "$ah")" -gt $((aw * ah / 4)) ] || e2e_fail "the about box's area did not change after Esc"
+e2e_wait_changed 08-about-closed "$before" "$al" "$at" "$aw" "$ah" $((aw * ah / 4)) ||
+  e2e_fail "the about box's area did not change after Esc"
 e2e_log "about box: the focus on OK, closed by Esc"
 e2e_pass
