@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include <optional>
 #include <utility>
 
 #include "vcl/FormText.h"
@@ -94,7 +95,13 @@ std::unique_ptr<TDesignRoot> ReadDesignRoot(const std::string& Text, TFormFormat
 
 std::string DesignRootText(TComponent* Root) {
     TMemoryStream binary;
-    WriteComponentToStream(binary, Root);
+    {
+        // A form is written in the units it was read in, at any DPI, as a save writes it.
+        const auto* form = dynamic_cast<const TCustomForm*>(Root);
+        std::optional<TStoredUnitsScope> units;
+        if (form) units.emplace(*form);
+        WriteComponentToStream(binary, Root);
+    }
     binary.SetPosition(0);
     TMemoryStream text;
     ObjectBinaryToText(binary, text);

@@ -67,8 +67,10 @@ void TPaletteButtons::SetChosen(const TClassInfo* Class) {
     Invalidate();
 }
 
+// The sizes are those at 96 DPI, scaled to the DPI the palette is laid out at.
 TRect TPaletteButtons::ButtonRect(int Index) const {
-    return Bounds(2 + Index * (ButtonSize + 2), 2, ButtonSize, ButtonSize);
+    const int gap = DpiScaled(2), side = DpiScaled(ButtonSize);
+    return Bounds(gap + Index * (side + gap), gap, side, side);
 }
 
 void TPaletteButtons::Paint() {
@@ -83,9 +85,11 @@ void TPaletteButtons::Paint() {
         win::DrawEdge(canvas->Handle(), &edge, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
         const int shift = down ? 1 : 0;
         if (i == 0) {
-            DrawArrow(Bounds(r.Left + 9 + shift, r.Top + 7 + shift, 10, 14));
+            DrawArrow(Bounds(r.Left + DpiScaled(9) + shift, r.Top + DpiScaled(7) + shift, DpiScaled(10), DpiScaled(14)));
         } else if (TBitmap* image = FImages[static_cast<std::size_t>(i - 1)].get()) {
-            canvas->Draw(r.Left + 2 + shift, r.Top + 2 + shift, image);
+            const int inset = DpiScaled(2), side = DpiScaled(ImageSize);
+            if (side == image->Width()) canvas->Draw(r.Left + inset + shift, r.Top + inset + shift, image);
+            else canvas->StretchDraw(Bounds(r.Left + inset + shift, r.Top + inset + shift, side, side), image);
         } else {
             TRect text = r;
             canvas->Brush()->SetStyle(bsClear);
@@ -95,11 +99,10 @@ void TPaletteButtons::Paint() {
     }
 }
 
-// The select arrow: a black pointer in R.
+// The select arrow: a black pointer in R, drawn at 96 DPI in a 10 by 14 box and scaled with it.
 void TPaletteButtons::DrawArrow(const TRect& R) {
-    const POINT points[] = {{R.Left, R.Top},           {R.Left, R.Top + 11},      {R.Left + 3, R.Top + 8},
-                            {R.Left + 5, R.Top + 13},  {R.Left + 7, R.Top + 12},  {R.Left + 5, R.Top + 7},
-                            {R.Left + 9, R.Top + 7}};
+    auto at = [&](int X, int Y) { return POINT{R.Left + DpiScaled(X), R.Top + DpiScaled(Y)}; };
+    const POINT points[] = {at(0, 0), at(0, 11), at(3, 8), at(5, 13), at(7, 12), at(5, 7), at(9, 7)};
     HDC dc = Canvas()->Handle();
     win::TSelectGuard brush(dc, ::GetStockObject(BLACK_BRUSH));
     ::Polygon(dc, points, static_cast<int>(std::size(points)));

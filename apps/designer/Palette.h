@@ -15,7 +15,8 @@
 // window, a tool for each button's rectangle).
 class TPaletteButtons : public TCustomControl {
 public:
-    static constexpr int ButtonSize = 28;  // around the 24 by 24 palette image
+    static constexpr int ButtonSize = 28;  // around the 24 by 24 palette image, at 96 DPI
+    static constexpr int ImageSize = 24;   // the palette image's side at 96 DPI
 
     explicit TPaletteButtons(TComponent* AOwner);
     ~TPaletteButtons() override;

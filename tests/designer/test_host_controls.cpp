@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "apps/designer/Palette.h"
 #include "vcl/win/EditCtrls.h"
 #include "vcl/win/Forms.h"
 #include "vcl/win/TabCtrls.h"
@@ -80,6 +81,26 @@ TEST_F(HostControls, TabStripShowsItsTabsAndReportsAChange) {
     ::SendMessageA(Form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&hdr));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(tabs->TabIndex(), 1);
+}
+
+// The palette's buttons, their gaps and their images at the DPI of the window they are on: a form
+// made on a monitor of 144 DPI lays them out 1.5 times as large as at 96, and nothing moves at 96.
+TEST(PaletteButtons, AreLaidOutAtTheirWindowsDpi) {
+    struct TCase {
+        UINT Dpi;
+        TRect Second;  // the first class's button, after the arrow's
+    } cases[] = {{96, Bounds(32, 2, 28, 28)}, {144, Bounds(48, 3, 42, 42)}, {192, Bounds(64, 4, 56, 56)}};
+    for (const TCase& c : cases) {
+        win::TScopedCall<UINT(HWND)> monitor(win::Calls().GetDpiForWindow, [&](HWND) { return c.Dpi; });
+        std::unique_ptr<TForm> form(::New<TForm>(nullptr));
+        auto* buttons = new TPaletteButtons(form.get());
+        buttons->SetParent(form.get());
+        const TRect r = buttons->ButtonRect(1);
+        EXPECT_EQ(r.Left, c.Second.Left) << c.Dpi;
+        EXPECT_EQ(r.Top, c.Second.Top) << c.Dpi;
+        EXPECT_EQ(r.Width(), c.Second.Width()) << c.Dpi;
+        EXPECT_EQ(r.Height(), c.Second.Height()) << c.Dpi;
+    }
 }
 
 } // namespace
