@@ -67,7 +67,9 @@ private:
     void EndBand(const TRect& Band);
     void DrawBand();  // inverted: drawn twice, it is gone
     TControl* ControlAt(TPoint P, bool SkipSelected) const;  // the deepest of the form's controls
-    TWinControl* ContainerAt(TPoint P) const;                // the panel or the form there
+    // The panel or the form at P; SkipSelected passes over selected ones (what a move drops into
+    // cannot be what moves), a drop from the palette takes a selected panel too.
+    TWinControl* ContainerAt(TPoint P, bool SkipSelected) const;
     void Key(WORD Key);
     TBitmap* Image(const TClassInfo& Class);
 

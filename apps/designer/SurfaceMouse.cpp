@@ -54,8 +54,8 @@ TControl* TFormSurface::ControlAt(TPoint P, bool SkipSelected) const {
     return found;
 }
 
-TWinControl* TFormSurface::ContainerAt(TPoint P) const {
-    for (TControl* c = ControlAt(P, true); c; c = c->Parent())
+TWinControl* TFormSurface::ContainerAt(TPoint P, bool SkipSelected) const {
+    for (TControl* c = ControlAt(P, SkipSelected); c; c = c->Parent())
         if (TakesControls(c)) return static_cast<TWinControl*>(c);
     return FDesigner.Root();
 }
@@ -87,7 +87,7 @@ void TFormSurface::Press(TPoint P, WPARAM Keys) {
 }
 
 void TFormSurface::Drop(const TClassInfo& Class, TPoint P) {
-    TWinControl* container = ContainerAt(P);
+    TWinControl* container = ContainerAt(P, false);
     const TPoint at = container->ScreenToClient(FDesigner.Root()->ClientToScreen(P));
     FDesigner.AddComponent(Class, container, at);
     if (OnDropped) OnDropped();
@@ -147,7 +147,7 @@ void TFormSurface::EndMove(TPoint P, bool Snap) {
         dx = SnapToGrid(controls.front()->Left() + dx, DesignGrid) - controls.front()->Left();
         dy = SnapToGrid(controls.front()->Top() + dy, DesignGrid) - controls.front()->Top();
     }
-    TWinControl* target = ContainerAt(P);
+    TWinControl* target = ContainerAt(P, true);
     TDesignBatch batch(FDesigner);
     for (TControl* c : controls) {
         const TRect moved = Bounds(c->Left() + dx, c->Top() + dy, c->Width(), c->Height());

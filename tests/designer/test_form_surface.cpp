@@ -122,6 +122,18 @@ TEST_F(FormSurface, AComponentChosenOnThePaletteIsDroppedWhereTheFormIsClicked) 
     EXPECT_EQ(box->Top(), 40);
     EXPECT_EQ(D.Selection(), box);
     EXPECT_EQ(Chosen, nullptr) << "the palette is back at the arrow";
+    // Into the panel also while the panel is the selection (as right after it was sized), a control
+    // of a window of its own or not.
+    for (const TClassInfo* cls : {&TLabel::StaticClass(), &TButton::StaticClass()}) {
+        D.Select(C("Panel1"));
+        Chosen = cls;
+        Send(WM_LBUTTONDOWN, Inside("Panel1", 60, 70), MK_LBUTTON);
+        Send(WM_LBUTTONUP, Inside("Panel1", 60, 70));
+        TControl* made = dynamic_cast<TControl*>(D.Selection());
+        ASSERT_NE(made, nullptr) << cls->Name;
+        EXPECT_EQ(made->ClassName(), cls->Name);
+        EXPECT_EQ(made->Parent(), C("Panel1")) << cls->Name;
+    }
 }
 
 // Non-visual components at places of their own, as other designers' form files keep them: read
