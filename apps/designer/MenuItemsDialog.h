@@ -64,12 +64,12 @@ public:
     TComboBox* cbItems = nullptr;    // the items by caption
     TEdit* eCaption = nullptr;       // the selected item's caption
     TCheckBox* chDefault = nullptr;  // the selected item is the default
-    TButton* bAdd = nullptr;
-    TButton* bDelete = nullptr;
-    TButton* bUp = nullptr;
-    TButton* bDown = nullptr;
-    TButton* bOk = nullptr;
-    TButton* bCancel = nullptr;
+    TButton* bAdd = nullptr;     // Alt+A: a new item at the end, selected
+    TButton* bDelete = nullptr;  // Alt+D: takes the selected item out
+    TButton* bUp = nullptr;      // Alt+U: the selected item one place up
+    TButton* bDown = nullptr;    // Alt+W: the selected item one place down
+    TButton* bOk = nullptr;      // Enter: ends the dialog with mrOk
+    TButton* bCancel = nullptr;  // Esc: ends the dialog with mrCancel
 
 private:
     TButton* NewButton(const std::string& Caption, int Left, int Top);
