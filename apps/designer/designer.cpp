@@ -9,6 +9,7 @@
 #include "apps/EventLog.h"
 #include "apps/designer/InstalledPackage.h"
 #include "apps/designer/MainWindow.h"
+#include "apps/designer/MenuItemsDialog.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/DesignIntf.h"
 #include "vcl/win/WinApi.h"
@@ -23,6 +24,7 @@ int Run(TEventLog& log, const std::string& formFile) {
         TInstalledPackage package(BesideProgram(PackageFiles[0]));
         TInstalledPackage samples(BesideProgram(PackageFiles[1]));
         RegisterStandardComponents();  // after the packages' pages: the package's page is shown first
+        RegisterMenuItemsEditor();
         // The windows and the forms they hold go before the package that holds their classes, also
         // when the loop ends with an error.
         std::unique_ptr<TDesignerWindow> window(::New<TDesignerWindow>(Application, log));

@@ -137,6 +137,9 @@ const TClassInfo& TPopupMenu::StaticClass() {
               }, 0)
         .Boolean("AutoPopup", [](const P& p) { return p.AutoPopup(); },
                  [](P& p, std::int64_t v) { p.SetAutoPopup(v != 0); }, true)
+        // For the designer's inspector only: form files keep the items as nested objects.
+        .Object("Items", TMenuItem::StaticClass(), [](const P& p) { return p.Items(); })
+        .Stored([](const P&) { return false; })
         .Event<TNotifyEvent>("OnPopup", [](P& p) -> TNotifyEvent& { return p.OnPopup; })
         .Build();
     return info;
