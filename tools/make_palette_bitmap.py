@@ -52,11 +52,13 @@ PICTURE = [
 SIZE = 24
 
 
-def bitmap():
-    assert len(PICTURE) == SIZE and all(len(row) == SIZE for row in PICTURE)
+def encode(picture, ink):
+    """A 24 by 24 picture (one character per pixel, top row first, ink giving each character's palette
+    index) as a 4-bit bitmap file with the standard 16 colours."""
+    assert len(picture) == SIZE and all(len(row) == SIZE for row in picture), picture
     rows = []
-    for row in reversed(PICTURE):  # bottom-up
-        indices = [INK[c] for c in row]
+    for row in reversed(picture):  # bottom-up
+        indices = [ink[c] for c in row]
         rows.append(bytes((indices[i] << 4) | indices[i + 1] for i in range(0, SIZE, 2)))
     pixels = b"".join(rows)  # 12 bytes a row: already a multiple of 4
     palette = b"".join(bytes((b, g, r, 0)) for (r, g, b) in PALETTE)
@@ -64,6 +66,10 @@ def bitmap():
     offset = 14 + len(info) + len(palette)
     header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
     return header + info + palette + pixels
+
+
+def bitmap():
+    return encode(PICTURE, INK)
 
 
 def main():

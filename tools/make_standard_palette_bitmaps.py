@@ -9,14 +9,11 @@ picture of the control.
     python3 tools/make_standard_palette_bitmaps.py [output folder]
 """
 import os
-import struct
 import sys
 
-# The standard 16 colours in palette order.
-PALETTE = [(0x00, 0x00, 0x00), (0x80, 0x00, 0x00), (0x00, 0x80, 0x00), (0x80, 0x80, 0x00),
-           (0x00, 0x00, 0x80), (0x80, 0x00, 0x80), (0x00, 0x80, 0x80), (0xC0, 0xC0, 0xC0),
-           (0x80, 0x80, 0x80), (0xFF, 0x00, 0x00), (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00),
-           (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF), (0x00, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF)]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_palette_bitmap import SIZE, encode  # noqa: E402  the same format as TLUMIVOR.bmp
+
 # One character per pixel: its palette index.
 INK = {'.': 7, 'd': 8, 'w': 15, 'k': 0, 'b': 4, 'r': 9, 'g': 2, 'y': 11, 'c': 6}
 
@@ -67,7 +64,6 @@ PICTURES = {
         "kwwwwwwwwwwwk...", "kwkkkkkwwwwwk...", "kwwwwwwwwwwwk...", "kwkkkkkkkkwwk...",
         "kwwwwwwwwwwwk...", "kkkkkkkkkkkkk...", "................", "................"],
 }
-SIZE = 24
 
 
 def picture(inner):
@@ -83,17 +79,7 @@ def picture(inner):
 
 
 def bitmap(rows):
-    assert len(rows) == SIZE and all(len(r) == SIZE for r in rows), rows
-    data = []
-    for row in reversed(rows):  # bottom-up
-        indices = [INK[c] for c in row]
-        data.append(bytes((indices[i] << 4) | indices[i + 1] for i in range(0, SIZE, 2)))
-    pixels = b"".join(data)
-    palette = b"".join(bytes((b, g, r, 0)) for (r, g, b) in PALETTE)
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 4, 0, len(pixels), 2835, 2835, 16, 16)
-    offset = 14 + len(info) + len(palette)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    return header + info + palette + pixels
+    return encode(rows, INK)
 
 
 def main():
