@@ -17,6 +17,7 @@
 #include "tests/support/IconBytes.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/DesignIntf.h"
+#include "tests/package/PackageFixtures.h"
 #include "vcl/win/Packages.h"
 #include "vcl/win/ResourceStream.h"
 #include "vcl/win/WinApi.h"
@@ -24,25 +25,7 @@
 
 namespace {
 
-std::string BinDir() {
-    char path[MAX_PATH] = "";
-    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s = path;
-    return s.substr(0, s.find_last_of('\\'));
-}
-std::string PackagePath() { return BinDir() + "\\lumivor.dll"; }
-// The designer's sample package, which requires lumivor.
-std::string SamplesPath() { return BinDir() + "\\lumivorsamples.dll"; }
-std::string FixturePath(const std::string& Name) { return BinDir() + "\\packages\\" + Name + ".dll"; }
-bool IsMapped(const std::string& Path) { return ::GetModuleHandleA(Path.c_str()) != nullptr; }
-
-// What the fake package's code did (tests/package/fake_package.cpp); reading it clears it.
-std::string TakeFixtureLog() {
-    char log[1024] = "";
-    DWORD n = ::GetEnvironmentVariableA("LUMIVOR_FIXTURE_LOG", log, sizeof log);
-    ::SetEnvironmentVariableA("LUMIVOR_FIXTURE_LOG", nullptr);
-    return n < sizeof log ? std::string(log, n) : "(too long)";
-}
+using namespace package_fixtures;
 
 // The language the class library sees as the user's, so the test chooses the resource module.
 class TUserLanguage {
@@ -57,23 +40,6 @@ public:
 private:
     win::TScopedCall<int(LCID, LCTYPE, LPSTR, int)> FCall;
 };
-
-// Counts shell calls and answers them, so no test icon reaches the tray.
-struct TQuietShell {
-    int Calls = 0;
-    win::TScopedCall<BOOL(DWORD, PNOTIFYICONDATAA)> Call{win::Calls().Shell_NotifyIconA,
-                                                         [this](DWORD, PNOTIFYICONDATAA) { ++Calls; return TRUE; }};
-};
-
-int ThreadCount() {
-    win::unique_kernel_handle snap(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    THREADENTRY32 e{};
-    e.dwSize = sizeof e;
-    int count = 0;
-    for (BOOL ok = ::Thread32First(snap.get(), &e); ok; ok = ::Thread32Next(snap.get(), &e))
-        if (e.th32OwnerProcessID == ::GetCurrentProcessId()) ++count;
-    return count;
-}
 
 std::set<std::string> ClassNames() {
     std::set<std::string> names;

@@ -16,6 +16,7 @@
 #include "iconlist/ZolvaIconList.h"
 #include "tests/support/IconBytes.h"
 #include "vcl/win/Application.h"
+#include "tests/package/PackageFixtures.h"
 #include "vcl/win/Packages.h"
 #include "vcl/win/ResourceStream.h"
 #include "vcl/win/Threads.h"
@@ -23,40 +24,7 @@
 
 namespace {
 
-std::string BinDir() {
-    char path[MAX_PATH] = "";
-    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s = path;
-    return s.substr(0, s.find_last_of('\\'));
-}
-std::string PackagePath() { return BinDir() + "\\lumivor.dll"; }
-std::string SamplesPath() { return BinDir() + "\\lumivorsamples.dll"; }
-std::string FixturePath(const std::string& Name) { return BinDir() + "\\packages\\" + Name + ".dll"; }
-bool IsMapped(const std::string& Path) { return ::GetModuleHandleA(Path.c_str()) != nullptr; }
-
-// What the fixture packages' code did (tests/package/required_fixture.cpp); reading it clears it.
-std::string TakeFixtureLog() {
-    char log[1024] = "";
-    DWORD n = ::GetEnvironmentVariableA("LUMIVOR_FIXTURE_LOG", log, sizeof log);
-    ::SetEnvironmentVariableA("LUMIVOR_FIXTURE_LOG", nullptr);
-    return n < sizeof log ? std::string(log, n) : "(too long)";
-}
-
-// Answers the shell, so no test icon reaches the tray.
-struct TQuietShell {
-    win::TScopedCall<BOOL(DWORD, PNOTIFYICONDATAA)> Call{win::Calls().Shell_NotifyIconA,
-                                                         [](DWORD, PNOTIFYICONDATAA) { return TRUE; }};
-};
-
-int ThreadCount() {
-    win::unique_kernel_handle snap(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    THREADENTRY32 e{};
-    e.dwSize = sizeof e;
-    int count = 0;
-    for (BOOL ok = ::Thread32First(snap.get(), &e); ok; ok = ::Thread32Next(snap.get(), &e))
-        if (e.th32OwnerProcessID == ::GetCurrentProcessId()) ++count;
-    return count;
-}
+using namespace package_fixtures;
 
 template <class F> bool Eventually(F Condition) {
     for (int i = 0; i < 500 && !Condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
