@@ -10,7 +10,8 @@
 # Each run prints its steps with milliseconds since its start; a step that ends a shell call (an icon
 # added, deleted, or a component freed) more than 5 s after the step before it is reported as a stall. While a run is still going after 30 s, the backtraces of every
 # thread of every Wine process in its prefix (winedbg "bt all") go to its folder's backtrace.txt.
-# The logs (WINEDEBUG=+timestamp,+systray) stay in the folder the script names at the end.
+# The logs (WINEDEBUG=+timestamp,+systray) stay in the folder the script names at the end; the
+# prefixes are removed.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 arches=${1:-both} limit=${2:-1200}
@@ -51,8 +52,10 @@ run_case() {
     fi
   done
   WINEPREFIX="$dir/prefix" wineserver -k 2>/dev/null
+  WINEPREFIX="$dir/prefix" wineserver -w 2>/dev/null
   kill "$xvfb" 2>/dev/null
   wait "$xvfb" 2>/dev/null
+  rm -rf "$dir/prefix"  # a fresh prefix is a few hundred megabytes; the logs stay
   echo "== $name, $arch-bit ($program $*)"
   sed 's/^/   /' "$dir/steps.txt"
   if ! awk '/ ms /{ if ($0 ~ /added|freed|deleted/ && $1 - last > 5000) bad = 1; last = $1 } END { exit bad }' "$dir/steps.txt"; then
