@@ -22,7 +22,7 @@ namespace {
 DWORD Started = 0;
 
 void Step(const char* What) {
-    std::printf("%8lu ms  %s\n", static_cast<unsigned long>(GetTickCount() - Started), What);
+    std::printf("%8lu ms  %s\n", static_cast<unsigned long>(win::GetTickCount() - Started), What);
     std::fflush(stdout);
 }
 
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     // A shell library without a version the component can read: its balloons are drawn ones.
     win::TScopedCall<DWORD(LPCSTR, LPDWORD)> oldShell(win::Calls().GetFileVersionInfoSizeA,
                                                       [](LPCSTR, LPDWORD) -> DWORD { return 0; });
-    Started = GetTickCount();
+    Started = win::GetTickCount();
     Application->Initialize();
     TForm* form = Application->CreateForm<TForm>();
     if (showForm) {
