@@ -110,6 +110,7 @@ TMenuItemsDialog::TMenuItemsDialog(TComponent* AOwner, const TPopupMenu& Menu) :
     SetClientWidth(328);
     SetClientHeight(176);
     BuildControls();
+    ScaleFrom(96);  // laid out above in the pixels of 96 DPI; shown at its window's
     Select(0);
 }
 

@@ -10,6 +10,7 @@
 #include "vcl/win/ExtCtrls.h"
 #include "vcl/Streams.h"
 #include "vcl/win/StdCtrls.h"
+#include "vcl/win/WinApi.h"
 
 namespace {
 
@@ -173,6 +174,42 @@ TEST_F(FormSurface, NonVisualComponentsKeepThePlacesTheirFileGivesAndWhereTheyAr
     EXPECT_EQ(laid->DesignTop(), box.Top + 20);
     EXPECT_NE(D.SaveToText().find(Format("  object Timer2: TTimer\r\n    Left = %d\r\n", box.Left + 30)), std::string::npos);
     EXPECT_EQ(D.Selection(), laid);
+}
+
+// The tiles at the DPI of the form under design: a form of 96 DPI shown at 144 lays its tiles out
+// 1.5 times as large from its scaled client area, and a tile dragged keeps the place of its image
+// as drawn at that size; nothing moves at 96.
+TEST(FormSurfaceDpi, TilesAreLaidOutAndDraggedAtTheFormsDpi) {
+    struct TCase {
+        UINT Dpi;
+        TRect Tile, Box;  // the timer's tile and its palette image, in the form's client coordinates
+    } cases[] = {{96, Bounds(8, 240, 80, 52), Bounds(34, 243, 28, 28)},
+                 {144, Bounds(12, 360, 120, 78), Bounds(51, 365, 42, 42)},
+                 {192, Bounds(16, 480, 160, 104), Bounds(68, 486, 56, 56)}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Dpi);
+        win::TScopedCall<UINT(HWND)> monitor(win::Calls().GetDpiForWindow, [&](HWND) { return c.Dpi; });
+        TFormDesigner d;
+        TFormSurface s(d);
+        d.OnFormReplaced = [&] { s.Attach(); };
+        d.OnModified = [&] { s.Refresh(); };
+        d.LoadFromText("object Form1: TForm1\r\n  Left = 40\r\n  Top = 40\r\n  ClientWidth = 400\r\n"
+                       "  ClientHeight = 300\r\n  object Timer1: TTimer\r\n  end\r\nend\r\n");
+        TComponent* timer = d.Root()->FindComponent("Timer1");
+        ASSERT_EQ(d.Root()->ClientHeight(), ::MulDiv(300, int(c.Dpi), 96));
+        EXPECT_EQ(R(s.BoxRect(timer)), R(c.Box));
+        HWND tile = ::ChildWindowFromPointEx(d.Root()->Handle(), {c.Box.Left + 4, c.Box.Top + 4}, CWP_SKIPINVISIBLE);
+        ASSERT_NE(tile, d.Root()->Handle());
+        RECT w{};
+        ::GetWindowRect(tile, &w);
+        ::MapWindowPoints(nullptr, d.Root()->Handle(), reinterpret_cast<POINT*>(&w), 2);
+        EXPECT_EQ(R(TRect{w.left, w.top, w.right, w.bottom}), R(c.Tile));
+        ::SendMessageA(tile, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+        ::SendMessageA(tile, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 30));
+        ::SendMessageA(tile, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
+        EXPECT_EQ(timer->DesignLeft(), c.Box.Left + 30);
+        EXPECT_EQ(timer->DesignTop(), c.Box.Top + 20);
+    }
 }
 
 } // namespace
