@@ -73,7 +73,7 @@ public:
     TButton* bCancel = nullptr;  // Esc: ends the dialog with mrCancel
 
 private:
-    TButton* NewButton(const std::string& Caption, int Left, int Top);
+    TButton* NewButton(const std::string& Name, const std::string& Caption, int Left, int Top);
     void BuildControls();
     void Refresh();
     void CaptionChanged();
