@@ -118,7 +118,8 @@ std::vector<TFormSurface::TTilePlace> TFormSurface::Places(const std::vector<TCo
     int next = 0;
     for (const TComponent* c : Shown) {
         if (c->HasDesignPos()) {  // the place of its palette image, as other designers keep it
-            const int l = c->DesignLeft(), t = c->DesignTop();
+            const TPoint at = FDesigner.DesignPlace(*c);
+            const int l = at.X, t = at.Y;
             out.push_back({Bounds(l - (s.TileWidth - s.Box) / 2, t - s.BoxTop, s.TileWidth, s.TileHeight),
                            Bounds(l, t, s.Box, s.Box)});
         } else {
