@@ -77,19 +77,20 @@ public:
     TBytesView Image() const { return FImage; }  ///< the icon file image, the icon's own bytes (valid until it changes)
 #ifdef _WIN32
     /// Made on first use at the system's small-icon size (SM_CXSMICON) and owned by the icon, as
-    /// CreateSmallIconHandle (vcl/win/Graphics.h) makes it; null when empty.
+    /// CreateIconHandle (vcl/win/Graphics.h) makes it; null when empty.
     HICON Handle();
     /// The same at the small-icon size for Dpi (dots per inch, 96 at 100 %; GetSystemMetricsForDpi,
     /// SM_CXSMICON scaled where the system lacks it): what the shell shows a tray icon at. The icon
     /// keeps one small size, shared with Handle(), made again only when the size asked for changes;
     /// the one before stays alive until the next change, so its holder can be given the new one first.
     HICON SmallHandle(unsigned Dpi);
-    /// The image Windows chooses for Width x Height, made at that size and owned by the icon, which
+    /// The icon at Width x Height (pixels), made by the rule of SmallHandle (CreateIconHandle: the
+    /// file's image of that size, else the nearest larger shrunk by area) and owned by the icon, which
     /// keeps the last size asked for: a control paints the same size again and again.
     HICON HandleAt(int Width, int Height);
     /// Draws the icon as DrawIconEx draws HandleAt(Width, Height) there. A bitmap icon of one image
     /// is drawn from bitmaps of its own, made once for the size: no Windows icon is made for it;
-    /// except at the small-icon size when its image is larger, where Handle()'s shrunk image is drawn.
+    /// except where its image is larger both ways, where HandleAt's shrunk image is drawn.
     void DrawAt(HDC Dc, int X, int Y, int Width, int Height);
     void ReleaseHandle();  ///< frees the Windows icons made so far; the next Handle makes them again
 #endif

@@ -125,7 +125,11 @@ public:
     void SetControlBounds(TControl* Control, const TRect& Bounds);  // a grab handle dragged
     // Puts a component that is no control at At (its palette image's top-left corner, the form's
     // client coordinates), kept in the form file as its Left and Top; its tile was dragged there.
+    // Left and Top are in the units of the form's PixelsPerInch, At in its pixels as shown.
     void MoveComponentTo(TComponent* Component, TPoint At);
+    // The place of its own of a component that is no control, in the form's client coordinates as
+    // shown: its stored Left and Top scaled from the form's PixelsPerInch to the form's DPI.
+    TPoint DesignPlace(const TComponent& Component) const;
     void Arrange(TArrangeKind Kind);     // to the first selected control, or each to the grid
     // Gives the selected controls of the first one's container the tab orders 0, 1, ... in the
     // order they were selected; the container's other controls follow in their old order.
@@ -156,6 +160,7 @@ private:
     void SetModified(bool Value);
     void SetSelected(std::vector<TComponent*> Components);
     void Commit();  // the edits so far as one step; the views are told
+    void SetDesignPlace(TComponent& Component, TPoint At);  // At as DesignPlace gives it
 
     std::unique_ptr<TDesignRoot> FRoot;
     // The form replaced last, hidden: the replacement may run inside one of its own messages (a

@@ -83,9 +83,25 @@ void TFormDesigner::DeleteSelection() {
 void TFormDesigner::MoveComponentTo(TComponent* Component, TPoint At) {
     if (!Component || Component->Owner() != FRoot.get() || Component->Is<TControl>())
         throw EComponentError("Only components on the form that are no controls have a place of their own");
-    Component->SetDesignPos(At.X, At.Y);
+    SetDesignPlace(*Component, At);
     Modified();
 }
+
+// A form of 96 DPI shown at 144 keeps its places in the units of 96, as it keeps its controls'
+// bounds: a place taken at 144 is saved in them too.
+TPoint TFormDesigner::DesignPlace(const TComponent& Component) const {
+    const int shown = FRoot->Dpi(), stored = FRoot->PixelsPerInch();
+    return {::MulDiv(Component.DesignLeft(), shown, stored), ::MulDiv(Component.DesignTop(), shown, stored)};
+}
+
+void TFormDesigner::SetDesignPlace(TComponent& Component, TPoint At) {
+    const int shown = FRoot->Dpi(), stored = FRoot->PixelsPerInch();
+    Component.SetDesignPos(::MulDiv(At.X, stored, shown), ::MulDiv(At.Y, stored, shown));
+}
+
+namespace {
+TPoint Moved(TPoint P, int DX, int DY) { return {P.X + DX, P.Y + DY}; }
+} // namespace
 
 void TFormDesigner::MoveSelection(int DX, int DY, bool Snap) {
     const std::vector<TControl*> controls = SelectedControls();
@@ -95,7 +111,7 @@ void TFormDesigner::MoveSelection(int DX, int DY, bool Snap) {
     if (controls.empty() && placed.empty()) return;
     if (controls.empty()) {
         TDesignBatch batch(*this);
-        for (TComponent* c : placed) c->SetDesignPos(c->DesignLeft() + DX, c->DesignTop() + DY);
+        for (TComponent* c : placed) SetDesignPlace(*c, Moved(DesignPlace(*c), DX, DY));
         return Modified();
     }
     if (Snap) {
@@ -106,7 +122,7 @@ void TFormDesigner::MoveSelection(int DX, int DY, bool Snap) {
     if (DX == 0 && DY == 0) return;
     TDesignBatch batch(*this);
     for (TControl* c : controls) c->SetBounds(c->Left() + DX, c->Top() + DY, c->Width(), c->Height());
-    for (TComponent* c : placed) c->SetDesignPos(c->DesignLeft() + DX, c->DesignTop() + DY);
+    for (TComponent* c : placed) SetDesignPlace(*c, Moved(DesignPlace(*c), DX, DY));
     Modified();
 }
 

@@ -29,23 +29,27 @@ public:
     TComponent* Component() const { return FComponent; }
 
 protected:
+    // At the DPI of the form it is on, as the palette draws its buttons.
     void Paint() override {
         TCanvas* canvas = Canvas();
         const TRect client = ClientRect();
-        const TRect box = Bounds((client.Width() - TTileLayout::Box) / 2, TTileLayout::BoxTop, TTileLayout::Box,
-                                 TTileLayout::Box);
+        const TTileLayout::TSizes sizes = TTileLayout::TSizes::At(Dpi());
+        const TRect box = Bounds((client.Width() - sizes.Box) / 2, sizes.BoxTop, sizes.Box, sizes.Box);
         canvas->Brush()->SetColor(clBtnFace);
         canvas->FillRect(client);
         RECT edge{box.Left, box.Top, box.Right, box.Bottom};
         win::DrawEdge(canvas->Handle(), &edge, EDGE_RAISED, BF_RECT | BF_MIDDLE);
         canvas->Brush()->SetStyle(bsClear);
+        const int inset = DpiScaled(2);
         if (TBitmap* image = FSurface.Image(FComponent->ClassType())) {
-            canvas->Draw(box.Left + 2, box.Top + 2, image);
+            const int w = DpiScaled(image->Width()), h = DpiScaled(image->Height());
+            if (w == image->Width() && h == image->Height()) canvas->Draw(box.Left + inset, box.Top + inset, image);
+            else canvas->StretchDraw(Bounds(box.Left + inset, box.Top + inset, w, h), image);
         } else {  // a class without a palette image shows the start of its name
             TRect initials = box;
             canvas->DrawText(FComponent->ClassName().substr(1, 2), initials, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
-        TRect name = Rect(0, box.Bottom + 2, client.Right, client.Bottom);
+        TRect name = Rect(0, box.Bottom + inset, client.Right, client.Bottom);
         canvas->DrawText(FComponent->Name(), name, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         canvas->Brush()->SetStyle(bsSolid);
         if (FSurface.FDesigner.IsSelected(FComponent)) SelectionFrame(canvas->Handle(), box);
@@ -70,8 +74,9 @@ protected:
         const TPoint p = ClientToScreen({X, Y});
         if (std::abs(p.X - FPressed.X) < 3 && std::abs(p.Y - FPressed.Y) < 3) return;
         // The place kept is that of the palette image, where Paint draws it on the tile.
-        FSurface.FDesigner.MoveComponentTo(FComponent, {FStart.Left + (FStart.Width() - TTileLayout::Box) / 2 + p.X - FPressed.X,
-                                                        FStart.Top + TTileLayout::BoxTop + p.Y - FPressed.Y});
+        const TTileLayout::TSizes sizes = TTileLayout::TSizes::At(Dpi());
+        FSurface.FDesigner.MoveComponentTo(FComponent, {FStart.Left + (FStart.Width() - sizes.Box) / 2 + p.X - FPressed.X,
+                                                        FStart.Top + sizes.BoxTop + p.Y - FPressed.Y});
     }
     void WndProc(TMessage& Message) override {
         if (Message.Msg == WM_KEYDOWN) FSurface.Key(static_cast<WORD>(Message.WParam));
@@ -107,15 +112,16 @@ void TFormSurface::Attach() {
 std::vector<TFormSurface::TTilePlace> TFormSurface::Places(const std::vector<TComponent*>& Shown) const {
     const TDesignRoot* root = FDesigner.Root();
     const int unplaced = static_cast<int>(std::count_if(Shown.begin(), Shown.end(), [](const TComponent* c) { return !c->HasDesignPos(); }));
-    const TTileLayout layout(root->ClientWidth(), root->ClientHeight(), unplaced);
+    const TTileLayout layout(root->ClientWidth(), root->ClientHeight(), unplaced, root->Dpi());
+    const TTileLayout::TSizes& s = layout.Sizes();
     std::vector<TTilePlace> out;
     int next = 0;
     for (const TComponent* c : Shown) {
         if (c->HasDesignPos()) {  // the place of its palette image, as other designers keep it
-            const int l = c->DesignLeft(), t = c->DesignTop();
-            out.push_back({Bounds(l - (TTileLayout::TileWidth - TTileLayout::Box) / 2, t - TTileLayout::BoxTop,
-                                  TTileLayout::TileWidth, TTileLayout::TileHeight),
-                           Bounds(l, t, TTileLayout::Box, TTileLayout::Box)});
+            const TPoint at = FDesigner.DesignPlace(*c);
+            const int l = at.X, t = at.Y;
+            out.push_back({Bounds(l - (s.TileWidth - s.Box) / 2, t - s.BoxTop, s.TileWidth, s.TileHeight),
+                           Bounds(l, t, s.Box, s.Box)});
         } else {
             out.push_back({layout.Tile(next), layout.InView(next)});
             ++next;

@@ -110,50 +110,56 @@ TMenuItemsDialog::TMenuItemsDialog(TComponent* AOwner, const TPopupMenu& Menu) :
     SetClientWidth(328);
     SetClientHeight(176);
     BuildControls();
+    ScaleFrom(96);  // laid out above in the pixels of 96 DPI; shown at its window's
     Select(0);
 }
 
-TButton* TMenuItemsDialog::NewButton(const std::string& Caption, int Left, int Top) {
+TButton* TMenuItemsDialog::NewButton(const std::string& Name, const std::string& Caption, int Left, int Top) {
     auto* b = new TButton(this);
+    b->SetName(Name);
     b->SetParent(this);
     b->SetCaption(Caption);
     b->SetBounds(Left, Top, 96, 25);
     return b;
 }
 
-// Controls in tab order: the list, the caption, Default, then the buttons down the right.
+// Controls in tab order: the list, the caption, Default, then the buttons down the right. Each is
+// named as its member, so that a report of the dialog's controls can say which is which.
 void TMenuItemsDialog::BuildControls() {
     cbItems = new TComboBox(this);
+    cbItems->SetName("cbItems");
     cbItems->SetParent(this);
     cbItems->SetBounds(8, 8, 208, 24);
     cbItems->OnSelect = [this](TObject*) { Select(cbItems->ItemIndex()); };
     eCaption = new TEdit(this);
+    eCaption->SetName("eCaption");
     eCaption->SetParent(this);
     eCaption->SetBounds(8, 40, 208, 22);
     eCaption->OnChange = [this](TObject*) { CaptionChanged(); };
     chDefault = new TCheckBox(this);
+    chDefault->SetName("chDefault");
     chDefault->SetParent(this);
     chDefault->SetCaption("De&fault");
     chDefault->SetBounds(8, 70, 208, 20);
     chDefault->OnClick = [this](TObject*) {
         if (!FRefreshing && FSelected >= 0) FEdit.SetDefault(FSelected, chDefault->Checked());
     };
-    bAdd = NewButton("&Add", 224, 8);
+    bAdd = NewButton("bAdd", "&Add", 224, 8);
     bAdd->OnClick = [this](TObject*) { Select(FEdit.Add("New item")); };
-    bDelete = NewButton("&Delete", 224, 38);
+    bDelete = NewButton("bDelete", "&Delete", 224, 38);
     bDelete->OnClick = [this](TObject*) {
         if (FSelected < 0) return;
         FEdit.Delete(FSelected);
         Select(FSelected);
     };
-    bUp = NewButton("Move &up", 224, 68);
+    bUp = NewButton("bUp", "Move &up", 224, 68);
     bUp->OnClick = [this](TObject*) { if (FSelected >= 0) Select(FEdit.Move(FSelected, -1)); };
-    bDown = NewButton("Move do&wn", 224, 98);
+    bDown = NewButton("bDown", "Move do&wn", 224, 98);
     bDown->OnClick = [this](TObject*) { if (FSelected >= 0) Select(FEdit.Move(FSelected, 1)); };
-    bOk = NewButton("OK", 120, 144);
+    bOk = NewButton("bOk", "OK", 120, 144);
     bOk->SetDefault(true);
     bOk->SetModalResult(mrOk);
-    bCancel = NewButton("Cancel", 224, 144);
+    bCancel = NewButton("bCancel", "Cancel", 224, 144);
     bCancel->SetCancel(true);
     bCancel->SetModalResult(mrCancel);
 }

@@ -54,7 +54,8 @@ private:
 class TMenuItemsDialog : public TForm {
     VCL_CLASS(TMenuItemsDialog)
 public:
-    // The dialog for Menu's items; the menu is not touched until ApplyTo.
+    // The dialog for Menu's items, scaled to the DPI of its window; the menu is not touched until
+    // ApplyTo.
     TMenuItemsDialog(TComponent* AOwner, const TPopupMenu& Menu);
 
     TMenuItemsEdit& Items() { return FEdit; }  // the working copy the controls edit
@@ -72,7 +73,7 @@ public:
     TButton* bCancel = nullptr;  // Esc: ends the dialog with mrCancel
 
 private:
-    TButton* NewButton(const std::string& Caption, int Left, int Top);
+    TButton* NewButton(const std::string& Name, const std::string& Caption, int Left, int Top);
     void BuildControls();
     void Refresh();
     void CaptionChanged();

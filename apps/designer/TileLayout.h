@@ -8,17 +8,27 @@
 
 class TTileLayout {
 public:
+    // The lengths at 96 DPI, in pixels: a tile, the form's margin around the tiles, the palette
+    // image's box (28 around its 24 by 24 image, as on the palette) and its distance from the top.
     static constexpr int TileWidth = 80, TileHeight = 52, Margin = 8, Box = 28, BoxTop = 3;
     // The narrowest tile still shows its whole image and the selection frame around it; the
     // thinnest strip of a pressed row shows this much of its tile.
     static constexpr int MinWidth = Box + 8, MinStrip = 10;
 
-    TTileLayout(int ClientWidth, int ClientHeight, int Count);
+    // The lengths above at Dpi (dots per inch, 96 at 100 %), scaled as the palette's buttons are.
+    struct TSizes {
+        int TileWidth, TileHeight, Margin, Box, BoxTop, MinWidth, MinStrip;
+        static TSizes At(int Dpi);
+    };
+
+    // The layout of Count tiles on a client area of ClientWidth x ClientHeight pixels at Dpi.
+    TTileLayout(int ClientWidth, int ClientHeight, int Count, int Dpi = 96);
 
     TRect Tile(int Index) const;  // the tile's window, in the form's client coordinates
     // The part of the tile's palette image that no other tile covers and the form shows; where the
     // image is hidden altogether, the tile's own uncovered strip.
     TRect InView(int Index) const;
+    const TSizes& Sizes() const { return FSizes; }  // the lengths the tiles are laid out in
     int Width() const { return FWidth; }
     int Columns() const { return FColumns; }
     int RowStep() const { return FRowStep; }
@@ -26,6 +36,7 @@ public:
 private:
     void Fit(int Width);
 
+    TSizes FSizes;
     int FClientWidth, FClientHeight, FCount;
     int FBottom;  // the top of the bottom row
     int FSpan;    // how far above it the top row may start

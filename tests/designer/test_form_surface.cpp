@@ -10,6 +10,7 @@
 #include "vcl/win/ExtCtrls.h"
 #include "vcl/Streams.h"
 #include "vcl/win/StdCtrls.h"
+#include "vcl/win/WinApi.h"
 
 namespace {
 
@@ -173,6 +174,52 @@ TEST_F(FormSurface, NonVisualComponentsKeepThePlacesTheirFileGivesAndWhereTheyAr
     EXPECT_EQ(laid->DesignTop(), box.Top + 20);
     EXPECT_NE(D.SaveToText().find(Format("  object Timer2: TTimer\r\n    Left = %d\r\n", box.Left + 30)), std::string::npos);
     EXPECT_EQ(D.Selection(), laid);
+}
+
+// The tiles at the DPI of the form under design: a form of 96 DPI shown at 144 lays its tiles out
+// 1.5 times as large from its scaled client area and shows a stored place scaled, while a tile
+// dragged or moved by keys keeps its place in the form file's units; nothing moves at 96.
+TEST(FormSurfaceDpi, TilesAreLaidOutAndPlacedAtTheFormsDpi) {
+    struct TCase {
+        UINT Dpi;
+        TRect Tile, Box;  // Timer1's tile and its palette image, in the form's client coordinates
+        TRect Placed;     // the palette image of Timer2, stored at 48, 24
+        TPoint Dragged;   // Timer1's stored place once its tile is dragged by 30, 20
+        TPoint Moved;     // Timer2's once moved by 3, 3 pixels as shown
+    } cases[] = {{96, Bounds(8, 240, 80, 52), Bounds(34, 243, 28, 28), Bounds(48, 24, 28, 28), {64, 263}, {51, 27}},
+                 {144, Bounds(12, 360, 120, 78), Bounds(51, 365, 42, 42), Bounds(72, 36, 42, 42), {54, 257}, {50, 26}},
+                 {192, Bounds(16, 480, 160, 104), Bounds(68, 486, 56, 56), Bounds(96, 48, 56, 56), {49, 253}, {50, 26}}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Dpi);
+        win::TScopedCall<UINT(HWND)> monitor(win::Calls().GetDpiForWindow, [&](HWND) { return c.Dpi; });
+        TFormDesigner d;
+        TFormSurface s(d);
+        d.OnFormReplaced = [&] { s.Attach(); };
+        d.OnModified = [&] { s.Refresh(); };
+        d.LoadFromText("object Form1: TForm1\r\n  Left = 40\r\n  Top = 40\r\n  ClientWidth = 400\r\n"
+                       "  ClientHeight = 300\r\n  object Timer1: TTimer\r\n  end\r\n  object Timer2: TTimer\r\n"
+                       "    Left = 48\r\n    Top = 24\r\n  end\r\nend\r\n");
+        TComponent* timer = d.Root()->FindComponent("Timer1");
+        TComponent* placed = d.Root()->FindComponent("Timer2");
+        ASSERT_EQ(d.Root()->ClientHeight(), ::MulDiv(300, int(c.Dpi), 96));
+        EXPECT_EQ(R(s.BoxRect(timer)), R(c.Box));
+        EXPECT_EQ(R(s.BoxRect(placed)), R(c.Placed));
+        HWND tile = ::ChildWindowFromPointEx(d.Root()->Handle(), {c.Box.Left + 4, c.Box.Top + 4}, CWP_SKIPINVISIBLE);
+        ASSERT_NE(tile, d.Root()->Handle());
+        RECT w{};
+        ::GetWindowRect(tile, &w);
+        ::MapWindowPoints(nullptr, d.Root()->Handle(), reinterpret_cast<POINT*>(&w), 2);
+        EXPECT_EQ(R(TRect{w.left, w.top, w.right, w.bottom}), R(c.Tile));
+        ::SendMessageA(tile, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+        ::SendMessageA(tile, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 30));
+        ::SendMessageA(tile, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
+        EXPECT_EQ(timer->DesignLeft(), c.Dragged.X);
+        EXPECT_EQ(timer->DesignTop(), c.Dragged.Y);
+        d.Select(placed);
+        d.MoveSelection(3, 3);
+        EXPECT_EQ(placed->DesignLeft(), c.Moved.X);
+        EXPECT_EQ(placed->DesignTop(), c.Moved.Y);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "tests/vclwin/Pump.h"
 #include "vcl/win/EditCtrls.h"
 #include "vcl/win/Menus.h"
+#include "vcl/win/StdCtrls.h"
+#include "vcl/win/WinApi.h"
 
 namespace {
 
@@ -165,6 +168,30 @@ TEST_F(MenuItemsEditor, TheDialogDrivenWithKeysChangesTheMenuOnOkOnly) {
     EXPECT_EQ(D.UndoCount(), 1u);
     D.Undo();
     EXPECT_EQ(D.SaveToText(), Before);
+}
+
+// The dialog is laid out at the DPI of its window: its client area, its controls and its font 1.5
+// times as large at 144 as at 96, twice at 192.
+TEST_F(MenuItemsEditor, TheDialogIsLaidOutAtItsWindowsDpi) {
+    struct TCase {
+        UINT Dpi;
+        TRect Add, Caption;  // the Add button, the caption's edit box
+        int ClientWidth, ClientHeight;
+    } cases[] = {{96, Bounds(224, 8, 96, 25), Bounds(8, 40, 208, 22), 328, 176},
+                 {144, Bounds(336, 12, 144, 38), Bounds(12, 60, 312, 33), 492, 264},
+                 {192, Bounds(448, 16, 192, 50), Bounds(16, 80, 416, 44), 656, 352}};
+    int fontAt96 = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Dpi);
+        win::TScopedCall<UINT(HWND)> monitor(win::Calls().GetDpiForWindow, [&](HWND) { return c.Dpi; });
+        std::unique_ptr<TMenuItemsDialog> dialog(New<TMenuItemsDialog>(nullptr, *Menu));
+        EXPECT_EQ(dialog->bAdd->BoundsRect(), c.Add);
+        EXPECT_EQ(dialog->eCaption->BoundsRect(), c.Caption);
+        EXPECT_EQ(dialog->ClientWidth(), c.ClientWidth);
+        EXPECT_EQ(dialog->ClientHeight(), c.ClientHeight);
+        if (c.Dpi == 96) fontAt96 = dialog->Font()->Height();
+        EXPECT_EQ(dialog->Font()->Height(), ::MulDiv(fontAt96, int(c.Dpi), 96));
+    }
 }
 
 } // namespace

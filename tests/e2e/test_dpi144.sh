@@ -2,7 +2,9 @@
 # The programs at 150 % (a Wine prefix of 144 DPI): the icon list editor and the about box as a
 # designer opens them, the demo, and the designer, each in screenshots kept for people to look at.
 # The dialogs are read from form files of 96 DPI: their controls stand at 1.5 times their stored
-# bounds. A form the designer saved at 96 DPI, opened and saved unchanged at 144, keeps every byte.
+# bounds. A form the designer saved at 96 DPI, opened and saved unchanged at 144, keeps every byte;
+# the tiles of its non-visual components and the menu items dialog, which the designer lays out in
+# code, are 1.5 times the sizes the designer gives them at 96 DPI.
 #   test_dpi144.sh BINDIR   (BINDIR holds editors.exe, demo.exe, designer.exe, lumivor.dll and wininfo.exe)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/dpi_lib.sh"
@@ -17,17 +19,52 @@ stored_size() {
   tr -d '\r' <"$1" | awk -v name="$2" '$1 == "object" && $2 == name ":" { on = 1; next }
     on && $1 == "Width" { w = $3 } on && $1 == "Height" { print w, $3; exit }'
 }
-# Whether a size is 1.5 times the stored one, as MulDiv rounds it.
-expect_scaled() { # WHAT "W H" "STORED_W STORED_H"
-  local w h sw sh
+# Whether a size is 1.5 times the stored one (or the one at 96 DPI), as MulDiv rounds it.
+expect_scaled() { # WHAT "W H" "STORED_W STORED_H" [FROM]
+  local w h sw sh from=${4:-stored}
   read -r w h <<<"$2"
   read -r sw sh <<<"$3"
   [ "$w" = $(((sw * 3 + 1) / 2)) ] && [ "$h" = $(((sh * 3 + 1) / 2)) ] ||
-    e2e_fail "$1 is $w x $h at 144 DPI, stored $sw x $sh: not 1.5 times"
-  e2e_log "$1: $sw x $sh stored, $w x $h at 144 DPI"
+    e2e_fail "$1 is $w x $h at 144 DPI, $from $sw x $sh: not 1.5 times"
+  e2e_log "$1: $sw x $sh $from, $w x $h at 144 DPI"
 }
 
-# --- the designer at 96 DPI saves the demo's form: the form file of 96 DPI that is opened at 144 below
+# "X Y" of the last log line "component NAME X Y": where its palette image is now.
+component_at() { grep -E "^component $1 " "$LOG" | tail -1 | awk '{ print $3, $4 }'; }
+# "WIDTH HEIGHT" of the window that a click on the palette image of component NAME reaches (its
+# tile), as Wine has it.
+tile_size() { # NAME
+  local x y list hwnd
+  read -r x y <<<"$(component_at "$1")"
+  list=$(e2e_windows "$x" "$y")
+  hwnd=$(awk '$1 == "at" { print $2 }' <<<"$list")
+  awk -v h="$hwnd" '$1 == "child" && $2 == h { print $11 - $9, $12 - $10; exit }' <<<"$list"
+}
+# The menu items dialog of PopupMenu1, opened from the inspector's Items row; its controls' sizes
+# go to FILE as "NAME WIDTH HEIGHT", and the screenshot SHOT is taken while it shows.
+MENU_CONTROLS="cbItems eCaption chDefault bAdd bDown bOk bCancel"
+menu_items_dialog() { # FILE SHOT
+  local m x y c
+  m=$(e2e_log_mark "$LOG")
+  e2e_click $(component_at PopupMenu1)
+  e2e_wait_log "$LOG" '^selected PopupMenu1$' 5 "$m" >/dev/null
+  e2e_wait_log "$LOG" '^layout$' 5 "$m" >/dev/null
+  read -r x y <<<"$(at row Items "$m")"
+  m=$(e2e_log_mark "$LOG")
+  e2e_click "$x" "$y"
+  e2e_click $(at dialog Items "$m")
+  e2e_wait_log "$LOG" '^shown TMenuItemsDialog$' 10 "$m" >/dev/null
+  : >"$1"
+  for c in $MENU_CONTROLS; do
+    echo "$c $(e2e_wait_log "$LOG" "^rect $c " 5 "$m" | awk '{ print $5, $6 }')" >>"$1"
+  done
+  sleep 1
+  e2e_screenshot "$2" >/dev/null
+  e2e_key_until Escape "$LOG" '^dialog closed$' "$m"
+}
+
+# --- the designer at 96 DPI saves the demo's form: the form file of 96 DPI that is opened at 144
+# below; its tiles and the menu items dialog at 96 DPI are what they are measured against there
 LOG=$E2E_WORK/designer96.log FORM=$E2E_WORK/MainForm.txt
 cp "$root/apps/demo/MainForm.txt" "$FORM"
 e2e_start designer.exe --log "$(e2e_winpath "$LOG")" "$(e2e_winpath "$FORM")"
@@ -38,6 +75,9 @@ m=$(e2e_log_mark "$LOG")
 xdotool key ctrl+s || e2e_fail "xdotool key failed"
 e2e_wait_log "$LOG" '^saved ' 10 "$m" >/dev/null
 cp "$FORM" "$E2E_WORK/saved96.txt"
+tile96=$(tile_size Tray1)
+[ -n "$tile96" ] || e2e_fail "no tile window under Tray1's palette image at 96 DPI"
+menu_items_dialog "$E2E_WORK/menu96.txt" 00-menu-items-96
 wineserver -k 2>/dev/null
 wineserver -w 2>/dev/null
 
@@ -102,5 +142,14 @@ e2e_wait_log "$LOG" '^saved ' 10 "$m" >/dev/null
 cmp -s "$FORM" "$E2E_WORK/saved96.txt" ||
   e2e_fail "saved at 144 DPI the form differs from the one saved at 96: $(diff "$E2E_WORK/saved96.txt" "$FORM" | head -20)"
 e2e_log "the form saved at 144 DPI is byte for byte the one saved at 96"
+# The non-visual components' tiles and the menu items dialog at 1.5 times their size at 96 DPI.
+for c in Tray1 PopupMenu1; do
+  expect_scaled "the tile of $c" "$(tile_size "$c")" "$tile96" "at 96 DPI"
+done
+menu_items_dialog "$E2E_WORK/menu144.txt" 05-menu-items-dialog
+while read -r c w h; do
+  [ "$c" = cbItems ] && continue  # a combo box's height is the system's, from its font
+  expect_scaled "the menu items dialog's $c" "$(awk -v c="$c" '$1 == c { print $2, $3 }' "$E2E_WORK/menu144.txt")" "$w $h" "at 96 DPI"
+done <"$E2E_WORK/menu96.txt"
 
 e2e_pass

@@ -882,8 +882,9 @@ TEST(IconDrawing, DrawsWhatDrawIconExDrawsOfTheIconsOwnHandle) {
                     });
                 fresh.DrawAt(actual.DC.get(), 3, 2, size.cx, size.cy);
                 EXPECT_TRUE(actual.Pixels() == expected.Pixels());
-                // A larger image at the small-icon size is drawn as Handle() shrank it.
-                const bool shrunk = size.cx == small.cx && size.cy == small.cy && drawn.Width() > size.cx;
+                // An image larger both ways is drawn as HandleAt shrank it.
+                const bool shrunk = drawn.Width() >= size.cx && drawn.Height() >= size.cy &&
+                                    (drawn.Width() != size.cx || drawn.Height() != size.cy);
                 EXPECT_EQ(usedHandle, bpp <= icon.HandleUpToBpp || shrunk);
             }
         }
@@ -960,6 +961,31 @@ TEST(SmallIconAtDpi, IsMadeOncePerSizeAndTheOneBeforeOutlivesTheChange) {
     EXPECT_FALSE(::GetIconInfo(at96, &info));
     TIcon empty;
     EXPECT_EQ(empty.SmallHandle(144), nullptr);
+}
+
+// ---- an icon at a control's size
+
+// The icon list editor's slots are 32 pixels at 96 DPI: 40, 48 and 64 at 120, 144 and 192; a
+// button's glyph of 16 is 24 at 144. Each size is made by the tray icon's rule.
+TEST(IconAtSize, EachSizeGetsItsOwnImageOrTheNearestLargerShrunk) {
+    using dpi_icons::TMade;
+    const dpi_icons::TCase cases[] = {
+        {"dpi_all.ico", 96, 32, dpi_icons::Blue32, TMade::Own},
+        {"dpi_all.ico", 120, 40, dpi_icons::Purple48, TMade::Shrunk},
+        {"dpi_all.ico", 144, 48, dpi_icons::Purple48, TMade::Own},
+        {"dpi_all.ico", 192, 64, dpi_icons::Purple48, TMade::Grown},  // nothing larger
+        {"dpi_all.ico", 144, 24, dpi_icons::Green24, TMade::Own},
+        {"dpi_16_32.ico", 144, 24, dpi_icons::Blue32, TMade::Shrunk},  // not the 16 grown
+        {"dpi_16_32.ico", 120, 20, dpi_icons::Blue32, TMade::Shrunk},
+        {"dpi_16_32.ico", 144, 48, dpi_icons::Blue32, TMade::Grown},
+        {"dpi_16.ico", 96, 32, dpi_icons::Red16, TMade::Grown},
+    };
+    for (const dpi_icons::TCase& c : cases) {
+        SCOPED_TRACE(Format("%s at %d pixels", c.File, c.Side));
+        TIcon icon;
+        icon.LoadFromFile(IconPath(c.File));
+        dpi_icons::ExpectMadeAsTheCaseSays(icon.HandleAt(c.Side, c.Side), c);
+    }
 }
 
 TEST(TIconHandle, AnImageWindowsCannotDecodeRaisesInvalidGraphic) {

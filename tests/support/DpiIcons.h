@@ -18,7 +18,8 @@ inline std::string Path(const char* File) { return std::string(LUMIVOR_TEST_DATA
 
 inline constexpr std::uint32_t Background = 0x123456;
 // Colours of the fixtures' images by size.
-inline constexpr std::uint32_t Red16 = 0xFF0000, Orange20 = 0xFFA000, Green24 = 0x00C000, Blue32 = 0x0060FF;
+inline constexpr std::uint32_t Red16 = 0xFF0000, Orange20 = 0xFFA000, Green24 = 0x00C000, Blue32 = 0x0060FF,
+                               Purple48 = 0xA000C0;
 
 enum class TMade { Own, Shrunk, Grown };
 struct TCase {

@@ -363,7 +363,7 @@ void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
         else
             win::StretchBlt(dc, R.Left, R.Top, R.Width(), R.Height(), source.Get(), 0, 0, w, h, SRCCOPY);
     } else if (auto* icon = dynamic_cast<TIcon*>(Graphic)) {
-        // The image Windows chooses for R's size, made at that size.
+        // The icon made for R's size: its image of that size, else the nearest larger one shrunk.
         icon->DrawAt(dc, R.Left, R.Top, R.Width(), R.Height());
     }
 }

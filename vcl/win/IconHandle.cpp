@@ -125,12 +125,15 @@ bool StretchInto(HGDIOBJ Bitmap, int Width, int Height, const TDibHeader& Source
 std::size_t RowBytes(LONG Width, int BitCount) { return (std::size_t(Width) * BitCount + 31) / 32 * 4; }
 
 // Null for what only a Windows icon draws as Windows does: several images (the choice among them
-// is the system's), PNG images, bitmap headers other than the plain one, and an image without its
-// mask that needs one (a 32-bit image with alpha does not).
+// is the system's), an image to be shrunk (by area, not by stretching), PNG images, bitmap headers
+// other than the plain one, and an image without its mask that needs one (a 32-bit image with
+// alpha does not).
 std::unique_ptr<TIconBitmaps> MakeIconBitmaps(std::span<const std::uint8_t> Image, int Width, int Height) {
     const TIconFileInfo info = ParseIconFile(Image);
     if (info.Entries.size() != 1 || info.Entries[0].Kind != ikBitmap) return nullptr;
     const TIconFileEntry& e = info.Entries[0];
+    // An image larger than the place both ways is shrunk by area, as its handle is made.
+    if (e.Width >= Width && e.Height >= Height && (e.Width != Width || e.Height != Height)) return nullptr;
     BITMAPINFOHEADER h;
     if (e.BytesInRes < sizeof h) return nullptr;
     std::memcpy(&h, Image.data() + e.ImageOffset, sizeof h);
@@ -249,11 +252,6 @@ SIZE NearestLargerSize(const TIconFileInfo& Info, int cx, int cy) {
 
 win::unique_hicon CreateIconHandle(std::span<const std::uint8_t> Image, int cx, int cy) {
     const TIconFileInfo info = ParseIconFile(Image);
-    return MakeEntryIcon(Image, info, ChosenEntry(info, cx, cy), cx, cy);
-}
-
-win::unique_hicon CreateSmallIconHandle(std::span<const std::uint8_t> Image, int cx, int cy) {
-    const TIconFileInfo info = ParseIconFile(Image);
     const int id = ChosenEntry(info, cx, cy);
     const TIconFileEntry& e = info.Entries[static_cast<std::size_t>(id - 1)];
     if (e.Width == cx && e.Height == cy) return MakeEntryIcon(Image, info, id, cx, cy);
@@ -300,7 +298,7 @@ HICON TIcon::SmallHandleAt(int Width, int Height) {
     if (!FHandle) FHandle.reset(new THandleOwner);
     THandleOwner& h = *FHandle;
     if (!h.Small || h.SmallWidth != Width || h.SmallHeight != Height) {
-        win::unique_hicon made = CreateSmallIconHandle(FImage, Width, Height);  // the old one stays on failure
+        win::unique_hicon made = CreateIconHandle(FImage, Width, Height);  // the old one stays on failure
         h.RetiredSmall = std::move(h.Small);
         h.Small = std::move(made);
         h.SmallWidth = Width;
@@ -324,10 +322,7 @@ HICON TIcon::HandleAt(int Width, int Height) {
 
 void TIcon::DrawAt(HDC Dc, int X, int Y, int Width, int Height) {
     if (Empty()) return;
-    // At the small-icon size an image larger than the place is drawn shrunk, as Handle() makes it.
-    const bool shrunk = Width == win::GetSystemMetrics(SM_CXSMICON) && Height == win::GetSystemMetrics(SM_CYSMICON) &&
-                        (FWidth > Width || FHeight > Height);
-    if (Width > 0 && Height > 0 && !shrunk) {
+    if (Width > 0 && Height > 0) {
         if (!FHandle) FHandle.reset(new THandleOwner);
         THandleOwner& h = *FHandle;
         if (h.BitmapsWidth != Width || h.BitmapsHeight != Height) {
