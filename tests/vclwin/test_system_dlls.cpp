@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "vcl/Classes.h"
+#include "vcl/win/Forms.h"
+#include "vcl/win/TabCtrls.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -35,6 +40,16 @@ TEST(SystemDlls, TheClassLibraryImportsNeitherCommonControlsNorCommonDialogs) {
     ASSERT_TRUE(imported("user32.dll"));  // the table was read
     EXPECT_FALSE(imported("comctl32.dll"));
     EXPECT_FALSE(imported("comdlg32.dll"));
+}
+
+TEST(SystemDlls, TheFirstTabControlLoadsTheCommonControls) {
+    std::unique_ptr<TForm> form(New<TForm>(nullptr));
+    auto* tabs = new TTabControl(form.get());
+    tabs->SetParent(form.get());
+    tabs->SetTabs({"One", "Two"});
+    ASSERT_TRUE(tabs->HandleAllocated());
+    EXPECT_EQ(::SendMessageA(tabs->Handle(), TCM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_TRUE(::GetModuleHandleA("comctl32.dll"));
 }
 
 TEST(SystemDlls, TheCommonDialogsAreLoadedOnTheirFirstCallAndStay) {
