@@ -1,4 +1,5 @@
 include(${CMAKE_CURRENT_LIST_DIR}/SplitDebug.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ImageLayout.cmake)
 # Every module shares one C++ runtime: C++ types and exceptions cross the DLL boundaries. The
 # toolchain file names the runtime's DLLs for its architecture.
 foreach(dll ${LUMIVOR_RUNTIME_DLLS})
@@ -9,6 +10,7 @@ foreach(dll ${LUMIVOR_RUNTIME_DLLS})
   endif()
   file(COPY "${path}" DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
   lumivor_split_debug_file(${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll})
+  lumivor_page_align_file(${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll})
   unset(path CACHE)
 endforeach()
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600 WINVER=0x0600 STRICT)

@@ -5,13 +5,24 @@
 #include "vcl/win/WinApi.h"
 
 win::TWindowClass& win::TabWindowClass() {
-    static win::TWindowClass cls = [] {
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
-        ::InitCommonControlsEx(&icc);
-        return win::TWindowClass("TTabControl", WC_TABCONTROLA);
-    }();
+    // The system's class is looked up when the first tab window is made, after LoadTabClass.
+    static win::TWindowClass cls("TTabControl", WC_TABCONTROLA);
     return cls;
 }
+
+namespace {
+// comctl32 on the first tab control, not at every program's start (1.1 MiB under Wine).
+void LoadTabClass() {
+    static const bool loaded = [] {
+        using TInitCommonControlsEx = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        const auto init = reinterpret_cast<TInitCommonControlsEx>(
+            reinterpret_cast<void*>(win::PinnedSystemCall("comctl32.dll", "InitCommonControlsEx")));
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
+        return init && init(&icc);
+    }();
+    (void)loaded;  // without it, making the window reports the missing class
+}
+} // namespace
 
 const TClassInfo& TTabControl::StaticClass() {
     static const TClassInfo info =
@@ -27,6 +38,7 @@ TTabControl::TTabControl(TComponent* AOwner) : TWinControl(AOwner) {
 void TTabControl::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     Params.Style |= WS_TABSTOP;
+    LoadTabClass();
     Params.WindowClass = &win::TabWindowClass();
 }
 

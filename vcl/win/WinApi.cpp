@@ -1,5 +1,7 @@
 #include "vcl/win/WinApi.h"
 
+#include <cderr.h>
+
 #include <cstring>
 #include <string>
 
@@ -48,6 +50,27 @@ HRESULT ShellNotifyIconGetRectExport(const NOTIFYICONIDENTIFIER* Identifier, REC
                      : nullptr;
     }();
     return found ? found(Identifier, Rect) : E_NOTIMPL;
+}
+
+FARPROC PinnedSystemCall(const char* Module, const char* Name) {
+    unique_hmodule library(::LoadLibraryA(Module));
+    HMODULE pinned = nullptr;
+    if (!library || !::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, Module, &pinned)) return nullptr;
+    return ::GetProcAddress(library.get(), Name);
+}
+
+BOOL GetOpenFileNameOnDemand(LPOPENFILENAMEA Dialog) {
+    using TGetOpenFileName = BOOL(WINAPI*)(LPOPENFILENAMEA);
+    static const auto call =
+        reinterpret_cast<TGetOpenFileName>(reinterpret_cast<void*>(PinnedSystemCall("comdlg32.dll", "GetOpenFileNameA")));
+    return call ? call(Dialog) : FALSE;
+}
+
+DWORD CommDlgExtendedErrorOnDemand() {
+    using TCommDlgExtendedError = DWORD(WINAPI*)();
+    static const auto call = reinterpret_cast<TCommDlgExtendedError>(
+        reinterpret_cast<void*>(PinnedSystemCall("comdlg32.dll", "CommDlgExtendedError")));
+    return call ? call() : CDERR_INITIALIZATION;
 }
 
 namespace {

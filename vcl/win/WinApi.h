@@ -48,6 +48,15 @@ int SystemMetricsForDpi(int Index, UINT Dpi);
 BOOL AdjustWindowRectExForDpiOrNot(LPRECT Rect, DWORD Style, BOOL Menu, DWORD ExStyle, UINT Dpi);
 // shcore's GetDpiForMonitor, found by name (systems before Windows 8.1 lack it: E_NOTIMPL then).
 HRESULT GetDpiForMonitorByName(HMONITOR Monitor, int Type, UINT* DpiX, UINT* DpiY);
+// The function Name of the system DLL Module, which is loaded on the first call and then stays for
+// the process's life (pinned: the pointer stays valid, and unloading this library never frees it);
+// nullptr when either is missing. For DLLs that only some programs need, so that every program does
+// not load them at its start (comctl32 and comdlg32 with the print spooler: 1.6 MiB under Wine).
+FARPROC PinnedSystemCall(const char* Module, const char* Name);
+// comdlg32's calls through PinnedSystemCall. Without comdlg32 the dialog fails and its error is
+// CDERR_INITIALIZATION.
+BOOL GetOpenFileNameOnDemand(LPOPENFILENAMEA Dialog);
+DWORD CommDlgExtendedErrorOnDemand();
 
 struct TWin32Calls {
     // shell
@@ -163,8 +172,8 @@ struct TWin32Calls {
     std::function<BOOL(HDC, int, int, HICON, int, int, UINT, HBRUSH, UINT)> DrawIconEx = ::DrawIconEx;
     std::function<int(HDC, HBITMAP, UINT, UINT, const void*, const BITMAPINFO*, UINT)> SetDIBits = ::SetDIBits;
     // common dialogs
-    std::function<BOOL(LPOPENFILENAMEA)> GetOpenFileNameA = ::GetOpenFileNameA;
-    std::function<DWORD()> CommDlgExtendedError = ::CommDlgExtendedError;
+    std::function<BOOL(LPOPENFILENAMEA)> GetOpenFileNameA = GetOpenFileNameOnDemand;
+    std::function<DWORD()> CommDlgExtendedError = CommDlgExtendedErrorOnDemand;
     // files: what a safe write asks
     std::function<DWORD(LPCSTR)> GetFileAttributesA = ::GetFileAttributesA;
     std::function<BOOL(LPCSTR, LPCSTR, DWORD)> MoveFileExA = ::MoveFileExA;
