@@ -119,6 +119,16 @@ e2e_start() {
   e2e_log "started $(basename "$exe") $*"
 }
 
+# e2e_running NAME: true while a process whose command line holds NAME runs in this test's Wine
+# prefix. Other suites on the machine run the same programs in prefixes of their own.
+e2e_running() {
+  local p
+  for p in $(pgrep -f "$1"); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+
 # e2e_desktop: find the desktop's X window and its place on the X screen (E2E_DX, E2E_DY).
 e2e_desktop() {
   local win=""

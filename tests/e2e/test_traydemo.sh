@@ -32,7 +32,7 @@ wait_shown_in_front() { # WHAT
 wait_hidden_in_tray() { # WHAT NAME
   e2e_poll 5 '! window_visible' || e2e_fail "after $1 the window is still visible"
   e2e_wait_taskbar_button "$TITLE" hidden
-  pgrep -f traydemo.exe >/dev/null || e2e_fail "after $1 the program ended"
+  e2e_running traydemo.exe || e2e_fail "after $1 the program ended"
   wait_icon "$2" $BLUE
 }
 # The caption's colour right of its text, left of the buttons: active and inactive captions differ.
@@ -105,5 +105,5 @@ e2e_wait_no_window '#32768'
 
 # --- the menu's Exit ends the program
 choose $EXIT
-e2e_poll 10 '! pgrep -f traydemo.exe >/dev/null' || e2e_fail "Exit did not end the program"
+e2e_poll 10 '! e2e_running traydemo.exe' || e2e_fail "Exit did not end the program"
 e2e_pass
