@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "balloon/BalloonGeometry.h"
+#include "vcl/ScopeExit.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/Forms.h"
 #include "vcl/win/Packages.h"
@@ -133,10 +134,7 @@ void TBalloonHintWindow::WndProc(TMessage& Message) {
         // A handler that runs the messages (a message box) may let the balloon's end come meanwhile;
         // that end waits until the handler has returned.
         ++FInClick;
-        struct TLeave {
-            int& Depth;
-            ~TLeave() { --Depth; }
-        } leave{FInClick};
+        TScopeExit leave([this] { --FInClick; });
         OnClick();
         return;
     }

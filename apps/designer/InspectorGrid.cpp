@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "vcl/ScopeExit.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/WinApi.h"
 
@@ -124,11 +125,7 @@ void TInspectorGrid::PlaceEditor() {
 
 void TInspectorGrid::Commit(const std::string& Text) {
     if (FCommitting || FRow < 0 || FRow >= FRows.Count() || Text == FRows.Row(FRow).Value) return;
-    FCommitting = true;
-    struct TDone {
-        bool& Flag;
-        ~TDone() { Flag = false; }
-    } done{FCommitting};
+    TFlagScope committing(FCommitting);
     try {
         FRows.SetValue(FRow, Text);
     } catch (const std::exception& e) {

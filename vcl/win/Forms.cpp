@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vcl/ScopeExit.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/StdCtrls.h"
 #include "vcl/win/StoredUnits.h"
@@ -425,17 +426,12 @@ TModalResult TCustomForm::ShowModal() {
         // As the system's dialogs end: the rest is enabled and the window that was active is
         // activated before the form hides. Hidden first, the form would leave the system no window
         // of the program to activate, and another program's window would take the keyboard.
-        struct TEnd {
-            TCustomForm* Form;
-            TModalDisabler& Disabler;
-            HWND Active;
-            ~TEnd() {
-                Form->FModal = false;
-                Disabler.Restore();
-                if (Active && ::IsWindow(Active) && ::GetActiveWindow() == Form->Handle()) ::SetActiveWindow(Active);
-                Form->Hide();
-            }
-        } end{this, disabler, active};
+        TScopeExit end([this, &disabler, active] {
+            FModal = false;
+            disabler.Restore();
+            if (active && ::IsWindow(active) && ::GetActiveWindow() == Handle()) ::SetActiveWindow(active);
+            Hide();
+        });
         Show();
         while (FModalResult == mrNone) {
             if (Application->Terminated()) FModalResult = mrCancel;

@@ -4,12 +4,12 @@
 #include <climits>
 #include <utility>
 
+#include "vcl/ScopeExit.h"
 #include "vcl/win/Controls.h"
 #include "vcl/win/DCOwners.h"
 #include "vcl/win/DragDrop.h"
 #include "vcl/win/GuiState.h"
 #include "vcl/win/PointerTracking.h"
-#include "vcl/win/ScopeExit.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
