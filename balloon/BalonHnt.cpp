@@ -205,7 +205,7 @@ void TBalloonHintWindow::ActivateHint(const TRect& Rect, const std::string& Hint
 // The tail, TailBaseWidth pixels wide where it joins the body's last (or first) row or column and
 // narrowing to its tip on the window's edge. It slants away from the body's nearer corner: left of
 // (above) its tip usually, right of (below) it when the tip is too close to that end for the slant.
-balloon_hrgn TBalloonHintWindow::NewTail(int W, int H) const {
+win::unique_hrgn TBalloonHintWindow::NewTail(int W, int H) const {
     const TBalloonMetrics g = Metrics();
     const bool side = FTail.Side != TBalloonTailSide::None;
     const int length = side ? H : W;  // the edge the tail is on
@@ -224,18 +224,18 @@ balloon_hrgn TBalloonHintWindow::NewTail(int W, int H) const {
                             slantsBack ? POINT{tip - g.TailBaseWidth, base} : POINT{tip + g.TailBaseWidth - 1, base}};
     POINT tail[4];
     for (int i = 0; i < 4; ++i) tail[i] = side ? POINT{along[i].y, along[i].x} : along[i];
-    return balloon_hrgn(win::CreatePolygonRgn(tail, 4, ALTERNATE));
+    return win::unique_hrgn(win::CreatePolygonRgn(tail, 4, ALTERNATE));
 }
 
 // The body, a rectangle with rounded corners, and beside it the tail.
-balloon_hrgn TBalloonHintWindow::NewOutline(int W, int H) const {
+win::unique_hrgn TBalloonHintWindow::NewOutline(int W, int H) const {
     const TBalloonMetrics g = Metrics();
     const int left = BodyLeft(), top = BodyTop();
     const bool side = FTail.Side != TBalloonTailSide::None;
     const int bodyW = side ? W - g.TailHeight : W, bodyH = side ? H : H - g.TailHeight;
-    balloon_hrgn body(win::CreateRoundRectRgn(left, top, left + bodyW, top + bodyH, g.CornerDiameter, g.CornerDiameter));
-    balloon_hrgn tailRegion = NewTail(W, H);
-    balloon_hrgn outline(win::CreateRectRgn(0, 0, W, H));
+    win::unique_hrgn body(win::CreateRoundRectRgn(left, top, left + bodyW, top + bodyH, g.CornerDiameter, g.CornerDiameter));
+    win::unique_hrgn tailRegion = NewTail(W, H);
+    win::unique_hrgn outline(win::CreateRectRgn(0, 0, W, H));
     win::CombineRgn(outline.get(), body.get(), tailRegion.get(), RGN_OR);
     return outline;
 }
@@ -245,7 +245,7 @@ void TBalloonHintWindow::ActivateHintData(const TRect& Rect, const std::string& 
     SetColor(clInfoBk);
     UpdateBoundsRect(Rect);
     const int w = Width(), h = Height();
-    balloon_hrgn region = NewOutline(w, h);
+    win::unique_hrgn region = NewOutline(w, h);
     FFrameRegion = NewOutline(w, h);  // the previous one is freed here
     // Once the window has taken its region the system owns it.
     if (win::SetWindowRgn(Handle(), region.get(), FALSE)) region.release();

@@ -12,7 +12,7 @@
 #include "vcl/Streams.h"
 #include "vcl/Writer.h"
 #include "vcl/win/Controls.h"
-#include "vcl/win/DCOwners.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/StoredUnits.h"
 
 // ---- TDesignRoot

@@ -1,6 +1,6 @@
 #include "vcl/win/ComCtrls.h"
 
-#include "vcl/win/DCOwners.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/StoredUnits.h"
 #include "vcl/win/WinApi.h"
 

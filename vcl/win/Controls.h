@@ -12,8 +12,8 @@
 #include "vcl/MouseEvents.h"
 #include "vcl/ScopeExit.h"
 #include "vcl/Types.h"
-#include "vcl/win/DCOwners.h"
 #include "vcl/win/Graphics.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/MessageWindow.h"
 #include "vcl/win/WindowClass.h"
 

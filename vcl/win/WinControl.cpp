@@ -6,9 +6,9 @@
 
 #include "vcl/ScopeExit.h"
 #include "vcl/win/Controls.h"
-#include "vcl/win/DCOwners.h"
 #include "vcl/win/DragDrop.h"
 #include "vcl/win/GuiState.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/PointerTracking.h"
 #include "vcl/win/WinApi.h"
 
