@@ -123,22 +123,26 @@ void TBalloonHintWindow::CreateParams(TCreateParams& Params) {
 }
 
 void TBalloonHintWindow::WndProc(TMessage& Message) {
-    if (Message.Msg == WM_NCPAINT) return;  // nothing outside the client area is drawn
-    if (Message.Msg == WM_MOUSEACTIVATE) {  // a click leaves the focus where the user had it
-        Message.Result = MA_NOACTIVATE;
-        return;
+    bool answered = true;
+    switch (Message.Msg) {
+    case WM_NCPAINT: break;  // nothing outside the client area is drawn
+    case WM_MOUSEACTIVATE: Message.Result = MA_NOACTIVATE; break;  // a click leaves the focus where it was
+    case WM_LBUTTONDOWN: answered = WMLButtonDown(); break;
+    default: answered = false; break;
     }
-    if (Message.Msg == WM_LBUTTONDOWN && OnClick) {
-        // Hidden at once, so the balloon goes with the click; its thread frees the window later.
-        win::ShowWindow(Handle(), SW_HIDE);
-        // A handler that runs the messages (a message box) may let the balloon's end come meanwhile;
-        // that end waits until the handler has returned.
-        ++FInClick;
-        TScopeExit leave([this] { --FInClick; });
-        OnClick();
-        return;
-    }
-    THintWindow::WndProc(Message);
+    if (!answered) THintWindow::WndProc(Message);
+}
+
+bool TBalloonHintWindow::WMLButtonDown() {
+    if (!OnClick) return false;
+    // Hidden at once, so the balloon goes with the click; its thread frees the window later.
+    win::ShowWindow(Handle(), SW_HIDE);
+    // A handler that runs the messages (a message box) may let the balloon's end come meanwhile;
+    // that end waits until the handler has returned.
+    ++FInClick;
+    TScopeExit leave([this] { --FInClick; });
+    OnClick();
+    return true;
 }
 
 void TBalloonHintWindow::TakeData(const void* AData) {

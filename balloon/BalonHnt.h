@@ -117,6 +117,7 @@ protected:
 
 private:
     void TakeData(const void* AData);
+    bool WMLButtonDown();  // with OnClick set: hides the window, runs OnClick and answers the click
     win::unique_hrgn NewOutline(int W, int H) const;
     win::unique_hrgn NewTail(int W, int H) const;
 

@@ -383,8 +383,9 @@ private:
     bool WMPaint();
     bool WMNCHitTest(TMessage& Message);
     bool WMSetFocus(TMessage& Message);
+    void WMKillFocus();
     bool WMSetCursor(TMessage& Message);
-    void WMSetText(TMessage& Message);
+    bool WMSetText(TMessage& Message);
     bool ReflectToChild(TMessage& Message, HWND Child);
     bool WMKeyDown(TMessage& Message);
     void WMCancelMode(TMessage& Message);
