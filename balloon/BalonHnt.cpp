@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "balloon/BalloonGeometry.h"
+#include "vcl/ScopeExit.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/Forms.h"
 #include "vcl/win/Packages.h"
@@ -122,25 +123,26 @@ void TBalloonHintWindow::CreateParams(TCreateParams& Params) {
 }
 
 void TBalloonHintWindow::WndProc(TMessage& Message) {
-    if (Message.Msg == WM_NCPAINT) return;  // nothing outside the client area is drawn
-    if (Message.Msg == WM_MOUSEACTIVATE) {  // a click leaves the focus where the user had it
-        Message.Result = MA_NOACTIVATE;
-        return;
+    bool answered = true;
+    switch (Message.Msg) {
+    case WM_NCPAINT: break;  // nothing outside the client area is drawn
+    case WM_MOUSEACTIVATE: Message.Result = MA_NOACTIVATE; break;  // a click leaves the focus where it was
+    case WM_LBUTTONDOWN: answered = WMLButtonDown(); break;
+    default: answered = false; break;
     }
-    if (Message.Msg == WM_LBUTTONDOWN && OnClick) {
-        // Hidden at once, so the balloon goes with the click; its thread frees the window later.
-        win::ShowWindow(Handle(), SW_HIDE);
-        // A handler that runs the messages (a message box) may let the balloon's end come meanwhile;
-        // that end waits until the handler has returned.
-        ++FInClick;
-        struct TLeave {
-            int& Depth;
-            ~TLeave() { --Depth; }
-        } leave{FInClick};
-        OnClick();
-        return;
-    }
-    THintWindow::WndProc(Message);
+    if (!answered) THintWindow::WndProc(Message);
+}
+
+bool TBalloonHintWindow::WMLButtonDown() {
+    if (!OnClick) return false;
+    // Hidden at once, so the balloon goes with the click; its thread frees the window later.
+    win::ShowWindow(Handle(), SW_HIDE);
+    // A handler that runs the messages (a message box) may let the balloon's end come meanwhile;
+    // that end waits until the handler has returned.
+    ++FInClick;
+    TScopeExit leave([this] { --FInClick; });
+    OnClick();
+    return true;
 }
 
 void TBalloonHintWindow::TakeData(const void* AData) {
@@ -207,7 +209,7 @@ void TBalloonHintWindow::ActivateHint(const TRect& Rect, const std::string& Hint
 // The tail, TailBaseWidth pixels wide where it joins the body's last (or first) row or column and
 // narrowing to its tip on the window's edge. It slants away from the body's nearer corner: left of
 // (above) its tip usually, right of (below) it when the tip is too close to that end for the slant.
-balloon_hrgn TBalloonHintWindow::NewTail(int W, int H) const {
+win::unique_hrgn TBalloonHintWindow::NewTail(int W, int H) const {
     const TBalloonMetrics g = Metrics();
     const bool side = FTail.Side != TBalloonTailSide::None;
     const int length = side ? H : W;  // the edge the tail is on
@@ -226,18 +228,18 @@ balloon_hrgn TBalloonHintWindow::NewTail(int W, int H) const {
                             slantsBack ? POINT{tip - g.TailBaseWidth, base} : POINT{tip + g.TailBaseWidth - 1, base}};
     POINT tail[4];
     for (int i = 0; i < 4; ++i) tail[i] = side ? POINT{along[i].y, along[i].x} : along[i];
-    return balloon_hrgn(win::CreatePolygonRgn(tail, 4, ALTERNATE));
+    return win::unique_hrgn(win::CreatePolygonRgn(tail, 4, ALTERNATE));
 }
 
 // The body, a rectangle with rounded corners, and beside it the tail.
-balloon_hrgn TBalloonHintWindow::NewOutline(int W, int H) const {
+win::unique_hrgn TBalloonHintWindow::NewOutline(int W, int H) const {
     const TBalloonMetrics g = Metrics();
     const int left = BodyLeft(), top = BodyTop();
     const bool side = FTail.Side != TBalloonTailSide::None;
     const int bodyW = side ? W - g.TailHeight : W, bodyH = side ? H : H - g.TailHeight;
-    balloon_hrgn body(win::CreateRoundRectRgn(left, top, left + bodyW, top + bodyH, g.CornerDiameter, g.CornerDiameter));
-    balloon_hrgn tailRegion = NewTail(W, H);
-    balloon_hrgn outline(win::CreateRectRgn(0, 0, W, H));
+    win::unique_hrgn body(win::CreateRoundRectRgn(left, top, left + bodyW, top + bodyH, g.CornerDiameter, g.CornerDiameter));
+    win::unique_hrgn tailRegion = NewTail(W, H);
+    win::unique_hrgn outline(win::CreateRectRgn(0, 0, W, H));
     win::CombineRgn(outline.get(), body.get(), tailRegion.get(), RGN_OR);
     return outline;
 }
@@ -247,7 +249,7 @@ void TBalloonHintWindow::ActivateHintData(const TRect& Rect, const std::string& 
     SetColor(clInfoBk);
     UpdateBoundsRect(Rect);
     const int w = Width(), h = Height();
-    balloon_hrgn region = NewOutline(w, h);
+    win::unique_hrgn region = NewOutline(w, h);
     FFrameRegion = NewOutline(w, h);  // the previous one is freed here
     // Once the window has taken its region the system owns it.
     if (win::SetWindowRgn(Handle(), region.get(), FALSE)) region.release();

@@ -42,10 +42,6 @@ struct TBalloonHintData {
     TBalloonTail Tail;  ///< where the tail goes (ActivateHintData; CalcHintRect ignores it)
 };
 
-/// The balloon's regions are deleted through the call table, as they are made, so that every one can
-/// be accounted for.
-inline void DeleteBalloonRegion(HRGN Region) { win::DeleteObject(Region); }
-using balloon_hrgn = win::unique_handle<HRGN, DeleteBalloonRegion>;  ///< owns one balloon region
 
 /// Where a balloon of Size goes so that its tail's tip reaches (X, Y + TipBelowPoint) (the right edge of the tip's
 /// last pixel, as a thread's X and Y say) while its body stays inside Work: above the point with the
@@ -121,11 +117,12 @@ protected:
 
 private:
     void TakeData(const void* AData);
-    balloon_hrgn NewOutline(int W, int H) const;
-    balloon_hrgn NewTail(int W, int H) const;
+    bool WMLButtonDown();  // with OnClick set: hides the window, runs OnClick and answers the click
+    win::unique_hrgn NewOutline(int W, int H) const;
+    win::unique_hrgn NewTail(int W, int H) const;
 
     /// The window region goes to the system with SetWindowRgn; this copy is kept for the frame.
-    balloon_hrgn FFrameRegion;
+    win::unique_hrgn FFrameRegion;
     std::unique_ptr<TImage> FInfoImage;
     std::unique_ptr<TImage> FWarningImage;
     std::unique_ptr<TImage> FErrorImage;

@@ -9,6 +9,7 @@
 
 #include "iconlist/ZolvaIconList.h"
 #include "utils/ZolvaUtils.h"
+#include "vcl/ScopeExit.h"
 #include "vcl/SysUtils.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/Buttons.h"
@@ -21,24 +22,12 @@
 namespace {
 const char* const NoneText = "(None)";
 
-// The process's current directory, put back when the scope ends: the file chooser may change it,
-// and the designer expects its own back.
-class TCurrentDirectoryKeeper {
-public:
-    TCurrentDirectoryKeeper() {
-        char buffer[MAX_PATH + 1];
-        DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
-        if (n > 0 && n < sizeof buffer) FSaved.assign(buffer, n);
-    }
-    ~TCurrentDirectoryKeeper() {
-        if (!FSaved.empty()) SetCurrentDirectoryA(FSaved.c_str());
-    }
-    TCurrentDirectoryKeeper(const TCurrentDirectoryKeeper&) = delete;
-    TCurrentDirectoryKeeper& operator=(const TCurrentDirectoryKeeper&) = delete;
-
-private:
-    std::string FSaved;
-};
+// The process's current directory; empty when it does not fit a path buffer.
+std::string CurrentDirectory() {
+    char buffer[MAX_PATH + 1];
+    DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
+    return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
+}
 
 // The designer passes objects as ordinal values: the address of the TPersistent.
 TZolvaIconList* AsIconList(std::int64_t OrdValue) {
@@ -68,7 +57,10 @@ void TZolvaIconListProperty::Edit() {
     dialog->ResetModified();
     TModalResult result;
     {
-        TCurrentDirectoryKeeper directory;
+        // The file chooser may change the current directory, and the designer expects its own back.
+        TScopeExit keepDirectory([saved = CurrentDirectory()] {
+            if (!saved.empty()) SetCurrentDirectoryA(saved.c_str());
+        });
         result = dialog->ShowModal();
     }
     if (result == mrOk && dialog->FModified) WriteBack(*dialog->FIconList);

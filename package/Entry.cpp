@@ -8,11 +8,12 @@
 
 #include "design/LumivorReg.h"
 #include "package/LumivorPkg.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
 TLibModule Module;  // this package, as the class library knows it
-unique_resource_module ResourceModule;  // its language resource module while one is mapped
+win::unique_hmodule ResourceModule;  // its language resource module while one is mapped
 
 // Registers the module again with its resources taken from ResInstance.
 void SetResourceInstance(HINSTANCE ResInstance) {

@@ -462,23 +462,29 @@ void TLumivor::Timer() {
 
 void TLumivor::WndProc(TMessage& Message) {
     try {
-        if (Message.Msg == WM_TRAYNOTIFY && !ComponentState().Contains(csDestroying) &&
-            (FEnabled || FShellVersion4 || IsBalloonNews(static_cast<UINT>(Message.LParam)))) {
-            DispatchTrayNotify(Message.WParam, Message.LParam);
-        } else if (Message.Msg == CM_ANIMATIONSTEP) {
-            AnimationStep(Message.WParam);
-        } else if (Message.Msg == TaskbarCreatedMessage() && Message.Msg != 0) {
-            TaskbarCreated();
-        } else if (Message.Msg == win::WmDpiChanged || Message.Msg == WM_SETTINGCHANGE) {
-            IconMetricsChanged(Message.Msg, Message.WParam);
-            if (Message.Msg == WM_SETTINGCHANGE) SettingChanged(Message.LParam);
-            Message.Result = win::DefWindowProcA(FWindowHandle.get(), Message.Msg, Message.WParam, Message.LParam);
-        } else {
-            Message.Result = win::DefWindowProcA(FWindowHandle.get(), Message.Msg, Message.WParam, Message.LParam);
-        }
+        const UINT msg = Message.Msg;  // the taskbar's message is registered at run time: no switch
+        if (msg == WM_TRAYNOTIFY && HearsTrayNotify(Message.LParam)) DispatchTrayNotify(Message.WParam, Message.LParam);
+        else if (msg == CM_ANIMATIONSTEP) AnimationStep(Message.WParam);
+        else if (msg == TaskbarCreatedMessage() && msg != 0) TaskbarCreated();
+        else if (msg == win::WmDpiChanged || msg == WM_SETTINGCHANGE) WMSettingChange(Message);
+        else Message.Result = win::DefWindowProcA(FWindowHandle.get(), msg, Message.WParam, Message.LParam);
     } catch (...) {
         Application->HandleException(this);
     }
+}
+
+// Whether the callback is heard: not while the component goes; mouse messages while enabled (a
+// version-4 callback says which it is only once dispatched), the balloon's news always.
+bool TLumivor::HearsTrayNotify(LPARAM LParam) const {
+    return !ComponentState().Contains(csDestroying) &&
+           (FEnabled || FShellVersion4 || IsBalloonNews(static_cast<UINT>(LParam)));
+}
+
+// The icon's size may change with the DPI or the system's settings; the window's default answer follows.
+void TLumivor::WMSettingChange(TMessage& Message) {
+    IconMetricsChanged(Message.Msg, Message.WParam);
+    if (Message.Msg == WM_SETTINGCHANGE) SettingChanged(Message.LParam);
+    Message.Result = win::DefWindowProcA(FWindowHandle.get(), Message.Msg, Message.WParam, Message.LParam);
 }
 
 // The callback: mouse messages while enabled, the balloon's news always. With version-4 callbacks

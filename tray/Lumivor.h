@@ -295,7 +295,9 @@ protected:
 private:
     friend class TTimerThread;
     void DispatchMouse(LPARAM Message);
+    bool HearsTrayNotify(LPARAM LParam) const;
     void DispatchTrayNotify(WPARAM WParam, LPARAM LParam);
+    void WMSettingChange(TMessage& Message);
     bool DispatchVersion4(UINT Event, POINT At);
     void ContextMenuFromShell(POINT At);
     void DispatchBalloonNotify(UINT Event);

@@ -10,6 +10,7 @@
 #include "tray/LumivorParts.h"
 #include "tray/ShellIcon.h"
 #include "utils/ZolvaUtils.h"
+#include "vcl/ScopeExit.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/WinApi.h"
 
@@ -77,11 +78,7 @@ void TLumivor::HideBalloon() {
 
 // The balloon flag with an empty text ends the shell's balloon now.
 void TLumivor::HideNativeBalloon() {
-    struct TEndHide {
-        bool& Hiding;
-        ~TEndHide() { Hiding = false; }
-    } endHide{FHidingBalloon};
-    FHidingBalloon = true;
+    TFlagScope hiding(FHidingBalloon);
     FBalloonText.clear();
     UpdateNotifyData();
     Shell().Modify(NotifyRecord());
@@ -114,10 +111,7 @@ bool TLumivor::ShowNativeBalloon(const TBalloonRequest& Request) {
     // A new balloon of the icon takes the place of the one on screen.
     if (hasText && FNativeBalloon != TNativeBalloon::None) CloseNativeBalloon(bcrReplaced);
     // The text rides along in one call only, so later fills of the record show no balloon again.
-    struct TClearText {
-        std::string& Text;
-        ~TClearText() { Text.clear(); }
-    } clear{FBalloonText};
+    TScopeExit clearText([this] { FBalloonText.clear(); });
     FBalloonText = Request.Text;
     FBalloonTitle = Request.Title;
     FBalloonFlags = NativeBalloonFlags(Request.Kind, Request.Options, userIcon);
@@ -148,12 +142,8 @@ bool TLumivor::ShowNativeBalloon(const TBalloonRequest& Request) {
 std::optional<POINT> TLumivor::LocateIcon(HWND NotifyWindow) {
     RECT r{};
     win::GetWindowRect(NotifyWindow, &r);
-    struct TEndProbe {
-        bool& Locating;
-        ~TEndProbe() { Locating = false; }
-    } endProbe{FLocating};
+    TFlagScope locating(FLocating);
     FLocated = false;
-    FLocating = true;
     const ULONGLONG start = win::GetTickCount64();
     for (LONG x = r.left; x <= r.right; ++x) {
         for (LONG y = r.top; y <= r.bottom; ++y) {

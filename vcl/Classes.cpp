@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "vcl/Reader.h"
+#include "vcl/ScopeExit.h"
 #include "vcl/Writer.h"
 
 const TClassInfo& TObject::StaticClass() {
@@ -215,11 +216,7 @@ void TComponent::InsertComponent(TComponent* AComponent) {
     FOwned->Unknown.push_back(AComponent);
     MayHearNow();  // an owner may act on what its owned components hear
     if (IsDesigning()) AComponent->SetDesigning(true);
-    struct TInserting {
-        TComponent* C;
-        ~TInserting() { C->FInserting = false; }
-    } inserting{AComponent};
-    AComponent->FInserting = true;
+    TFlagScope inserting(AComponent->FInserting);
     Notification(AComponent, opInsert);
 }
 
@@ -337,12 +334,8 @@ void TComponent::NotifyOwned(TComponent* AComponent, TOperation Operation) {
     TOwned& owned = *FOwned;
     TBroadcast b{0, owned.Hearing.size(), owned.Broadcasts};
     // The broadcast is known to the owner while it runs, and unlinked however it ends.
-    struct TLink {
-        TOwned& Owned;
-        TBroadcast& Current;
-        TLink(TOwned& O, TBroadcast& B) : Owned(O), Current(B) { Owned.Broadcasts = &Current; }
-        ~TLink() { Owned.Broadcasts = Current.Outer; }
-    } link{owned, b};
+    owned.Broadcasts = &b;
+    TScopeExit unlink([&] { owned.Broadcasts = b.Outer; });
     while (b.Next < b.End) {
         TComponent* c = owned.Hearing[b.Next++];
         if (c != AComponent) c->Notification(AComponent, Operation);

@@ -35,7 +35,7 @@ private:
 
     void Object(int Indent) {
         std::int64_t at = FIn.Offset();
-        TNestingGuard g(FIn, at);
+        const auto nested = FIn.Nested(at);
         std::uint8_t flags;
         std::int64_t pos;
         FIn.ReadPrefix(flags, pos);
@@ -212,7 +212,7 @@ private:
     }
 
     void List(int Indent, std::int64_t At) {
-        TNestingGuard g(FIn, At);
+        const auto nested = FIn.Nested(At);
         FIn.ReadListBegin();
         Put("(");
         while (!FIn.EndOfList()) {
@@ -224,7 +224,7 @@ private:
     }
 
     void Collection(int Indent, std::int64_t At) {
-        TNestingGuard g(FIn, At);
+        const auto nested = FIn.Nested(At);
         FIn.ReadValue();
         Put("<");
         while (!FIn.EndOfList()) {

@@ -245,13 +245,13 @@ void TReader::SkipValue() {
     case vaSet: ReadSet(); return;
     case vaBinary: FStream.Seek(ReadBinarySize(), soCurrent); return;
     case vaList: {
-        TNestingGuard g(*this, at);
+        const auto nested = Nested(at);
         while (!EndOfList()) SkipValue();
         ReadListEnd();
         return;
     }
     case vaCollection: {
-        TNestingGuard g(*this, at);
+        const auto nested = Nested(at);
         while (!EndOfList()) {
             if (NextValue() != vaList) ReadInt64();
             ReadListBegin();
@@ -313,7 +313,7 @@ void TReader::ReadRootComponent(TComponent* Root) {
     } catch (const EComponentError& e) {
         Error(e.Message(), at);
     }
-    TNestingGuard g(*this, at);
+    const auto nested = Nested(at);
     ReadComponentBody(Root);
     FixupReferences();
     // Loaded only once every reference is in place, so a component may use the ones it holds.
@@ -329,7 +329,7 @@ void TReader::ReadComponentBody(TComponent* Component) {
 
 void TReader::ReadComponent(TComponent* Parent) {
     std::int64_t at = Offset();
-    TNestingGuard g(*this, at);
+    const auto nested = Nested(at);
     std::uint8_t flags;
     std::int64_t pos;
     ReadPrefix(flags, pos);

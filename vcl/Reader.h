@@ -8,6 +8,7 @@
 
 #include "vcl/Classes.h"
 #include "vcl/Filer.h"
+#include "vcl/ScopeExit.h"
 #include "vcl/Streams.h"
 
 struct TPropInfo;
@@ -76,6 +77,11 @@ public:
     std::string Where(std::int64_t At) const;
     void EnterNesting(std::int64_t At);  ///< one level deeper into nested values; too deep raises
     void LeaveNesting() { --FDepth; }  ///< back out of one level
+    /// EnterNesting(At) now; the guard it returns calls LeaveNesting on every way out of its scope.
+    [[nodiscard]] auto Nested(std::int64_t At) {
+        EnterNesting(At);
+        return TScopeExit([this] { LeaveNesting(); });
+    }
 
     /// Reads a defined property with ReadData when it is the one being read.
     void DefineProperty(const std::string& Name, const std::function<void(TReader&)>& ReadData,
@@ -124,14 +130,3 @@ void ReadComponentFromStream(TStream& Stream, TComponent* Root, const TFormLines
 /// form file it came from ("Main.txt: Class TFoo not found on line 12"), its class kept.
 [[noreturn]] void RaiseInFormFile(const std::string& FileName);
 
-/// Keeps the nesting count right on every way out of a nested read.
-class TNestingGuard {
-public:
-    TNestingGuard(TReader& Reader, std::int64_t At) : FReader(Reader) { Reader.EnterNesting(At); }  ///< enters one level
-    TNestingGuard(const TNestingGuard&) = delete;
-    TNestingGuard& operator=(const TNestingGuard&) = delete;
-    ~TNestingGuard() { FReader.LeaveNesting(); }
-
-private:
-    TReader& FReader;
-};

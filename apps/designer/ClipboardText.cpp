@@ -4,6 +4,7 @@
 
 #include "vcl/SysUtils.h"
 #include "vcl/Utf8.h"
+#include "vcl/win/Handles.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ public:
     ~TOpenClipboard() { ::CloseClipboard(); }
     TOpenClipboard(const TOpenClipboard&) = delete;
     TOpenClipboard& operator=(const TOpenClipboard&) = delete;
-};
-
-// A movable global block, ours until the clipboard takes it.
-struct TGlobalBlock {
-    HGLOBAL Handle;
-    ~TGlobalBlock() {
-        if (Handle) ::GlobalFree(Handle);
-    }
 };
 
 // The locked bytes of a global block, unlocked when the scope ends.
@@ -51,17 +44,18 @@ private:
 void SetClipboardText(HWND Owner, const std::string& Text) {
     const std::u16string wide = utf8::ToUtf16(Text);
     const std::size_t bytes = (wide.size() + 1) * sizeof(char16_t);
-    TGlobalBlock block{::GlobalAlloc(GMEM_MOVEABLE, bytes)};
-    if (!block.Handle) RaiseClipboardError("make room for");
+    // A movable global block, ours until the clipboard takes it.
+    win::unique_hglobal block(::GlobalAlloc(GMEM_MOVEABLE, bytes));
+    if (!block) RaiseClipboardError("make room for");
     {
-        TGlobalLock<char16_t> data(block.Handle);
+        TGlobalLock<char16_t> data(block.get());
         if (!data.get()) RaiseClipboardError("make room for");
         std::memcpy(data.get(), wide.c_str(), bytes);
     }
     TOpenClipboard open(Owner);
     if (!::EmptyClipboard()) RaiseClipboardError("empty");
-    if (!::SetClipboardData(CF_UNICODETEXT, block.Handle)) RaiseClipboardError("write to");
-    block.Handle = nullptr;  // the clipboard's now
+    if (!::SetClipboardData(CF_UNICODETEXT, block.get())) RaiseClipboardError("write to");
+    block.release();  // the clipboard's now
 }
 
 std::string GetClipboardText(HWND Owner) {

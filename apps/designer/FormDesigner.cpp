@@ -12,7 +12,7 @@
 #include "vcl/Streams.h"
 #include "vcl/Writer.h"
 #include "vcl/win/Controls.h"
-#include "vcl/win/DCOwners.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/StoredUnits.h"
 
 // ---- TDesignRoot
@@ -27,31 +27,44 @@ TDesignRoot::TDesignRoot(TComponent* AOwner, const std::string& ClassName) : TFo
     SetDesigning(true);
 }
 
+// The designer hears the mouse and the keys first, then the form does what it would, then the
+// designer hears of a move and paints over the form.
 void TDesignRoot::WndProc(TMessage& Message) {
-    // The mouse events of the form and its graphic controls belong to the program; at design
-    // time a press picks or drops, and nothing else of the mouse reaches them.
-    // A second press soon after a click is a double click to Windows; to the designer a press.
-    const UINT msg = Message.Msg == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : Message.Msg;
-    const bool leftButton = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_MOUSEMOVE;
-    if (leftButton && OnSurfaceMouse) OnSurfaceMouse(msg, GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam), Message.WParam);
-    if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEMOVE) {
-        Message.Result = 0;
-        return;
-    }
+    if (SurfaceMouse(Message)) return;
     if (Message.Msg == WM_KEYDOWN && OnSurfaceKey) OnSurfaceKey(static_cast<WORD>(Message.WParam));
     const TRect before = BoundsRect();
     TForm::WndProc(Message);
     if (Message.Msg == WM_WINDOWPOSCHANGED && !(BoundsRect() == before) && OnMoved) OnMoved();
-    if (Message.Msg == WM_PAINT && OnSurfacePaint && HandleAllocated()) {
-        const win::unique_hdc_window dc = win::unique_hdc_window::Client(Handle());
-        OnSurfacePaint(dc.get());
-        // The child windows paint after their parent; a timer comes after every pending paint.
-        win::SetTimer(Handle(), OverlayTimer, USER_TIMER_MINIMUM, nullptr);
-    }
-    if (Message.Msg == WM_TIMER && Message.WParam == OverlayTimer && HandleAllocated()) {
-        win::KillTimer(Handle(), OverlayTimer);
-        if (OnSurfaceOverlay) OnSurfaceOverlay(win::unique_hdc_window::OverChildren(Handle()).get());
-    }
+    if (Message.Msg == WM_PAINT) PaintSurface();
+    if (Message.Msg == WM_TIMER && Message.WParam == OverlayTimer) PaintOverlay();
+}
+
+// The mouse events of the form and its graphic controls belong to the program; at design time a
+// press picks or drops, and nothing else of the mouse reaches them. True when it was the mouse's
+// message, answered here (a move goes on to the form, for the cursor).
+bool TDesignRoot::SurfaceMouse(TMessage& Message) {
+    // A second press soon after a click is a double click to Windows; to the designer a press.
+    const UINT msg = Message.Msg == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : Message.Msg;
+    const bool leftButton = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_MOUSEMOVE;
+    if (leftButton && OnSurfaceMouse) OnSurfaceMouse(msg, GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam), Message.WParam);
+    if (Message.Msg < WM_MOUSEFIRST || Message.Msg > WM_MOUSELAST || Message.Msg == WM_MOUSEMOVE) return false;
+    Message.Result = 0;
+    return true;
+}
+
+void TDesignRoot::PaintSurface() {
+    if (!OnSurfacePaint || !HandleAllocated()) return;
+    const win::unique_hdc_window dc = win::unique_hdc_window::Client(Handle());
+    OnSurfacePaint(dc.get());
+    // The child windows paint after their parent; a timer comes after every pending paint.
+    win::SetTimer(Handle(), OverlayTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+// Once the child windows have painted too.
+void TDesignRoot::PaintOverlay() {
+    if (!HandleAllocated()) return;
+    win::KillTimer(Handle(), OverlayTimer);
+    if (OnSurfaceOverlay) OnSurfaceOverlay(win::unique_hdc_window::OverChildren(Handle()).get());
 }
 
 // ---- TFormDesigner

@@ -42,6 +42,9 @@ protected:
     void DoClose(TCloseAction& Action) override { Action = caNone; }
 
 private:
+    bool SurfaceMouse(TMessage& Message);  // hands the mouse to OnSurfaceMouse; true when answered
+    void PaintSurface();  // OnSurfacePaint over the painted form, then the overlay's timer
+    void PaintOverlay();  // OnSurfaceOverlay over the form and its child windows
     TClassInfo FClass;
 };
 

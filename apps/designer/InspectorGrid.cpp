@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "vcl/ScopeExit.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/WinApi.h"
 
@@ -124,11 +125,7 @@ void TInspectorGrid::PlaceEditor() {
 
 void TInspectorGrid::Commit(const std::string& Text) {
     if (FCommitting || FRow < 0 || FRow >= FRows.Count() || Text == FRows.Row(FRow).Value) return;
-    FCommitting = true;
-    struct TDone {
-        bool& Flag;
-        ~TDone() { Flag = false; }
-    } done{FCommitting};
+    TFlagScope committing(FCommitting);
     try {
         FRows.SetValue(FRow, Text);
     } catch (const std::exception& e) {
@@ -321,52 +318,65 @@ void TInspectorGrid::UpdateScrollBar() {
     win::SetScrollInfo(Handle(), SB_VERT, &si, TRUE);
 }
 
+// The messages the grid watches on their way to TCustomControl (break), and those it answers (return).
 void TInspectorGrid::WndProc(TMessage& Message) {
     switch (Message.Msg) {
-    case WM_DESTROY:
-        // The tooltip goes with its owner's window, now or already: never later through a stale handle.
-        if (FTip) {
-            if (::IsWindow(FTip.get())) FTip.reset();
-            else FTip.release();
-        }
-        FTipRow = -1;
-        break;
-    case WM_VSCROLL:
-        switch (LOWORD(Message.WParam)) {
-        case SB_LINEUP: ScrollTo(FTopRow - 1); break;
-        case SB_LINEDOWN: ScrollTo(FTopRow + 1); break;
-        case SB_PAGEUP: ScrollTo(FTopRow - VisibleRows()); break;
-        case SB_PAGEDOWN: ScrollTo(FTopRow + VisibleRows()); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: ScrollTo(HIWORD(Message.WParam)); break;
-        default: break;
-        }
-        Message.Result = 0;
-        return;
-    case WM_MOUSEWHEEL:
-        ScrollTo(FTopRow - GET_WHEEL_DELTA_WPARAM(Message.WParam) / WHEEL_DELTA * 3);
-        Message.Result = 0;
-        return;
-    case WM_CAPTURECHANGED:
-        // The mouse taken away mid-drag (another window, a menu): the divider stays where it is.
-        if (FSizing) {
-            FSizing = false;
-            OnLayout(this);
-        }
-        break;
-    case WM_KEYDOWN: {
-        WORD key = static_cast<WORD>(Message.WParam);
-        EditKey(key);
-        return;
-    }
-    case WM_SIZE:
-        TCustomControl::WndProc(Message);
-        UpdateScrollBar();
-        PlaceEditor();
-        Invalidate();
-        OnLayout(this);
-        return;
+    case WM_DESTROY: WMDestroy(); break;
+    case WM_CAPTURECHANGED: WMCaptureChanged(); break;
+    case WM_VSCROLL: return WMVScroll(Message);
+    case WM_MOUSEWHEEL: return WMMouseWheel(Message);
+    case WM_KEYDOWN: return WMKeyDown(Message);
+    case WM_SIZE: return WMSize(Message);
     default: break;
     }
     TCustomControl::WndProc(Message);
+}
+
+// The tooltip goes with its owner's window, now or already: never later through a stale handle.
+void TInspectorGrid::WMDestroy() {
+    if (FTip) {
+        if (::IsWindow(FTip.get())) FTip.reset();
+        else FTip.release();
+    }
+    FTipRow = -1;
+}
+
+void TInspectorGrid::WMVScroll(TMessage& Message) {
+    switch (LOWORD(Message.WParam)) {
+    case SB_LINEUP: ScrollTo(FTopRow - 1); break;
+    case SB_LINEDOWN: ScrollTo(FTopRow + 1); break;
+    case SB_PAGEUP: ScrollTo(FTopRow - VisibleRows()); break;
+    case SB_PAGEDOWN: ScrollTo(FTopRow + VisibleRows()); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: ScrollTo(HIWORD(Message.WParam)); break;
+    default: break;
+    }
+    Message.Result = 0;
+}
+
+void TInspectorGrid::WMMouseWheel(TMessage& Message) {
+    ScrollTo(FTopRow - GET_WHEEL_DELTA_WPARAM(Message.WParam) / WHEEL_DELTA * 3);
+    Message.Result = 0;
+}
+
+// The mouse taken away mid-drag (another window, a menu): the divider stays where it is.
+void TInspectorGrid::WMCaptureChanged() {
+    if (FSizing) {
+        FSizing = false;
+        OnLayout(this);
+    }
+}
+
+void TInspectorGrid::WMKeyDown(const TMessage& Message) {
+    WORD key = static_cast<WORD>(Message.WParam);
+    EditKey(key);
+}
+
+// The control's own sizing first, then the scroll bar, the editor and the layout follow the size.
+void TInspectorGrid::WMSize(TMessage& Message) {
+    TCustomControl::WndProc(Message);
+    UpdateScrollBar();
+    PlaceEditor();
+    Invalidate();
+    OnLayout(this);
 }

@@ -62,6 +62,13 @@ private:
     bool OnDivider(int X, int Y) const;
     void SetNameWidth(int Width);
     void ShowTipFor(int Index);  // the tooltip's text for the row under the mouse
+    // The handlers WndProc dispatches to: the first two watch a message, the others answer one.
+    void WMDestroy();
+    void WMCaptureChanged();
+    void WMVScroll(TMessage& Message);
+    void WMMouseWheel(TMessage& Message);
+    void WMKeyDown(const TMessage& Message);
+    void WMSize(TMessage& Message);
 
     TInspectorRows& FRows;
     TEdit* FEdit;

@@ -14,7 +14,7 @@
 #include "vcl/win/ExtCtrls.h"
 #include "vcl/win/StdCtrls.h"
 #include "vcl/win/Forms.h"
-#include "vcl/win/DCOwners.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
 
 namespace {

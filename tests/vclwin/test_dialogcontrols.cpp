@@ -20,8 +20,8 @@
 #include "vcl/win/Dialogs.h"
 #include "vcl/win/ExtCtrls.h"
 #include "vcl/win/Forms.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/StdCtrls.h"
-#include "vcl/win/DCOwners.h"
 #include "vcl/win/WinApi.h"
 
 namespace {

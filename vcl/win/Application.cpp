@@ -223,31 +223,41 @@ void TApplication::ShowException(const std::exception& E) {
     win::MessageBoxA(owner ? owner : FHandle.get(), text.c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP);
 }
 
+// The messages of the application's own window (the taskbar button's); the rest get the default answer.
 void TApplication::WndProc(TMessage& Message) {
+    bool answered = true;
     switch (Message.Msg) {
-    case WM_VCL_SYNCHRONIZE:
-        CheckSynchronize();
-        return;
-    case WM_CLOSE:  // from the taskbar button's menu
-        if (FMainForm) FMainForm->Close();
-        else Terminate();
-        return;
-    case WM_SYSCOMMAND:
-        switch (Message.WParam & 0xFFF0) {
-        case SC_MINIMIZE:
-            if (!HideInsteadOfMinimize()) Minimize();
-            return;
-        case SC_RESTORE: Restore(); return;
-        }
-        break;
-    case WM_SETFOCUS:  // the button was clicked: the main form takes the focus
-        if (FMainForm && FMainForm->Visible() && win::IsWindowEnabled(FMainForm->Handle())) {
-            ::SetFocus(FMainForm->Handle());
-            return;
-        }
-        break;
+    case WM_VCL_SYNCHRONIZE: CheckSynchronize(); break;
+    case WM_CLOSE: WMClose(); break;
+    case WM_SYSCOMMAND: answered = WMSysCommand(Message.WParam); break;
+    case WM_SETFOCUS: answered = WMSetFocus(); break;
+    default: answered = false; break;
     }
-    Message.Result = win::DefWindowProcA(FHandle.get(), Message.Msg, Message.WParam, Message.LParam);
+    if (!answered) Message.Result = win::DefWindowProcA(FHandle.get(), Message.Msg, Message.WParam, Message.LParam);
+}
+
+// From the taskbar button's menu.
+void TApplication::WMClose() {
+    if (FMainForm) FMainForm->Close();
+    else Terminate();
+}
+
+// The taskbar button's minimise and restore; true when answered here.
+bool TApplication::WMSysCommand(WPARAM Command) {
+    switch (Command & 0xFFF0) {
+    case SC_MINIMIZE:
+        if (!HideInsteadOfMinimize()) Minimize();
+        return true;
+    case SC_RESTORE: Restore(); return true;
+    default: return false;
+    }
+}
+
+// The button was clicked: the main form takes the focus, when it can.
+bool TApplication::WMSetFocus() {
+    if (!FMainForm || !FMainForm->Visible() || !win::IsWindowEnabled(FMainForm->Handle())) return false;
+    ::SetFocus(FMainForm->Handle());
+    return true;
 }
 
 // ---- Synchronize

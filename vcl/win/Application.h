@@ -116,6 +116,10 @@ private:
     bool AskHiders(bool (TApplicationHider::*Ask)());
     bool IsKeyMsg(const MSG& Msg);
     void WndProc(TMessage& Message);
+    // The handlers WndProc dispatches to; those returning bool say whether they answered.
+    void WMClose();
+    bool WMSysCommand(WPARAM Command);
+    bool WMSetFocus();
     void CloseSynchronize();
 
     win::unique_class_hwnd FHandle;

@@ -1,6 +1,6 @@
 #include "vcl/win/ComCtrls.h"
 
-#include "vcl/win/DCOwners.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/StoredUnits.h"
 #include "vcl/win/WinApi.h"
 
@@ -105,32 +105,33 @@ void TToolBar::ArrangeButtons() {
 }
 
 void TToolBar::WndProc(TMessage& Message) {
-    const int edge = EdgeWidth();
     switch (Message.Msg) {
-    case WM_NCCALCSIZE: {
-        auto* r = reinterpret_cast<RECT*>(Message.LParam);  // the first rectangle of either form
-        if (FEdgeBorders.Contains(ebLeft)) r->left += edge;
-        if (FEdgeBorders.Contains(ebTop)) r->top += edge;
-        if (FEdgeBorders.Contains(ebRight)) r->right -= edge;
-        if (FEdgeBorders.Contains(ebBottom)) r->bottom -= edge;
-        Message.Result = 0;
-        return;
+    case WM_NCCALCSIZE: return WMNCCalcSize(Message);
+    case WM_NCPAINT: return WMNCPaint(Message);
+    default: return TCustomControl::WndProc(Message);
     }
-    case WM_NCPAINT: {
-        win::unique_hdc_window dc = win::unique_hdc_window::Whole(Message.Wnd);
-        RECT r{0, 0, Width(), Height()};
-        UINT sides = (FEdgeBorders.Contains(ebLeft) ? BF_LEFT : 0) | (FEdgeBorders.Contains(ebTop) ? BF_TOP : 0) |
-                     (FEdgeBorders.Contains(ebRight) ? BF_RIGHT : 0) |
-                     (FEdgeBorders.Contains(ebBottom) ? BF_BOTTOM : 0);
-        UINT kind = (FEdgeOuter == esRaised ? BDR_RAISEDOUTER : FEdgeOuter == esLowered ? BDR_SUNKENOUTER : 0) |
-                    (FEdgeInner == esRaised ? BDR_RAISEDINNER : FEdgeInner == esLowered ? BDR_SUNKENINNER : 0);
-        if (kind && sides) win::DrawEdge(dc.get(), &r, kind, sides);
-        Message.Result = 0;
-        return;
-    }
-    default:
-        TCustomControl::WndProc(Message);
-    }
+}
+
+// The edges take their width from the client area's sides.
+void TToolBar::WMNCCalcSize(TMessage& Message) {
+    const int edge = EdgeWidth();
+    auto* r = reinterpret_cast<RECT*>(Message.LParam);  // the first rectangle of either form
+    if (FEdgeBorders.Contains(ebLeft)) r->left += edge;
+    if (FEdgeBorders.Contains(ebTop)) r->top += edge;
+    if (FEdgeBorders.Contains(ebRight)) r->right -= edge;
+    if (FEdgeBorders.Contains(ebBottom)) r->bottom -= edge;
+    Message.Result = 0;
+}
+
+void TToolBar::WMNCPaint(TMessage& Message) {
+    win::unique_hdc_window dc = win::unique_hdc_window::Whole(Message.Wnd);
+    RECT r{0, 0, Width(), Height()};
+    UINT sides = (FEdgeBorders.Contains(ebLeft) ? BF_LEFT : 0) | (FEdgeBorders.Contains(ebTop) ? BF_TOP : 0) |
+                 (FEdgeBorders.Contains(ebRight) ? BF_RIGHT : 0) | (FEdgeBorders.Contains(ebBottom) ? BF_BOTTOM : 0);
+    UINT kind = (FEdgeOuter == esRaised ? BDR_RAISEDOUTER : FEdgeOuter == esLowered ? BDR_SUNKENOUTER : 0) |
+                (FEdgeInner == esRaised ? BDR_RAISEDINNER : FEdgeInner == esLowered ? BDR_SUNKENINNER : 0);
+    if (kind && sides) win::DrawEdge(dc.get(), &r, kind, sides);
+    Message.Result = 0;
 }
 
 namespace {

@@ -38,6 +38,8 @@ protected:
 
 private:
     int EdgeWidth() const;
+    void WMNCCalcSize(TMessage& Message);  // the client area less the edges
+    void WMNCPaint(TMessage& Message);     // the edges
     void FrameChanged();
     TEdgeBorders FEdgeBorders{ebTop};
     TEdgeStyle FEdgeInner = esRaised;

@@ -10,11 +10,11 @@
 
 #include "vcl/Classes.h"
 #include "vcl/MouseEvents.h"
+#include "vcl/ScopeExit.h"
 #include "vcl/Types.h"
-#include "vcl/win/DCOwners.h"
 #include "vcl/win/Graphics.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/MessageWindow.h"
-#include "vcl/win/ScopeExit.h"
 #include "vcl/win/WindowClass.h"
 
 // Posted to a form that Release (or caFree) frees once the messages before it have run.
@@ -43,16 +43,6 @@ inline constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND, CN_NOTIFY = CN_BASE + W
 
 // The client-area mouse messages, which a control hears in its own coordinates.
 inline bool IsMouseMessage(UINT Msg) { return Msg >= WM_MOUSEFIRST && Msg <= WM_MBUTTONDBLCLK; }
-
-// Sets a flag for the length of a scope, on every way out.
-struct TClearFlag {
-    bool* Flag;
-    void operator()() const { *Flag = false; }
-};
-class TFlagScope : public TScopeExit<TClearFlag> {
-public:
-    explicit TFlagScope(bool& Flag) : TScopeExit(TClearFlag{&Flag}) { Flag = true; }
-};
 
 // What CreateParams fills before the window is made.
 struct TCreateParams {
@@ -393,8 +383,9 @@ private:
     bool WMPaint();
     bool WMNCHitTest(TMessage& Message);
     bool WMSetFocus(TMessage& Message);
+    void WMKillFocus();
     bool WMSetCursor(TMessage& Message);
-    void WMSetText(TMessage& Message);
+    bool WMSetText(TMessage& Message);
     bool ReflectToChild(TMessage& Message, HWND Child);
     bool WMKeyDown(TMessage& Message);
     void WMCancelMode(TMessage& Message);

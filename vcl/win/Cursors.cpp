@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "vcl/win/Controls.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -21,11 +22,8 @@ const TCursorName CursorNames[] = {
     {crHelp, "crHelp", IDC_HELP}, {crHandPoint, "crHandPoint", IDC_HAND}, {crSizeAll, "crSizeAll", IDC_SIZEALL},
 };
 
-void CloseCursorHandle(HCURSOR h) { ::DestroyCursor(h); }
-using unique_hcursor = win::unique_handle<HCURSOR, CloseCursorHandle>;
-
 // The drag cursor: an arrow with a sheet below it, white with a black outline.
-unique_hcursor MakeDragCursor() {
+win::unique_hcursor MakeDragCursor() {
     constexpr int side = 32, stride = side / 8;
     std::vector<BYTE> andMask(side * stride, 0xFF), xorMask(side * stride, 0);
     auto put = [&](int x, int y, bool white) {
@@ -36,14 +34,14 @@ unique_hcursor MakeDragCursor() {
         for (int x = 0; x <= y; ++x) put(x, y, !(x == 0 || x == y || y == 12));
     for (int y = 16; y <= 26; ++y)
         for (int x = 10; x <= 20; ++x) put(x, y, !(x == 10 || x == 20 || y == 16 || y == 26));
-    return unique_hcursor(win::CreateCursor(win::LibraryInstance(), 0, 0, side, side, andMask.data(), xorMask.data()));
+    return win::unique_hcursor(win::CreateCursor(win::LibraryInstance(), 0, 0, side, side, andMask.data(), xorMask.data()));
 }
 
 } // namespace
 
 HCURSOR CursorHandle(TCursor Cursor) {
     if (Cursor == crDrag || Cursor == crMultiDrag) {
-        static const unique_hcursor drag = MakeDragCursor();
+        static const win::unique_hcursor drag = MakeDragCursor();
         if (drag) return drag.get();
     }
     for (const TCursorName& c : CursorNames)

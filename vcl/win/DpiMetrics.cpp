@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vcl/win/DCOwners.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
 
 namespace win {

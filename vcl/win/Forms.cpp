@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vcl/ScopeExit.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/StdCtrls.h"
 #include "vcl/win/StoredUnits.h"
@@ -425,17 +426,12 @@ TModalResult TCustomForm::ShowModal() {
         // As the system's dialogs end: the rest is enabled and the window that was active is
         // activated before the form hides. Hidden first, the form would leave the system no window
         // of the program to activate, and another program's window would take the keyboard.
-        struct TEnd {
-            TCustomForm* Form;
-            TModalDisabler& Disabler;
-            HWND Active;
-            ~TEnd() {
-                Form->FModal = false;
-                Disabler.Restore();
-                if (Active && ::IsWindow(Active) && ::GetActiveWindow() == Form->Handle()) ::SetActiveWindow(Active);
-                Form->Hide();
-            }
-        } end{this, disabler, active};
+        TScopeExit end([this, &disabler, active] {
+            FModal = false;
+            disabler.Restore();
+            if (active && ::IsWindow(active) && ::GetActiveWindow() == Handle()) ::SetActiveWindow(active);
+            Hide();
+        });
         Show();
         while (FModalResult == mrNone) {
             if (Application->Terminated()) FModalResult = mrCancel;
@@ -456,33 +452,39 @@ void TCustomForm::SendCancelMode(TControl* Sender) {
     if (win::GetCapture() == capture) win::ReleaseCapture();
 }
 
+// The messages the form answers itself; the rest, and those its handlers leave, go to TWinControl.
 void TCustomForm::WndProc(TMessage& Message) {
+    bool answered = true;
     switch (Message.Msg) {
-    case WM_CLOSE:
-        Close();
-        return;
-    case WM_VCL_RELEASE:
-        delete this;  // nothing of the form is touched after this
-        return;
-    case WM_SYSCOMMAND:  // the minimise box, the system menu: a tray icon may hide the application instead
-        if ((Message.WParam & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == this &&
-            Application->HideInsteadOfMinimize())
-            return;
-        break;
-    case WM_DPICHANGED_MSG:
-        DpiChanged(HIWORD(Message.WParam), reinterpret_cast<const RECT*>(Message.LParam));
-        Message.Result = 0;
-        return;
-    case WM_ACTIVATE: {
-        if (!FModal) break;
-        const bool active = LOWORD(Message.WParam) != WA_INACTIVE;
-        if (active && HIWORD(Message.WParam)) break;  // a minimised form takes no focus
-        TWinControl::WndProc(Message);  // the system's focus on the form, then ours
-        Activated(active);
-        return;
+    case WM_CLOSE: Close(); break;
+    case WM_VCL_RELEASE: delete this; return;  // nothing of the form is touched after this
+    case WM_SYSCOMMAND: answered = WMSysCommand(Message); break;
+    case WM_DPICHANGED_MSG: WMDpiChanged(Message); break;
+    case WM_ACTIVATE: answered = WMActivate(Message); break;
+    default: answered = false; break;
     }
-    }
-    TWinControl::WndProc(Message);
+    if (!answered) TWinControl::WndProc(Message);
+}
+
+// The minimise box, the system menu: a tray icon may hide the application instead.
+bool TCustomForm::WMSysCommand(const TMessage& Message) {
+    return (Message.WParam & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == this &&
+           Application->HideInsteadOfMinimize();
+}
+
+void TCustomForm::WMDpiChanged(TMessage& Message) {
+    DpiChanged(HIWORD(Message.WParam), reinterpret_cast<const RECT*>(Message.LParam));
+    Message.Result = 0;
+}
+
+// A modal form's activation moves the focus within it.
+bool TCustomForm::WMActivate(TMessage& Message) {
+    if (!FModal) return false;
+    const bool active = LOWORD(Message.WParam) != WA_INACTIVE;
+    if (active && HIWORD(Message.WParam)) return false;  // a minimised form takes no focus
+    TWinControl::WndProc(Message);  // the system's focus on the form, then ours
+    Activated(active);
+    return true;
 }
 
 // ---- TScreen

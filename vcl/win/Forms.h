@@ -118,6 +118,11 @@ private:
     static void FontsGivenAt(TControl& Control, int Dpi);
     void ScaleContents(int M, int D);
     void DpiChanged(int NewDpi, const RECT* Suggested);
+    // The handlers WndProc dispatches to; those returning bool say whether they answered the
+    // message (true) or leave it to TWinControl::WndProc.
+    bool WMSysCommand(const TMessage& Message);
+    void WMDpiChanged(TMessage& Message);
+    bool WMActivate(TMessage& Message);
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};

@@ -23,8 +23,3 @@ using TWndMethod = std::function<void(TMessage&)>;
 // handed to Application->HandleException. Call DeallocateHWnd on the thread that allocated.
 HWND AllocateHWnd(TWndMethod WndProc);
 void DeallocateHWnd(HWND Wnd);
-
-namespace win {
-inline void CloseAllocatedWindow(HWND h) { ::DeallocateHWnd(h); }
-using unique_allocated_hwnd = unique_handle<HWND, CloseAllocatedWindow>;
-} // namespace win

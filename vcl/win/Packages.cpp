@@ -9,6 +9,7 @@
 
 #include "vcl/Classes.h"
 #include "vcl/ImageResource.h"
+#include "vcl/ScopeExit.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/SystemError.h"
 #include "vcl/win/Threads.h"
@@ -466,20 +467,6 @@ void LoadRequired(const std::string& FileName, const TPackageInfo& Info, TPackag
     }
 }
 
-// While a package loads, its name is on the list of those being loaded.
-class TLoadingName {
-public:
-    TLoadingName(TPackageList& List, const std::string& FileName) : FList(List) {
-        FList.Loading.push_back(PackageName(FileName));
-    }
-    TLoadingName(const TLoadingName&) = delete;
-    TLoadingName& operator=(const TLoadingName&) = delete;
-    ~TLoadingName() { FList.Loading.pop_back(); }
-
-private:
-    TPackageList& FList;
-};
-
 template <class F> F Export(HMODULE Module, const char* Name) {
     return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(Module, Name)));
 }
@@ -530,7 +517,9 @@ HMODULE LoadPackage(const std::string& FileName) {
     std::lock_guard g(list.Lock);
     const std::string path = ResolvePath(FileName);
     if (HMODULE counted = CountLoad(list, path)) return counted;
-    TLoadingName loading(list, FileName);
+    // While a package loads, its name is on the list of those being loaded.
+    list.Loading.push_back(PackageName(FileName));
+    TScopeExit loaded([&list] { list.Loading.pop_back(); });
     TCheckedFile file = CheckBeforeLoading(FileName, path, list);
     TRequiredLoads required;
     LoadRequired(FileName, file.Info, list, required);

@@ -42,10 +42,8 @@ void TrackModule(TLibModule& Module, HINSTANCE Instance, DWORD Reason) noexcept;
 
 /// The language resource library kept beside ModuleFileName for the user's locale: "X.dll" looks for
 /// "X.ENU" (the locale's three-letter language abbreviation), then "X.EN". Mapped as data only; the
-/// caller owns it (unique_resource_module). Null when there is none: that is no error.
+/// caller owns it (win::unique_hmodule). Null when there is none: that is no error.
 HINSTANCE LoadResourceModule(const std::string& ModuleFileName);
-inline void FreeResourceModule(HINSTANCE Module) { win::FreeLibrary(Module); }  ///< releases a LoadResourceModule result
-using unique_resource_module = win::unique_handle<HINSTANCE, FreeResourceModule>;  ///< owns a language resource module
 
 /// The module that holds resource Name of Type: the registered modules, the latest first, each from
 /// its resource module first and then from itself; then the program and the class library. Null

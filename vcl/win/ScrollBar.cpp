@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "vcl/SysUtils.h"
-#include "vcl/win/DCOwners.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/StdCtrls.h"
 #include "vcl/win/WinApi.h"

@@ -4,12 +4,12 @@
 #include <climits>
 #include <utility>
 
+#include "vcl/ScopeExit.h"
 #include "vcl/win/Controls.h"
-#include "vcl/win/DCOwners.h"
 #include "vcl/win/DragDrop.h"
 #include "vcl/win/GuiState.h"
+#include "vcl/win/Handles.h"
 #include "vcl/win/PointerTracking.h"
-#include "vcl/win/ScopeExit.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -467,16 +467,10 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_ERASEBKGND: answered = WMEraseBkgnd(Message); break;
     case WM_PAINT: answered = WMPaint(); break;
     case WM_NCHITTEST: answered = WMNCHitTest(Message); break;
-    case WM_SETFOCUS:
-        FHasFocus = true;
-        answered = WMSetFocus(Message);
-        break;
-    case WM_KILLFOCUS: FHasFocus = false; break;
+    case WM_SETFOCUS: answered = WMSetFocus(Message); break;
+    case WM_KILLFOCUS: WMKillFocus(); break;
     case WM_SETCURSOR: answered = WMSetCursor(Message); break;
-    case WM_SETTEXT:
-        WMSetText(Message);
-        answered = true;
-        break;
+    case WM_SETTEXT: answered = WMSetText(Message); break;
     case WM_COMMAND:
     case WM_HSCROLL:
     case WM_VSCROLL:
@@ -526,13 +520,16 @@ bool TWinControl::WMNCHitTest(TMessage& Message) {
     return true;
 }
 
-// Nor the keyboard: it stays with the form under design.
+// The window has the focus; at design time the keyboard stays with the form under design.
 bool TWinControl::WMSetFocus(TMessage& Message) {
+    FHasFocus = true;
     if (!IsDesigning() || !FParent) return false;
     if (HWND form = ::GetAncestor(Message.Wnd, GA_ROOT); form && form != Message.Wnd) ::SetFocus(form);
     Message.Result = 0;
     return true;
 }
+
+void TWinControl::WMKillFocus() { FHasFocus = false; }
 
 // The cursor of the graphic child under the mouse, or the control's own; crDefault leaves it
 // to the window class.
@@ -548,10 +545,12 @@ bool TWinControl::WMSetCursor(TMessage& Message) {
     return true;
 }
 
-// The text the window now holds, also when someone else set it, is the control's.
-void TWinControl::WMSetText(TMessage& Message) {
+// The text the window now holds, also when someone else set it, is the control's. Always answered:
+// the default handler has set it already.
+bool TWinControl::WMSetText(TMessage& Message) {
     DefaultHandler(Message);
     if (Message.Result) FText = Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "";
+    return true;
 }
 
 // A notification is handed back to the child control that sent it, so each control handles its own.

@@ -204,4 +204,7 @@ void TWindowClass::Destroy(HWND Wnd) {
     cls->UnregisterIfUnused();
 }
 
+// The closer of unique_class_hwnd (Handles.h), here because it needs the class.
+void CloseClassWindow(HWND Wnd) { TWindowClass::Destroy(Wnd); }
+
 } // namespace win

@@ -80,8 +80,4 @@ TWindowClass& EditWindowClass();
 TWindowClass& ComboBoxWindowClass();
 TWindowClass& TabWindowClass();
 
-// Owns a window made by a TWindowClass: closing it unbinds and destroys it.
-inline void CloseClassWindow(HWND Wnd) { TWindowClass::Destroy(Wnd); }
-using unique_class_hwnd = unique_handle<HWND, CloseClassWindow>;
-
 } // namespace win
