@@ -4,7 +4,7 @@
 #include <climits>
 #include <utility>
 
-#include "vcl/win/Controls.h"
+#include "vcl/win/WinControl.h"
 #include "vcl/win/DCOwners.h"
 #include "vcl/win/DragDrop.h"
 #include "vcl/win/GuiState.h"
