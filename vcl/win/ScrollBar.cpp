@@ -8,7 +8,7 @@
 #include "vcl/SysUtils.h"
 #include "vcl/win/DCOwners.h"
 #include "vcl/win/Handles.h"
-#include "vcl/win/StdCtrls.h"
+#include "vcl/win/ScrollBar.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
