@@ -12,6 +12,7 @@
 #include "vcl/Classes.h"
 #include "vcl/MouseEvents.h"
 #include "vcl/Types.h"
+#include "vcl/win/Cursors.h"
 #include "vcl/win/DCOwners.h"
 #include "vcl/win/Graphics.h"
 #include "vcl/win/MessageWindow.h"
@@ -24,16 +25,6 @@ constexpr UINT WM_VCL_RELEASE = WM_USER + 0x101;
 class TControl;
 class TWinControl;
 class TCustomForm;
-
-// Cursors, numbered as the class library numbers them; 0 is the class's own.
-using TCursor = int;
-inline constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
-                         crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11,
-                         crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16,
-                         crNo = -18, crAppStart = -19, crHelp = -20, crHandPoint = -21, crSizeAll = -22;
-HCURSOR CursorHandle(TCursor Cursor);  // the system's cursor for it; crDrag and crNoDrop are system ones too
-bool IdentToCursor(const std::string& Ident, std::int64_t& Cursor);
-bool CursorToIdent(std::int64_t Cursor, std::string& Ident);
 
 // Messages a parent hands back to the child control that sent them (CN_COMMAND for WM_COMMAND...).
 inline constexpr UINT CN_BASE = 0xBC00;
