@@ -5,6 +5,7 @@
 #include "vcl/win/Cursors.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
+#include "vcl/win/WindowClass.h"
 
 namespace {
 
