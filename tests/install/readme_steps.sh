@@ -50,7 +50,7 @@ refused other-arch "(Windows $arch; this project builds $other_bits-bit programs
 refused host "(Windows $arch; this project does not build Windows programs" 
 echo "other architectures refused"
 # Only the public headers are installed, and each finds every header it includes among them.
-[ ! -e "$prefix/include/tray/LumivorParts.h" ] || fail "the internal tray/LumivorParts.h is installed"
+[ ! -e "$prefix/include/tray/DrawnBalloonLink.h" ] || fail "the internal tray/DrawnBalloonLink.h is installed"
 while IFS= read -r header; do
   for included in $(sed -n 's/^[[:space:]]*#[[:space:]]*include "\([^"]*\)".*/\1/p' "$header"); do
     [ -f "$prefix/include/$included" ] || fail "the installed ${header#"$prefix/"} includes $included, which is not installed"
