@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Lists the circles between the product's units and fails on any but the allowed ones.
+"""Lists the circles between the product's units, and its source files without a header of their
+own name; fails on either, but for the ones allowed below.
 
 A unit is a header and the source file of the same name (vcl/win/Forms.h and vcl/win/Forms.cpp);
 a source file without a header of its own name is a unit by itself. Unit A uses unit B when a file
@@ -7,8 +8,9 @@ of A includes B's header, or when A's source calls into a class that B's header 
 that reaches B through another header still ties A to B). A circle is a set of units each of which
 reaches every other through such uses; a lower layer that needs a higher one makes one.
 
-    tools/include_circles.py [ROOT]    prints every circle with the uses inside it; exit status 1
-                                       if one is not allowed, 0 otherwise
+    tools/include_circles.py [ROOT]    prints every circle with the uses inside it and every source
+                                       file without its header; exit status 1 if one is not
+                                       allowed, 0 otherwise
 """
 import os
 import re
@@ -20,6 +22,29 @@ PRODUCT_FOLDERS = ("vcl", "tray", "balloon", "iconlist", "utils", "design", "pac
 # property table, whose entries are TypInfo's, and TypInfo reads and writes properties of TObject
 # and TComponent. They are one layer split in two files for length.
 ALLOWED = [{"vcl/Classes", "vcl/TypInfo"}]
+# Circles not broken yet, each exactly as it stands: the check fails on one that grows or changes,
+# as on any new one. The window layer: TControl and TWinControl use each other (a control's parent
+# is a window control), the forms and the application each ask the other, and the controls' units
+# reach the dragging, tracking and stored-length units that reach back. The tray component and its
+# parts: the hider and the drawn balloons' link ask the component they belong to.
+STILL_TO_BREAK = [
+    {"vcl/win/Application", "vcl/win/Controls", "vcl/win/DragDrop", "vcl/win/Forms", "vcl/win/Graphics",
+     "vcl/win/PointerTracking", "vcl/win/ScrollBar", "vcl/win/StdCtrls", "vcl/win/StoredUnits", "vcl/win/WinControl"},
+    {"tray/DrawnBalloonLink", "tray/Lumivor", "tray/LumivorHiding"},
+]
+# Source files without a header of their own name that may stay so: a program's or a library's
+# entry file, and the platform halves of one header (SafeFile.h's).
+NO_HEADER_OF_THEIR_OWN = {
+    "apps/demo/demo.cpp": "the demo's entry point",
+    "apps/designer/designer.cpp": "the designer's entry point",
+    "apps/designer/samples/SamplePackage.cpp": "the sample package's entry points",
+    "package/Entry.cpp": "the package's entry points",
+    "vcl/host/SafeFileHost.cpp": "SafeFile.h's host half",
+    "vcl/win/SafeFileWin32.cpp": "SafeFile.h's Windows half",
+    # Not split yet: the tray component's balloon and shell halves, members of TLumivor.
+    "tray/LumivorBalloon.cpp": "TLumivor's balloon tips (Lumivor.h), not split out yet",
+    "tray/LumivorShell.cpp": "TLumivor's side of the shell (Lumivor.h), not split out yet",
+}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"(.*)$', re.M)
 # A header that hands an include on to the code that includes it ("IWYU pragma: export", as
@@ -133,19 +158,29 @@ def circles(graph):
     return sorted(found, key=lambda members: sorted(members))
 
 
+def units_without_header(units):
+    """The source files that have no header of their own name and are not excepted."""
+    return sorted(path for unit, files in units.items() for path in files
+                  if path.endswith(".cpp") and unit + ".h" not in files and path not in NO_HEADER_OF_THEIR_OWN)
+
+
 def main(argv):
     root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    graph = uses(read_units(root))
+    units = read_units(root)
+    graph = uses(units)
     failed = False
     for members in circles(graph):
-        allowed = members in ALLOWED
-        failed |= not allowed
-        print(("allowed circle: " if allowed else "circle: ") + " <-> ".join(sorted(members)))
+        kind = "allowed circle" if members in ALLOWED else "circle still to break" if members in STILL_TO_BREAK else "circle"
+        failed |= kind == "circle"
+        print(kind + ": " + " <-> ".join(sorted(members)))
         for unit in sorted(members):
             for target, reason in sorted(graph[unit].items()):
                 if target in members:
                     print("    " + reason)
-    print("include circles: " + ("found" if failed else "none but the allowed"))
+    for path in units_without_header(units):
+        failed = True
+        print("no header of its own: " + path)
+    print("units and circles: " + ("FAILED" if failed else "ok"))
     return 1 if failed else 0
 
 
