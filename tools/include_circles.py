@@ -23,13 +23,14 @@ PRODUCT_FOLDERS = ("vcl", "tray", "balloon", "iconlist", "utils", "design", "pac
 # and TComponent. They are one layer split in two files for length.
 ALLOWED = [{"vcl/Classes", "vcl/TypInfo"}]
 # Circles not broken yet, each exactly as it stands: the check fails on one that grows or changes,
-# as on any new one. The window layer: TControl and TWinControl use each other (a control's parent
-# is a window control), the forms and the application each ask the other, and the controls' units
-# reach the dragging, tracking and stored-length units that reach back. The tray component and its
-# parts: the hider and the drawn balloons' link ask the component they belong to.
+# as on any new one. The controls: TControl and TWinControl use each other (a control's parent is
+# a window control), and both feed the dragging and the pointer tracking, which call back the
+# controls they track. The forms: the application and its forms each ask the other, and a form
+# finds its default and cancel buttons among the standard controls, which ask their form. The tray
+# component and its parts: the hider and the drawn balloons' link ask the component they belong to.
 STILL_TO_BREAK = [
-    {"vcl/win/Application", "vcl/win/Controls", "vcl/win/DragDrop", "vcl/win/Forms", "vcl/win/Graphics",
-     "vcl/win/PointerTracking", "vcl/win/ScrollBar", "vcl/win/StdCtrls", "vcl/win/StoredUnits", "vcl/win/WinControl"},
+    {"vcl/win/Controls", "vcl/win/DragDrop", "vcl/win/PointerTracking", "vcl/win/WinControl"},
+    {"vcl/win/Application", "vcl/win/Forms", "vcl/win/StdCtrls"},
     {"tray/DrawnBalloonLink", "tray/Lumivor", "tray/LumivorHiding"},
 ]
 # Source files without a header of their own name that may stay so: a program's or a library's

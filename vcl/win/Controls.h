@@ -73,6 +73,11 @@ using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y
 // A key pressed in a control; a handler that sets Key to 0 keeps it from the control.
 using TKeyEvent = TEvent<void(TObject* Sender, WORD& Key)>;
 
+// The bounds of Control as they are written: a form's own position as it is, its size from its
+// client size in stored units plus the frame the form's window has at the stored DPI
+// (TStoredUnitsScope, Forms.h); outside a scope, the bounds.
+TRect StoredBounds(const TControl& Control);
+
 // Whether Key is the accelerator of Caption: the character after a single '&' ("&&" shows one
 // '&'), in either case.
 bool IsAccel(char Key, const std::string& Caption);

@@ -4,7 +4,6 @@
 
 #include "vcl/win/Application.h"
 #include "vcl/win/StdCtrls.h"
-#include "vcl/win/StoredUnits.h"
 #include "vcl/win/WindowClass.h"
 
 namespace {
@@ -42,7 +41,30 @@ private:
     HWND FModal;
     std::vector<HWND> FDisabled;
 };
+
+// A form's outer size at the DPI it is written in: the frame as Windows draws it at that DPI.
+TRect RootBoundsAt(const TCustomForm& Form, int Dpi, int Layout) {
+    RECT r{0, 0, ::MulDiv(Form.ClientWidth(), Dpi, Layout), ::MulDiv(Form.ClientHeight(), Dpi, Layout)};
+    HWND wnd = Form.Handle();
+    const DWORD style = DWORD(win::GetWindowLongA(wnd, GWL_STYLE)), exStyle = DWORD(win::GetWindowLongA(wnd, GWL_EXSTYLE));
+    if (!win::AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, UINT(Dpi))) return Form.BoundsRect();
+    return Bounds(Form.Left(), Form.Top(), r.right - r.left, r.bottom - r.top);
+}
 } // namespace
+
+// ---- TStoredUnitsScope
+
+TStoredUnitsScope::TStoredUnitsScope(const TCustomForm& Form) {
+    if (CurrentStoredUnits()) throw EInvalidOperation("A form is being written already");
+    if (Form.PixelsPerInch() == Form.Dpi()) return;  // nothing to convert
+    FUnits = {&Form, Form.PixelsPerInch(), Form.Dpi(), RootBoundsAt(Form, Form.PixelsPerInch(), Form.Dpi())};
+    SetStoredUnits(&FUnits);
+    FActive = true;
+}
+
+TStoredUnitsScope::~TStoredUnitsScope() {
+    if (FActive) SetStoredUnits(nullptr);
+}
 
 const TClassInfo& TCustomForm::StaticClass() {
     using F = TCustomForm;
