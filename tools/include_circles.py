@@ -25,12 +25,12 @@ ALLOWED = [{"vcl/Classes", "vcl/TypInfo"}]
 # Circles not broken yet, each exactly as it stands: the check fails on one that grows or changes,
 # as on any new one. The controls: TControl and TWinControl use each other (a control's parent is
 # a window control), and both feed the dragging and the pointer tracking, which call back the
-# controls they track. The forms: the application and its forms each ask the other, and a form
-# finds its default and cancel buttons among the standard controls, which ask their form. The tray
+# controls they track. The forms: the application shows, closes and routes dialog keys to its
+# forms, which ask the application for its window, its main form and its message loop. The tray
 # component and its parts: the hider and the drawn balloons' link ask the component they belong to.
 STILL_TO_BREAK = [
     {"vcl/win/Controls", "vcl/win/DragDrop", "vcl/win/PointerTracking", "vcl/win/WinControl"},
-    {"vcl/win/Application", "vcl/win/Forms", "vcl/win/StdCtrls"},
+    {"vcl/win/Application", "vcl/win/Forms"},
     {"tray/DrawnBalloonLink", "tray/Lumivor", "tray/LumivorHiding"},
 ]
 # Source files without a header of their own name that may stay so: a program's or a library's

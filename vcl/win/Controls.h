@@ -218,6 +218,9 @@ public:
     // A letter the form offers to its controls (typed with Alt, or alone where the focused control
     // takes no characters): true when it is this control's accelerator and the control acted on it.
     virtual bool DialogChar(char Key) { return false; }
+    // Whether a press of Key (VK_RETURN, VK_ESCAPE) on its form clicks this control; HasFocus: the
+    // control has the focus. A push button answers (TButton), so a form needs no knowledge of it.
+    virtual bool ClickedByDialogKey(WORD Key, bool HasFocus) const { return false; }
 
     TNotifyEvent OnClick;
     TMouseEvent OnMouseDown;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "vcl/win/Application.h"
-#include "vcl/win/StdCtrls.h"
 #include "vcl/win/WindowClass.h"
 
 namespace {
@@ -190,13 +189,14 @@ void TCustomForm::SetBorderIcons(TBorderIcons Value) {
 }
 
 namespace {
-TButton* FindButton(TWinControl* Parent, bool (TButton::*Flag)() const) {
+// The first visible, enabled control at any depth in Parent that a press of Key clicks.
+TControl* FindDialogButton(TWinControl* Parent, WORD Key) {
     for (int i = 0; i < Parent->ControlCount(); ++i) {
         TControl* c = Parent->Controls(i);
         if (!c->Visible() || !c->Enabled()) continue;
-        if (auto* b = dynamic_cast<TButton*>(c); b && (b->*Flag)()) return b;
+        if (c->ClickedByDialogKey(Key, false)) return c;
         if (auto* w = dynamic_cast<TWinControl*>(c))
-            if (TButton* b = FindButton(w, Flag)) return b;
+            if (TControl* b = FindDialogButton(w, Key)) return b;
     }
     return nullptr;
 }
@@ -215,12 +215,13 @@ bool TCustomForm::DialogKey(WORD Key) {
         SelectNext(FocusedControl(), win::GetKeyState(VK_SHIFT) >= 0);
         return true;
     }
-    TButton* button = nullptr;
+    TControl* button = nullptr;
     if (Key == VK_RETURN) {
-        button = dynamic_cast<TButton*>(TWinControl::FindControl(::GetFocus()));
-        if (!button) button = FindButton(this, &TButton::Default);
+        TWinControl* focused = TWinControl::FindControl(::GetFocus());
+        if (focused && focused->ClickedByDialogKey(Key, true)) button = focused;
+        if (!button) button = FindDialogButton(this, Key);
     } else if (Key == VK_ESCAPE) {
-        button = FindButton(this, &TButton::Cancel);
+        button = FindDialogButton(this, Key);
         // A modal form without a cancel button closes on Esc all the same, as a message box does.
         if (!button && FModal) {
             Close();

@@ -64,6 +64,10 @@ public:
     void SetModalResult(TModalResult Value) { FModalResult = Value; }
     void Click() override;
     bool DialogChar(char Key) override;  // its accelerator clicks it
+    // Enter clicks the button with the focus, else the Default one; Esc the Cancel one.
+    bool ClickedByDialogKey(WORD Key, bool HasFocus) const override {
+        return Key == VK_RETURN ? HasFocus || FDefault : Key == VK_ESCAPE && FCancel;
+    }
 
 protected:
     void CreateParams(TCreateParams& Params) override;
