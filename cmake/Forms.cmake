@@ -4,7 +4,7 @@
 set(LUMIVOR_FORMCONV_SOURCES
   ${CMAKE_SOURCE_DIR}/tools/formconv.cpp ${CMAKE_SOURCE_DIR}/vcl/FormText.cpp ${CMAKE_SOURCE_DIR}/vcl/FormTextOutput.cpp
   ${CMAKE_SOURCE_DIR}/vcl/Reader.cpp ${CMAKE_SOURCE_DIR}/vcl/Writer.cpp
-  ${CMAKE_SOURCE_DIR}/vcl/Streams.cpp ${CMAKE_SOURCE_DIR}/vcl/BufferedStream.cpp
+  ${CMAKE_SOURCE_DIR}/vcl/StreamBase.cpp ${CMAKE_SOURCE_DIR}/vcl/Streams.cpp ${CMAKE_SOURCE_DIR}/vcl/BufferedStream.cpp
   ${CMAKE_SOURCE_DIR}/vcl/SafeFile.cpp ${CMAKE_SOURCE_DIR}/vcl/host/SafeFileHost.cpp ${CMAKE_SOURCE_DIR}/vcl/Classes.cpp
   ${CMAKE_SOURCE_DIR}/vcl/TypInfo.cpp ${CMAKE_SOURCE_DIR}/vcl/SysUtils.cpp ${CMAKE_SOURCE_DIR}/vcl/Utf8.cpp)
 

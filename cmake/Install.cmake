@@ -5,8 +5,11 @@
 include(CMakePackageConfigHelpers)
 set(LUMIVOR_CONFIG_DIR lib/cmake/Lumivor)
 
+# The internal headers, which only the package's own sources include, stay out.
+set(LUMIVOR_INTERNAL_HEADERS ${CMAKE_SOURCE_DIR}/tray/DrawnBalloonLink.h)
 foreach(folder vcl vcl/win tray balloon iconlist utils design package)
   file(GLOB headers ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  list(REMOVE_ITEM headers ${LUMIVOR_INTERNAL_HEADERS})
   install(FILES ${headers} DESTINATION include/${folder})
 endforeach()
 # The programs' manifest (vcl/CMakeLists.txt), compiled into each program that links the library.

@@ -13,8 +13,9 @@
 #include <windowsx.h>
 
 #include "balloon/BalonHnt.h"
+#include "tray/DrawnBalloonLink.h"
 #include "tray/GuidText.h"
-#include "tray/LumivorParts.h"
+#include "tray/LumivorHiding.h"
 #include "tray/ShellIcon.h"
 #include "utils/ZolvaUtils.h"
 #include "vcl/win/Application.h"
@@ -242,6 +243,10 @@ void TLumivor::SetActive(bool Value) {
     if (Value) Activate();
     else Deactivate();
 }
+
+// The application asks the component only while one of the two is on.
+void TLumivor::SetCloseToTray(bool Value) { FCloseToTray = Value; TTrayHider::Follow(FTrayHider, *this); }
+void TLumivor::SetMinimizeToTray(bool Value) { FMinimizeToTray = Value; TTrayHider::Follow(FTrayHider, *this); }
 
 void TLumivor::SetShowDesign(bool Value) {
     if (!IsDesigning()) return;

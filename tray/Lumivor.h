@@ -54,6 +54,7 @@ void BringToForeground(HWND Wnd);
 class TTimerThread;
 struct TAnimationLink;
 struct TDrawnBalloonLink;
+class TTrayHider;
 class TBalloonHint;
 
 /// The tray icon component: one icon in the taskbar's notification area, kept current while the
@@ -374,9 +375,7 @@ private:
     // registration with the application while either holds.
     bool FCloseToTray = false;
     bool FMinimizeToTray = false;
-    struct TTrayHider;
     std::unique_ptr<TTrayHider> FTrayHider;
-    void UpdateTrayHider();
     // The last version-4 callback was a right release: a context menu that follows is the mouse's.
     bool FRightReleased = false;
     // The menu CheckMenuPopup showed last closed without a command.

@@ -6,8 +6,8 @@
 
 #include "balloon/BalloonGeometry.h"
 #include "balloon/BalonHnt.h"
+#include "tray/DrawnBalloonLink.h"
 #include "tray/Lumivor.h"
-#include "tray/LumivorParts.h"
 #include "tray/ShellIcon.h"
 #include "utils/ZolvaUtils.h"
 #include "vcl/ScopeExit.h"

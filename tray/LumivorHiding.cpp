@@ -1,18 +1,25 @@
 // Hiding the application to the tray instead of ending or minimising it (CloseToTray, MinimizeToTray).
-#include "tray/LumivorParts.h"
+#include "tray/LumivorHiding.h"
 
-void TLumivor::SetCloseToTray(bool Value) {
-    FCloseToTray = Value;
-    UpdateTrayHider();
+#include "tray/Lumivor.h"
+
+TTrayHider::TTrayHider(TLumivor& Tray) : FTray(Tray) { Application->AddHider(this); }
+
+TTrayHider::~TTrayHider() {
+    if (TApplication* application = GetApplication()) application->RemoveHider(this);
 }
 
-void TLumivor::SetMinimizeToTray(bool Value) {
-    FMinimizeToTray = Value;
-    UpdateTrayHider();
+bool TTrayHider::HideOnMainFormClose() { return FTray.CloseToTray() && HideToTray(); }
+
+bool TTrayHider::HideOnMinimize() { return FTray.MinimizeToTray() && HideToTray(); }
+
+bool TTrayHider::HideToTray() {
+    if (FTray.IsDesigning() || !FTray.IconAdded()) return false;
+    FTray.HideApplication();
+    return true;
 }
 
-// The application asks the component only while one of the two is on.
-void TLumivor::UpdateTrayHider() {
-    if (!FCloseToTray && !FMinimizeToTray) FTrayHider.reset();
-    else if (!FTrayHider) FTrayHider = std::make_unique<TTrayHider>(*this);
+void TTrayHider::Follow(std::unique_ptr<TTrayHider>& Hider, TLumivor& Tray) {
+    if (!Tray.CloseToTray() && !Tray.MinimizeToTray()) Hider.reset();
+    else if (!Hider) Hider = std::make_unique<TTrayHider>(Tray);
 }

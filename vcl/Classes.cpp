@@ -5,9 +5,8 @@
 #include <unordered_map>
 #include <typeinfo>
 
-#include "vcl/Reader.h"
+#include "vcl/Filer.h"
 #include "vcl/ScopeExit.h"
-#include "vcl/Writer.h"
 
 const TClassInfo& TObject::StaticClass() {
     static const TClassInfo info = [] { TClassInfo i; i.Name = "TObject"; return i; }();
@@ -413,10 +412,10 @@ void TComponent::SetDesignPos(std::int32_t Left, std::int32_t Top) {
 // Read back as written: a file that holds only one of them keeps the other at 0.
 void TComponent::DefineProperties(TFiler& Filer) {
     TPersistent::DefineProperties(Filer);
-    Filer.DefineProperty(
-        "Left", [this](TReader& R) { SetDesignPos(R.ReadInteger(), FDesignTop); },
-        [this](TWriter& W) { W.WriteInteger(FDesignLeft); }, FHasDesignPos);
-    Filer.DefineProperty(
-        "Top", [this](TReader& R) { SetDesignPos(FDesignLeft, R.ReadInteger()); },
-        [this](TWriter& W) { W.WriteInteger(FDesignTop); }, FHasDesignPos);
+    Filer.DefineIntegerProperty(
+        "Left", [this](std::int32_t Left) { SetDesignPos(Left, FDesignTop); }, [this] { return FDesignLeft; },
+        FHasDesignPos);
+    Filer.DefineIntegerProperty(
+        "Top", [this](std::int32_t Top) { SetDesignPos(FDesignLeft, Top); }, [this] { return FDesignTop; },
+        FHasDesignPos);
 }

@@ -39,6 +39,11 @@ public:
     // A property stored as a value of its own, read and written through the reader and writer.
     virtual void DefineProperty(const std::string& Name, const std::function<void(TReader&)>& ReadData,
                                 const std::function<void(TWriter&)>& WriteData, bool HasData) = 0;
+    // A property stored as one integer value: ReadData is handed the value read (one that fits 32
+    // bits), WriteData gives the value to write. An object that keeps a number needs no more of the
+    // reader and writer than this.
+    virtual void DefineIntegerProperty(const std::string& Name, const std::function<void(std::int32_t)>& ReadData,
+                                       const std::function<std::int64_t()>& WriteData, bool HasData) = 0;
     // A property stored as one block of bytes.
     virtual void DefineBinaryProperty(const std::string& Name, const std::function<void(TStream&)>& ReadData,
                                       const std::function<void(TStream&)>& WriteData, bool HasData) = 0;

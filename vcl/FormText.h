@@ -2,14 +2,12 @@
 /// The text form of form files (object Form1: TForm1 ... end), converted to and from the binary
 /// form without knowing any class: a developer reads and edits the text, the program reads binary.
 #pragma once
+#include "vcl/FormTextOutput.h"  // IWYU pragma: export
 #include "vcl/Reader.h"
 #include "vcl/Streams.h"
 
 // Both directions read and write through buffers of their own, never the whole form at once.
 
-/// Reads one binary form (from "TPF0") at In's position and writes its text form to Out.
-/// Bad input raises EReadError naming the byte offset.
-void ObjectBinaryToText(TStream& In, TStream& Out);
 /// Reads one text form from In's position to its end and writes the binary form to Out.
 /// Bad input raises EParserError naming the line. With Lines, it also tells where each object went
 /// (Out must then be able to tell its position).

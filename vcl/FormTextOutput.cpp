@@ -1,5 +1,5 @@
 // Binary forms written as text forms.
-#include "vcl/FormText.h"
+#include "vcl/FormTextOutput.h"
 
 #include <algorithm>
 #include <array>

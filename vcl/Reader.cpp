@@ -276,6 +276,12 @@ void TReader::DefineProperty(const std::string& Name, const std::function<void(T
     ReadData(*this);
 }
 
+void TReader::DefineIntegerProperty(const std::string& Name, const std::function<void(std::int32_t)>& ReadData,
+                                    const std::function<std::int64_t()>& WriteData, bool HasData) {
+    if (!ReadData) return;
+    DefineProperty(Name, [&ReadData](TReader& R) { ReadData(R.ReadInteger()); }, {}, HasData);
+}
+
 void TReader::DefineBinaryProperty(const std::string& Name, const std::function<void(TStream&)>& ReadData,
                                    const std::function<void(TStream&)>&, bool) {
     if (FPropFound || !ReadData || !SameText(Name, FPropName)) return;

@@ -86,6 +86,9 @@ public:
     /// Reads a defined property with ReadData when it is the one being read.
     void DefineProperty(const std::string& Name, const std::function<void(TReader&)>& ReadData,
                         const std::function<void(TWriter&)>& WriteData, bool HasData) override;
+    /// Reads an integer property and hands it to ReadData when it is the one being read.
+    void DefineIntegerProperty(const std::string& Name, const std::function<void(std::int32_t)>& ReadData,
+                               const std::function<std::int64_t()>& WriteData, bool HasData) override;
     /// Reads a binary property with ReadData (from a stream over its bytes) when it is the one read.
     void DefineBinaryProperty(const std::string& Name, const std::function<void(TStream&)>& ReadData,
                               const std::function<void(TStream&)>& WriteData, bool HasData) override;

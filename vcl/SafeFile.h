@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vcl/Streams.h"
+#include "vcl/StreamBase.h"
 
 // A stream that writes the new contents of a file. The bytes go to a temporary file in the target's
 // folder; Commit flushes and closes it, checking every result, and only then puts it in the target's

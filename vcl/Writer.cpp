@@ -148,6 +148,12 @@ void TWriter::DefineProperty(const std::string& Name, const std::function<void(T
     WriteData(*this);
 }
 
+void TWriter::DefineIntegerProperty(const std::string& Name, const std::function<void(std::int32_t)>& ReadData,
+                                    const std::function<std::int64_t()>& WriteData, bool HasData) {
+    if (!WriteData) return;
+    DefineProperty(Name, {}, [&WriteData](TWriter& W) { W.WriteInteger(WriteData()); }, HasData);
+}
+
 void TWriter::DefineBinaryProperty(const std::string& Name, const std::function<void(TStream&)>&,
                                    const std::function<void(TStream&)>& WriteData, bool HasData) {
     if (!HasData || !WriteData) return;

@@ -52,6 +52,9 @@ public:
     /// Writes a defined property: Name, then what WriteData writes, when HasData.
     void DefineProperty(const std::string& Name, const std::function<void(TReader&)>& ReadData,
                         const std::function<void(TWriter&)>& WriteData, bool HasData) override;
+    /// Writes an integer property: Name, then the value WriteData gives, when HasData.
+    void DefineIntegerProperty(const std::string& Name, const std::function<void(std::int32_t)>& ReadData,
+                               const std::function<std::int64_t()>& WriteData, bool HasData) override;
     /// Writes a binary property: Name, then vaBinary with what WriteData writes, when HasData.
     void DefineBinaryProperty(const std::string& Name, const std::function<void(TStream&)>& ReadData,
                               const std::function<void(TStream&)>& WriteData, bool HasData) override;

@@ -456,6 +456,8 @@ public:
     int Plain = 0;
     void DefineProperty(const std::string&, const std::function<void(TReader&)>&,
                         const std::function<void(TWriter&)>&, bool) override { ++Plain; }
+    void DefineIntegerProperty(const std::string&, const std::function<void(std::int32_t)>&,
+                               const std::function<std::int64_t()>&, bool) override { ++Plain; }
     void DefineBinaryProperty(const std::string& Name, const std::function<void(TStream&)>& Read,
                               const std::function<void(TStream&)>& Write, bool HasData) override {
         Binary.push_back({Name, Read, Write, HasData});

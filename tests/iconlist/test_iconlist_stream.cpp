@@ -199,6 +199,10 @@ public:
                         const std::function<void(TWriter&)>&, bool) override {
         ADD_FAILURE() << "the icon list defines a binary property only";
     }
+    void DefineIntegerProperty(const std::string&, const std::function<void(std::int32_t)>&,
+                               const std::function<std::int64_t()>&, bool) override {
+        ADD_FAILURE() << "the icon list defines a binary property only";
+    }
     void DefineBinaryProperty(const std::string& N, const std::function<void(TStream&)>&,
                               const std::function<void(TStream&)>&, bool HasData) override {
         Name = N;

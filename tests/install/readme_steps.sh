@@ -49,4 +49,12 @@ refused() {  # refused NAME EXPECTED-TEXT CMAKE-ARGS...
 refused other-arch "(Windows $arch; this project builds $other_bits-bit programs: configure it with -DCMAKE_TOOLCHAIN_FILE=$prefix/lib/cmake/Lumivor/$toolchain)" "${other[@]}"
 refused host "(Windows $arch; this project does not build Windows programs" 
 echo "other architectures refused"
+# Only the public headers are installed, and each finds every header it includes among them.
+[ ! -e "$prefix/include/tray/DrawnBalloonLink.h" ] || fail "the internal tray/DrawnBalloonLink.h is installed"
+while IFS= read -r header; do
+  for included in $(sed -n 's/^[[:space:]]*#[[:space:]]*include "\([^"]*\)".*/\1/p' "$header"); do
+    [ -f "$prefix/include/$included" ] || fail "the installed ${header#"$prefix/"} includes $included, which is not installed"
+  done
+done < <(find "$prefix/include" -name '*.h')
+echo "installed headers complete"
 echo "readme steps ok"

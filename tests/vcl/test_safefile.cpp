@@ -14,6 +14,7 @@
 
 #include "vcl/IconGraphic.h"
 #include "vcl/SafeFile.h"
+#include "vcl/Streams.h"
 
 #ifdef _WIN32
 #include "vcl/win/WinApi.h"

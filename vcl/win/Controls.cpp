@@ -318,3 +318,11 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 void TControl::Click() { OnClick(this); }
 
 
+
+TRect StoredBounds(const TControl& Control) {
+    const TStoredUnits* units = CurrentStoredUnits();
+    if (!units) return Control.BoundsRect();
+    if (&Control == units->Root) return units->RootBounds;
+    return Bounds(StoredLength(Control.Left()), StoredLength(Control.Top()), StoredLength(Control.Width()),
+                  StoredLength(Control.Height()));
+}

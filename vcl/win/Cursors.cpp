@@ -1,9 +1,11 @@
 // The cursors of controls: the system's for each cursor number, and the names form files use.
 #include <vector>
 
-#include "vcl/win/Controls.h"
+#include "vcl/Classes.h"
+#include "vcl/win/Cursors.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/WinApi.h"
+#include "vcl/win/WindowClass.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 
 #include "vcl/ScopeExit.h"
 #include "vcl/win/Application.h"
-#include "vcl/win/StdCtrls.h"
-#include "vcl/win/StoredUnits.h"
 #include "vcl/win/WindowClass.h"
 
 namespace {
@@ -43,7 +41,30 @@ private:
     HWND FModal;
     std::vector<HWND> FDisabled;
 };
+
+// A form's outer size at the DPI it is written in: the frame as Windows draws it at that DPI.
+TRect RootBoundsAt(const TCustomForm& Form, int Dpi, int Layout) {
+    RECT r{0, 0, ::MulDiv(Form.ClientWidth(), Dpi, Layout), ::MulDiv(Form.ClientHeight(), Dpi, Layout)};
+    HWND wnd = Form.Handle();
+    const DWORD style = DWORD(win::GetWindowLongA(wnd, GWL_STYLE)), exStyle = DWORD(win::GetWindowLongA(wnd, GWL_EXSTYLE));
+    if (!win::AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, UINT(Dpi))) return Form.BoundsRect();
+    return Bounds(Form.Left(), Form.Top(), r.right - r.left, r.bottom - r.top);
+}
 } // namespace
+
+// ---- TStoredUnitsScope
+
+TStoredUnitsScope::TStoredUnitsScope(const TCustomForm& Form) {
+    if (CurrentStoredUnits()) throw EInvalidOperation("A form is being written already");
+    if (Form.PixelsPerInch() == Form.Dpi()) return;  // nothing to convert
+    FUnits = {&Form, Form.PixelsPerInch(), Form.Dpi(), RootBoundsAt(Form, Form.PixelsPerInch(), Form.Dpi())};
+    SetStoredUnits(&FUnits);
+    FActive = true;
+}
+
+TStoredUnitsScope::~TStoredUnitsScope() {
+    if (FActive) SetStoredUnits(nullptr);
+}
 
 const TClassInfo& TCustomForm::StaticClass() {
     using F = TCustomForm;
@@ -169,13 +190,14 @@ void TCustomForm::SetBorderIcons(TBorderIcons Value) {
 }
 
 namespace {
-TButton* FindButton(TWinControl* Parent, bool (TButton::*Flag)() const) {
+// The first visible, enabled control at any depth in Parent that a press of Key clicks.
+TControl* FindDialogButton(TWinControl* Parent, WORD Key) {
     for (int i = 0; i < Parent->ControlCount(); ++i) {
         TControl* c = Parent->Controls(i);
         if (!c->Visible() || !c->Enabled()) continue;
-        if (auto* b = dynamic_cast<TButton*>(c); b && (b->*Flag)()) return b;
+        if (c->ClickedByDialogKey(Key, false)) return c;
         if (auto* w = dynamic_cast<TWinControl*>(c))
-            if (TButton* b = FindButton(w, Flag)) return b;
+            if (TControl* b = FindDialogButton(w, Key)) return b;
     }
     return nullptr;
 }
@@ -194,12 +216,13 @@ bool TCustomForm::DialogKey(WORD Key) {
         SelectNext(FocusedControl(), win::GetKeyState(VK_SHIFT) >= 0);
         return true;
     }
-    TButton* button = nullptr;
+    TControl* button = nullptr;
     if (Key == VK_RETURN) {
-        button = dynamic_cast<TButton*>(TWinControl::FindControl(::GetFocus()));
-        if (!button) button = FindButton(this, &TButton::Default);
+        TWinControl* focused = TWinControl::FindControl(::GetFocus());
+        if (focused && focused->ClickedByDialogKey(Key, true)) button = focused;
+        if (!button) button = FindDialogButton(this, Key);
     } else if (Key == VK_ESCAPE) {
-        button = FindButton(this, &TButton::Cancel);
+        button = FindDialogButton(this, Key);
         // A modal form without a cancel button closes on Esc all the same, as a message box does.
         if (!button && FModal) {
             Close();

@@ -11,6 +11,7 @@
 #include "vcl/win/Controls.h"
 #include "vcl/win/MessageWindow.h"
 #include "vcl/win/ModalResult.h"
+#include "vcl/win/StoredUnits.h"
 #include "vcl/win/WinApi.h"
 
 /// What OnClose may decide for a form that is not the main form: stay, hide (the default), be freed
@@ -134,6 +135,21 @@ private:
     bool FPixelsPerInchRead = false;  // while loading: the form file gave PixelsPerInch
     bool FScaled = true;
     int FLayoutDpi = 96;
+};
+
+/// For the length of the scope the lengths of Form and of what sits on it read in the units of
+/// its PixelsPerInch (StoredLength, vcl/win/StoredUnits.h), so the form is written in the units it
+/// was read in at any DPI. Scopes do not nest: one opened inside another raises EInvalidOperation.
+class TStoredUnitsScope {
+public:
+    explicit TStoredUnitsScope(const TCustomForm& Form);  ///< opens the scope for Form
+    ~TStoredUnitsScope();                                 ///< ends it
+    TStoredUnitsScope(const TStoredUnitsScope&) = delete;
+    TStoredUnitsScope& operator=(const TStoredUnitsScope&) = delete;
+
+private:
+    bool FActive = false;
+    TStoredUnits FUnits;
 };
 
 /// The form a control sits on, or null.

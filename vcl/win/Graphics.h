@@ -50,16 +50,6 @@ COLORREF ColorToRGB(TColor Color);
 bool IdentToColor(const std::string& Ident, std::int64_t& Color);
 bool ColorToIdent(std::int64_t Color, std::string& Ident);
 
-// An icon handle made from an icon file image at Width x Height, by one rule for every size (the
-// shell's small icon, a control's image): the entry Windows chooses when it is of that size;
-// otherwise the nearest larger image (the depth Windows chooses), shrunk by area
-// (vcl/win/IconScaling.h), never a smaller one grown; only an icon with nothing larger is grown, by
-// Windows. Raises EInvalidGraphic when Windows cannot make it.
-win::unique_hicon CreateIconHandle(std::span<const std::uint8_t> Image, int Width, int Height);
-// The size an icon shows at in a place of Width x Height: that of the image Windows chooses for the
-// place, made smaller, keeping its shape, where it does not fit. An empty icon shows at 0 x 0.
-SIZE IconSizeFor(const TIcon& Icon, int Width, int Height);
-
 inline RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
 inline TRect ToTRect(const RECT& R) { return TRect{R.left, R.top, R.right, R.bottom}; }
 
@@ -255,3 +245,6 @@ private:
     TFont FFont;
     TBrush FBrush;
 };
+
+// Code that includes this header makes icon handles too; their routines come along for it.
+#include "vcl/win/IconHandle.h"  // IWYU pragma: export

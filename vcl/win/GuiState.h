@@ -7,7 +7,6 @@
 #include "vcl/win/WindowMap.h"
 
 class TControl;
-class THintWindow;
 
 // One drag at a time.
 struct TDragging {
@@ -31,7 +30,7 @@ struct THinting {
     TControl* Control = nullptr;   // the control under the mouse that has a hint to show
     HWND Window = nullptr;         // the window whose timers run for it
     DWORD ShownAt = 0;
-    THintWindow* Shown = nullptr;  // owned by the application, so it goes before the library does
+    TControl* Shown = nullptr;  // the hint window; owned by the application, so it goes before the library does
 };
 
 struct TGuiState {

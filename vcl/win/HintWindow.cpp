@@ -1,11 +1,29 @@
 #include "vcl/win/HintWindow.h"
 
+#include <memory>
+
 #include "vcl/win/Application.h"
+#include "vcl/win/PointerTracking.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
+
+constexpr int HintMaxWidth = 300;
+
+// A control's short hint, in a hint window below the cursor.
+TControl* ShowPointerHint(const std::string& Text) {
+    auto hint = std::make_unique<THintWindow>(Application);
+    TRect r = hint->CalcHintRect(HintMaxWidth, Text, nullptr);
+    POINT p{};
+    win::GetCursorPos(&p);
+    const int y = p.y + win::GetSystemMetrics(SM_CYCURSOR) / 2 + 4;
+    hint->ActivateHint(Bounds(p.x, y, r.Width(), r.Height()), Text);
+    return hint.release();
+}
+
 const bool Registered = [] {
     RegisterClass(THintWindow::StaticClass());
+    SetPointerHintShower(ShowPointerHint);
     return true;
 }();
 } // namespace

@@ -1,20 +1,10 @@
-// Hidden windows bound to a C++ callable, and the message record their procedures are handed.
+// Hidden windows bound to a C++ callable. The message record their procedures are handed is in
+// WindowMessage.h, which this header brings along.
 #pragma once
 #include <windows.h>
 
-#include <functional>
-
 #include "vcl/win/Handles.h"
-
-struct TMessage {
-    UINT Msg;
-    WPARAM WParam;
-    LPARAM LParam;
-    LRESULT Result;
-    HWND Wnd = nullptr;  // the window the message was sent to
-};
-
-using TWndMethod = std::function<void(TMessage&)>;
+#include "vcl/win/WindowMessage.h"  // IWYU pragma: export
 
 // A hidden top-level window (it hears shell broadcasts, which message-only windows do not) whose
 // procedure hands every message that arrives once AllocateHWnd has returned to WndProc, with

@@ -1,12 +1,10 @@
 #include "vcl/win/PointerTracking.h"
 
-#include <memory>
 #include <string>
 #include <utility>
 
-#include "vcl/win/Application.h"
+#include "vcl/win/Controls.h"
 #include "vcl/win/GuiState.h"
-#include "vcl/win/HintWindow.h"
 #include "vcl/win/WinApi.h"
 
 // Reaches the protected hooks of any control.
@@ -19,7 +17,7 @@ namespace {
 
 constexpr UINT_PTR HintShowTimer = 0xB101, HintHideTimer = 0xB102;
 constexpr UINT HintPauseMs = 500, HintPollMs = 100, HintHidePauseMs = 2500;
-constexpr int HintMaxWidth = 300;
+TPointerHintShower HintShower = nullptr;
 
 TMouseOver& MouseOver() { return GuiState().MouseOver; }
 THinting& Hinting() { return GuiState().Hinting; }
@@ -66,19 +64,15 @@ void HintMouseMove(TControl* Control, HWND Wnd) {
 void ShowHint(TControl* Control) {
     THinting& hinting = Hinting();
     win::KillTimer(hinting.Window, HintShowTimer);
-    auto hint = std::make_unique<THintWindow>(Application);
-    const std::string text = GetShortHint(Control->Hint());
-    TRect r = hint->CalcHintRect(HintMaxWidth, text, nullptr);
-    POINT p{};
-    win::GetCursorPos(&p);
-    const int y = p.y + win::GetSystemMetrics(SM_CYCURSOR) / 2 + 4;
-    hint->ActivateHint(Bounds(p.x, y, r.Width(), r.Height()), text);
-    hinting.Shown = hint.release();
+    if (!HintShower) return;
+    hinting.Shown = HintShower(GetShortHint(Control->Hint()));
     hinting.ShownAt = win::GetTickCount();
     win::SetTimer(hinting.Window, HintHideTimer, HintPollMs, nullptr);
 }
 
 } // namespace
+
+void SetPointerHintShower(TPointerHintShower Shower) { HintShower = Shower; }
 
 void PointerMovedOver(TControl* Control, HWND Wnd) {
     MouseOverChanged(Control, Wnd);

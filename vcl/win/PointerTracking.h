@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 class TControl;
 
 // The mouse moved over Control in the window Wnd (null: over nothing of ours).
@@ -14,6 +16,11 @@ void PointerLeftWindow(HWND Wnd);
 void HideHint();
 // Runs the hint timer Id; false when Id is not one of the hint's.
 bool HintTimerMessage(WPARAM Id);
+// Shows Text as a control's short hint near the mouse and returns the window that shows it, which
+// the tracker frees when the hint ends. The hint windows (HintWindow.cpp) set it: the tracker sits
+// below them, beside the controls it tracks. Without one no hint is shown.
+using TPointerHintShower = TControl* (*)(const std::string& Text);
+void SetPointerHintShower(TPointerHintShower Shower);
 // The window Wnd is being destroyed, or the control is going: neither is tracked any more.
 void ForgetPointerWindow(HWND Wnd);
 void ForgetPointerControl(TControl* Control);

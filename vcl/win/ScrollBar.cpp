@@ -7,7 +7,7 @@
 
 #include "vcl/SysUtils.h"
 #include "vcl/win/Handles.h"
-#include "vcl/win/StdCtrls.h"
+#include "vcl/win/ScrollBar.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -49,6 +49,30 @@ int TScrollBarLayout::PositionFor(int ThumbAt, int Min, int Max) const {
 }
 
 // ---- TScrollBar
+
+const TClassInfo& TScrollBar::StaticClass() {
+    using S = TScrollBar;
+    static const TClassInfo info = [] {
+        TClassBuilder<S> b("TScrollBar", TCustomControl::StaticClass());
+        b.Creatable();
+        publish::Align(b);
+        b.Enum("Kind", {"sbHorizontal", "sbVertical"}, [](const S& s) { return int(s.Kind()); },
+               [](S& s, std::int64_t v) { s.SetKind(TScrollBarKind(v)); }, 0)
+            .Integer("LargeChange", [](const S& s) { return s.LargeChange(); },
+                     [](S& s, std::int64_t v) { s.SetLargeChange(int(v)); }, 1)
+            .Integer("Max", [](const S& s) { return s.Max(); }, [](S& s, std::int64_t v) { s.SetMax(int(v)); }, 100)
+            .Integer("Min", [](const S& s) { return s.Min(); }, [](S& s, std::int64_t v) { s.SetMin(int(v)); }, 0)
+            .Integer("Position", [](const S& s) { return s.Position(); },
+                     [](S& s, std::int64_t v) { s.SetPosition(int(v)); }, 0)
+            .Integer("SmallChange", [](const S& s) { return s.SmallChange(); },
+                     [](S& s, std::int64_t v) { s.SetSmallChange(int(v)); }, 1);
+        publish::Visible(b, true);
+        b.Event<TNotifyEvent>("OnChange", [](S& s) -> TNotifyEvent& { return s.OnChange; });
+        publish::MouseEvents(b);
+        return b.Build();
+    }();
+    return info;
+}
 
 TScrollBar::TScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
     SetBounds(0, 0, 121, win::GetSystemMetricsForDpi(SM_CYHSCROLL, UINT(Dpi())));

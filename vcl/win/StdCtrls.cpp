@@ -360,32 +360,6 @@ void TCheckBox::WndProc(TMessage& Message) {
     TWinControl::WndProc(Message);
 }
 
-// ---- TScrollBar
-
-const TClassInfo& TScrollBar::StaticClass() {
-    using S = TScrollBar;
-    static const TClassInfo info = [] {
-        TClassBuilder<S> b("TScrollBar", TCustomControl::StaticClass());
-        b.Creatable();
-        publish::Align(b);
-        b.Enum("Kind", {"sbHorizontal", "sbVertical"}, [](const S& s) { return int(s.Kind()); },
-               [](S& s, std::int64_t v) { s.SetKind(TScrollBarKind(v)); }, 0)
-            .Integer("LargeChange", [](const S& s) { return s.LargeChange(); },
-                     [](S& s, std::int64_t v) { s.SetLargeChange(int(v)); }, 1)
-            .Integer("Max", [](const S& s) { return s.Max(); }, [](S& s, std::int64_t v) { s.SetMax(int(v)); }, 100)
-            .Integer("Min", [](const S& s) { return s.Min(); }, [](S& s, std::int64_t v) { s.SetMin(int(v)); }, 0)
-            .Integer("Position", [](const S& s) { return s.Position(); },
-                     [](S& s, std::int64_t v) { s.SetPosition(int(v)); }, 0)
-            .Integer("SmallChange", [](const S& s) { return s.SmallChange(); },
-                     [](S& s, std::int64_t v) { s.SetSmallChange(int(v)); }, 1);
-        publish::Visible(b, true);
-        b.Event<TNotifyEvent>("OnChange", [](S& s) -> TNotifyEvent& { return s.OnChange; });
-        publish::MouseEvents(b);
-        return b.Build();
-    }();
-    return info;
-}
-
 namespace {
 // Registered last: the class entries above use this file's name tables, made in order.
 const bool Registered = [] {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "vcl/ScopeExit.h"
-#include "vcl/win/Controls.h"
+#include "vcl/win/WinControl.h"
 #include "vcl/win/DragDrop.h"
 #include "vcl/win/GuiState.h"
 #include "vcl/win/Handles.h"

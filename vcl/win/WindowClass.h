@@ -7,7 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "vcl/win/MessageWindow.h"
+#include "vcl/win/Handles.h"
+#include "vcl/win/WindowMessage.h"
 
 namespace win {
 
