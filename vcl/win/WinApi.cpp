@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "vcl/win/Handles.h"
 
 namespace win {
 namespace {
@@ -20,10 +19,8 @@ std::wstring Wide(LPCSTR Text, int Count) {
 
 HRESULT GetDpiForMonitorByName(HMONITOR Monitor, int Type, UINT* DpiX, UINT* DpiY) {
     using TGetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-    unique_hmodule shcore(::LoadLibraryA("shcore.dll"));
-    auto call = shcore ? reinterpret_cast<TGetDpiForMonitor>(
-                             reinterpret_cast<void*>(::GetProcAddress(shcore.get(), "GetDpiForMonitor")))
-                       : nullptr;
+    static const auto call =
+        reinterpret_cast<TGetDpiForMonitor>(reinterpret_cast<void*>(PinnedSystemCall("shcore.dll", "GetDpiForMonitor")));
     return call ? call(Monitor, Type, DpiX, DpiY) : E_NOTIMPL;
 }
 
@@ -52,11 +49,11 @@ HRESULT ShellNotifyIconGetRectExport(const NOTIFYICONIDENTIFIER* Identifier, REC
     return found ? found(Identifier, Rect) : E_NOTIMPL;
 }
 
+// The reference LoadLibraryA takes is kept: the module stays for the process's life either way.
 FARPROC PinnedSystemCall(const char* Module, const char* Name) {
-    unique_hmodule library(::LoadLibraryA(Module));
     HMODULE pinned = nullptr;
-    if (!library || !::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, Module, &pinned)) return nullptr;
-    return ::GetProcAddress(library.get(), Name);
+    if (!::LoadLibraryA(Module) || !::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, Module, &pinned)) return nullptr;
+    return ::GetProcAddress(pinned, Name);
 }
 
 BOOL GetOpenFileNameOnDemand(LPOPENFILENAMEA Dialog) {

@@ -46,7 +46,8 @@ UINT DpiForWindow(HWND Wnd);
 UINT DpiForSystem();
 int SystemMetricsForDpi(int Index, UINT Dpi);
 BOOL AdjustWindowRectExForDpiOrNot(LPRECT Rect, DWORD Style, BOOL Menu, DWORD ExStyle, UINT Dpi);
-// shcore's GetDpiForMonitor, found by name (systems before Windows 8.1 lack it: E_NOTIMPL then).
+// shcore's GetDpiForMonitor, found by name once (shcore then stays loaded, pinned; systems before
+// Windows 8.1 lack it: E_NOTIMPL then).
 HRESULT GetDpiForMonitorByName(HMONITOR Monitor, int Type, UINT* DpiX, UINT* DpiY);
 // The function Name of the system DLL Module, which is loaded on the first call and then stays for
 // the process's life (pinned: the pointer stays valid, and unloading this library never frees it);
