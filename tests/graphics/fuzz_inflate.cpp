@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t Cap = 1 << 20;  // inflating more is refused by both
+constexpr std::size_t Cap = 1 << 16;  // inflating more is refused by both
 
 // What zlib makes of the stream: the bytes it inflates to, or -1 when it refuses it or it ends
 // short of its end.
