@@ -146,6 +146,15 @@ TEST(ZlibCheck, CodeTablesThatNoEncoderWritesAreRefused) {
         // Three code-length codes of 1 bit.
         {"over-subscribed code length code", Zlib({0x05, 0x00, 0x92, 0x00}),
          "has a code length code with more codes than its lengths allow"},
+        // Code lengths coded by two 1-bit codes (a length of 1, a run of zeros): a 1 for literal 0,
+        // then runs of 138 and 120 zeros, one past the 258 lengths; or of 138 and 119, which fill
+        // them but leave the end-of-block code without a length.
+        {"run past the last length", Zlib({0x05, 0xc0, 0x81, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0xff, 0xdb}),
+         "repeats a code length past the last code"},
+        {"no end-of-block code", Zlib({0x05, 0xc0, 0x81, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0xff, 0xd9}),
+         "has a block without an end-of-block code"},
+        {"287 length codes", Zlib({0xf5, 0x00}), "has a block of 287 length codes and 1 distance codes, more than there are"},
+        {"31 distance codes", Zlib({0x05, 0x1e}), "has a block of 257 length codes and 31 distance codes, more than there are"},
         // Fixed codes, then the literal/length code 286 (11000110).
         {"length code 286", Zlib({0x1b, 0x03}), "has the length code 286, which no stream may use"},
     };
