@@ -20,7 +20,7 @@ struct TZlibCheck {
 
 // Checks the zlib stream made of Pieces, one after the other (a PNG's IDAT chunks; empty pieces are
 // allowed), against Expected, the number of bytes it must inflate to. Bytes after the stream's
-// checksum are not looked at. Memory: a 32 KiB window and the code tables, about 34 KiB in all,
+// checksum are not looked at. Memory: a 32 KiB window and the code tables, about 35 KiB in all,
 // whatever the input. Time: linear in the input and bounded by Expected, since the check stops as
 // soon as the stream would inflate to more. Raises nothing but std::bad_alloc.
 TZlibCheck CheckZlibStream(std::span<const std::span<const std::uint8_t>> Pieces, std::uint64_t Expected);
