@@ -5,9 +5,21 @@
 
 // ---- reading
 
+namespace {
+// No larger than what Source holds from here: a form of a few hundred bytes gets no 64 KiB buffer.
+std::size_t ReadBufferSize(TStream& Source, std::size_t BufferSize) {
+    const std::int64_t left = Source.Size() - Source.Position();
+    const std::uint64_t wanted = std::min<std::uint64_t>(BufferSize, left > 0 ? std::uint64_t(left) : 0);
+    return std::max<std::size_t>(static_cast<std::size_t>(wanted), 16);  // no more than BufferSize
+}
+
+// The write buffer starts small and doubles up to its size as the output grows: a small form's
+// text needs no 64 KiB.
+constexpr std::size_t FirstWriteBuffer = 512;
+} // namespace
+
 TBufferedReadStream::TBufferedReadStream(TStream& Source, std::size_t BufferSize)
-    : FSource(Source), FBuffer(std::max<std::size_t>(BufferSize, 16)), FBase(Source.Position()),
-      FSize(Source.Size()) {}
+    : FSource(Source), FBuffer(ReadBufferSize(Source, BufferSize)), FBase(Source.Position()), FSize(Source.Size()) {}
 
 TBufferedReadStream::~TBufferedReadStream() {
     try {
@@ -73,7 +85,18 @@ void TBufferedReadStream::SetSize(std::int64_t) {
 // ---- writing
 
 TBufferedWriteStream::TBufferedWriteStream(TStream& Target, std::size_t BufferSize)
-    : FTarget(Target), FBuffer(std::max<std::size_t>(BufferSize, 16)) {}
+    : FTarget(Target), FCapacity(std::max<std::size_t>(BufferSize, 16)),
+      FBuffer(std::min(FCapacity, FirstWriteBuffer)) {}
+
+bool TBufferedWriteStream::Grow(std::size_t Needed) {
+    if (FBuffer.size() >= FCapacity) return false;
+    std::size_t size = FBuffer.size();
+    while (size < Needed && size < FCapacity) size = std::min(size * 2, FCapacity);
+    TRawBuffer<std::uint8_t> larger(size);
+    std::memcpy(larger.data(), FBuffer.data(), FUsed);
+    FBuffer = std::move(larger);
+    return Needed <= size;
+}
 
 std::int64_t TBufferedWriteStream::Read(void*, std::int64_t) {
     throw EStreamError("Can't read from a stream opened for writing");
@@ -83,10 +106,11 @@ std::int64_t TBufferedWriteStream::Write(const void* Buffer, std::int64_t Count)
     if (Count <= 0) return 0;
     const auto* in = static_cast<const std::uint8_t*>(Buffer);
     auto n = static_cast<std::size_t>(Count);
-    if (FUsed + n > FBuffer.size()) {
+    if (FUsed + n > FBuffer.size() && !Grow(FUsed + n)) {
         Flush();
         if (n >= FBuffer.size()) {  // a large block goes straight through
             FTarget.WriteBuffer(in, Count);
+            FBase = -1;  // the target moved on, though the buffer was empty already
             return Count;
         }
     }

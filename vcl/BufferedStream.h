@@ -37,7 +37,7 @@ private:
     std::int64_t FSize;
 };
 
-// Writes to Target through a buffer. Flush hands the buffered bytes to Target; what is not flushed
+// Writes to Target through a buffer of up to BufferSize bytes. Flush hands the buffered bytes to Target; what is not flushed
 // when this goes is dropped, so a conversion that fails halfway writes no more after its error.
 class TBufferedWriteStream : public TStream {
 public:
@@ -55,7 +55,10 @@ public:
     void Flush();
 
 private:
+    bool Grow(std::size_t Needed);  // true when the buffer now holds Needed bytes
+
     TStream& FTarget;
+    std::size_t FCapacity;  // the most the buffer grows to
     TRawBuffer<std::uint8_t> FBuffer;
     std::size_t FUsed = 0;
     std::int64_t FBase = -1;  // Target's position when the buffer was last empty; -1 until asked

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "vcl/BufferedStream.h"
@@ -30,8 +31,21 @@ public:
     }
 
 private:
-    void Put(const std::string& s) { FOut.WriteBuffer(s.data(), static_cast<std::int64_t>(s.size())); }
-    void NewLine(int Indent) { Put("\r\n" + std::string(static_cast<std::size_t>(Indent), ' ')); }
+    void Put(std::string_view s) { FOut.WriteBuffer(s.data(), static_cast<std::int64_t>(s.size())); }
+    // Indents are written from a line of spaces, not made as strings: a form of many short values
+    // would spend its time making them.
+    void Spaces(int Count) {
+        static constexpr std::string_view line = "                                                                ";
+        for (auto left = static_cast<std::size_t>(Count); left > 0;) {
+            const std::size_t n = std::min(left, line.size());
+            Put(line.substr(0, n));
+            left -= n;
+        }
+    }
+    void NewLine(int Indent) {
+        Put("\r\n");
+        Spaces(Indent);
+    }
 
     void Object(int Indent) {
         std::int64_t at = FIn.Offset();
@@ -41,21 +55,24 @@ private:
         FIn.ReadPrefix(flags, pos);
         std::string cls = Name(FIn.ReadStr(), "class", at), name = FIn.ReadStr();
         if (!name.empty()) Name(name, "component", at);
-        Put(std::string(static_cast<std::size_t>(Indent), ' '));
+        Spaces(Indent);
         Put(flags & ffInline ? "inline " : flags & ffInherited ? "inherited " : "object ");
         if (!name.empty()) Put(name + ": ");
         Put(cls);
         if (flags & ffChildPos) Put(" [" + std::to_string(pos) + "]");
         Put("\r\n");
         while (!FIn.EndOfList()) {
-            Put(std::string(static_cast<std::size_t>(Indent + 2), ' ') + PropertyName() + " = ");
+            Spaces(Indent + 2);
+            Put(PropertyName());
+            Put(" = ");
             Value(Indent + 2);
             Put("\r\n");
         }
         FIn.ReadListEnd();
         while (!FIn.EndOfList()) Object(Indent + 2);
         FIn.ReadListEnd();
-        Put(std::string(static_cast<std::size_t>(Indent), ' ') + "end\r\n");
+        Spaces(Indent);
+        Put("end\r\n");
     }
 
     // A name the text would not read back as the same name is refused: the text would not be a form.
@@ -234,7 +251,8 @@ private:
             FIn.ReadListBegin();
             while (!FIn.EndOfList()) {
                 NewLine(Indent + 4);
-                Put(PropertyName() + " = ");
+                Put(PropertyName());
+                Put(" = ");
                 Value(Indent + 4);
             }
             FIn.ReadListEnd();

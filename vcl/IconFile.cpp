@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "vcl/Inflate.h"
 #include "vcl/SysUtils.h"
 
 namespace {
@@ -126,11 +127,55 @@ bool PngDepthFits(std::uint8_t ColorType, std::uint8_t Depth) {
     }
 }
 
+// What IHDR declares of the image data: its size once inflated.
+struct TPngLayout {
+    std::uint32_t Width = 0, Height = 0;
+    std::uint8_t Depth = 0, ColorType = 0;
+    bool Interlaced = false;
+};
+
+unsigned PngChannels(std::uint8_t ColorType) {
+    switch (ColorType) {
+    case 2: return 3;
+    case 4: return 2;
+    case 6: return 4;
+    default: return 1;  // grey, palette
+    }
+}
+
+// Each row is its filter byte and its pixels' bytes; an interlaced image has the rows of its seven
+// passes, and a pass without columns or rows has no rows at all (PNG, Adam7).
+std::uint64_t PngInflatedSize(const TPngLayout& L) {
+    const std::uint64_t bitsPerPixel = std::uint64_t(PngChannels(L.ColorType)) * L.Depth;
+    auto rows = [&](std::uint64_t Width, std::uint64_t Height) {
+        return Width == 0 || Height == 0 ? 0 : Height * (1 + (Width * bitsPerPixel + 7) / 8);
+    };
+    if (!L.Interlaced) return rows(L.Width, L.Height);
+    struct TPass { unsigned X, Y, DX, DY; };
+    constexpr TPass passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::uint64_t size = 0;
+    for (const TPass& p : passes) {
+        const std::uint64_t w = L.Width > p.X ? (L.Width - p.X + p.DX - 1) / p.DX : 0;
+        const std::uint64_t h = L.Height > p.Y ? (L.Height - p.Y + p.DY - 1) / p.DY : 0;
+        size += rows(w, h);
+    }
+    return size;
+}
+
+// The image data (the IDAT chunks' bytes, one zlib stream) inflated in a check and counted against
+// what IHDR declares.
+void CheckPngImageData(std::span<const std::span<const std::uint8_t>> Data, int n, const TPngLayout& Layout) {
+    if (Data.empty()) Fail("entry %d PNG has no image data", n);
+    const TZlibCheck check = CheckZlibStream(Data, PngInflatedSize(Layout));
+    if (!check.Problem.empty()) Fail("entry %d PNG image data %s", n, check.Problem.c_str());
+}
+
 // The chunks after IHDR, each whole and with its checksum, up to IEND; the image data (IDAT) is
-// there and starts a zlib stream of the one method PNG knows. A damaged image is refused here, at
+// there and is a sound zlib stream of the size IHDR implies. A damaged image is refused here, at
 // read, not later when Windows is asked to make an icon of it.
-void CheckPngChunks(std::uint32_t Size, int n, const std::uint8_t* p) {
-    bool data = false;
+void CheckPngChunks(std::uint32_t Size, int n, const std::uint8_t* p, const TPngLayout& Layout) {
+    std::vector<std::span<const std::uint8_t>> data;
     for (std::uint32_t at = PngIhdrEnd; at < Size;) {
         if (Size - at < 12) Fail("entry %d PNG chunk at %u is cut short", n, at);
         const std::uint32_t length = U32BE(p + at);
@@ -138,14 +183,9 @@ void CheckPngChunks(std::uint32_t Size, int n, const std::uint8_t* p) {
         const std::uint8_t* type = p + at + 4;
         if (Crc32(type, length + 4) != U32BE(type + 4 + length))
             Fail("entry %d PNG %.4s chunk checksum does not match", n, reinterpret_cast<const char*>(type));
-        if (std::memcmp(type, "IDAT", 4) == 0 && !data) {
-            const std::uint8_t* z = type + 4;
-            if (length < 2 || (z[0] & 0x0F) != 8 || (z[0] * 256u + z[1]) % 31 != 0)
-                Fail("entry %d PNG image data is no zlib stream", n);
-            data = true;
-        }
+        if (std::memcmp(type, "IDAT", 4) == 0) data.emplace_back(type + 4, length);
         if (std::memcmp(type, "IEND", 4) == 0) {
-            if (!data) Fail("entry %d PNG has no image data", n);
+            CheckPngImageData(data, n, Layout);
             return;
         }
         at += length + 12;
@@ -170,7 +210,7 @@ TImageShape ParsePng(std::uint32_t Size, int n, const std::uint8_t* p) {
         Fail("entry %d PNG bit depth %u does not go with colour type %u", n, depth, colorType);
     if (ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] > 1)
         Fail("entry %d PNG IHDR names unknown compression, filter or interlace methods", n);
-    CheckPngChunks(Size, n, p);
+    CheckPngChunks(Size, n, p, {width, height, depth, colorType, ihdr[12] == 1});
     return {ikPng, static_cast<int>(width), static_cast<int>(height), 32};
 }
 

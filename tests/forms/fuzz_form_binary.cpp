@@ -12,17 +12,16 @@
 namespace {
 std::string Bytes(const TMemoryStream& m) { return std::string(m.Bytes().begin(), m.Bytes().end()); }
 
-// Binary to text to binary to text: the text and the second binary form are fixed points.
+// Binary to text to binary to text: the text is a fixed point, and so is the second binary form,
+// which is the text's conversion: the same text converts to the same bytes, so converting it again
+// would check nothing more.
 void ThereAndBack(TMemoryStream& Text) {
-    TMemoryStream binary, again, binaryAgain;
+    TMemoryStream binary, again;
     Text.SetPosition(0);
     ObjectTextToBinary(Text, binary);  // must not fail on what binary produced
     binary.SetPosition(0);
     ObjectBinaryToText(binary, again);
     if (Bytes(again) != Bytes(Text)) std::abort();
-    again.SetPosition(0);
-    ObjectTextToBinary(again, binaryAgain);
-    if (Bytes(binaryAgain) != Bytes(binary)) std::abort();
 }
 } // namespace
 

@@ -130,6 +130,37 @@ TEST(TIcon, IconsWrittenByImageToolsLoadAndSaveBackByteForByte) {
     }
 }
 
+// Interlaced PNG entries (Adam7) of odd sizes at every colour type and several depths
+// (tools/make_zlib_streams.py): their image data holds the rows of seven passes, some of them empty.
+// Wine 8 makes no icon of the 16-bit ones (error 0), so only the others go to Windows too.
+struct TInterlaced {
+    const char* File;
+    int Width, Height;
+    bool SixteenBit;
+};
+const TInterlaced InterlacedIcons[] = {
+    {"interlaced-1x1-type6-depth8.ico", 1, 1, false},    {"interlaced-5x3-type2-depth8.ico", 5, 3, false},
+    {"interlaced-9x7-type0-depth1.ico", 9, 7, false},    {"interlaced-17x13-type3-depth4.ico", 17, 13, false},
+    {"interlaced-33x6-type4-depth16.ico", 33, 6, true},  {"interlaced-8x8-type0-depth16.ico", 8, 8, true},
+    {"interlaced-3x21-type2-depth16.ico", 3, 21, true},
+};
+std::string ZlibFixture(const char* File) { return std::string(LUMIVOR_TEST_DATA) + "/zlib/" + File; }
+
+TEST(TIcon, InterlacedPngEntriesLoad) {
+    for (const TInterlaced& t : InterlacedIcons) {
+        SCOPED_TRACE(t.File);
+        TIcon icon;
+        ASSERT_NO_THROW(icon.LoadFromFile(ZlibFixture(t.File)));
+        EXPECT_EQ(icon.Width(), t.Width);
+        EXPECT_EQ(icon.Height(), t.Height);
+#ifdef _WIN32
+        if (!t.SixteenBit) {
+            EXPECT_NO_THROW(icon.Handle());  // and Windows decodes it
+        }
+#endif
+    }
+}
+
 TEST(TIcon, LoadsFromTheStreamPositionAndTakesOnlyTheIconsBytes) {
     const Bytes file = FileBytes(IconPath("multi.ico"));
     Bytes framed = {'a', 'b', 'c'};
@@ -185,6 +216,20 @@ Bytes WithIdatByte(std::uint8_t Value, bool MatchingChecksum) {
         const std::uint32_t crc = PngCrc(b.data() + type, length + 4);
         for (std::size_t i = 0; i < 4; ++i) b.at(type + 4 + length + i) = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
     }
+    return b;
+}
+
+// png.ico with 12 bytes of its PNG's compressed pixels overwritten past the zlib header, and the
+// chunk's checksum made to match again: only the stream itself shows the damage.
+Bytes WithDamagedIdat() {
+    Bytes b = FileBytes(IconPath("png.ico"));
+    const std::size_t idat = Get32(b, 18) + 8 + 25;
+    EXPECT_EQ(std::memcmp(&b.at(idat + 4), "IDAT", 4), 0);
+    for (std::size_t i = idat + 10; i < idat + 22; ++i) b.at(i) = 0xFF;
+    std::uint32_t length = 0;
+    for (std::size_t i = 0; i < 4; ++i) length = length << 8 | b.at(idat + i);
+    const std::uint32_t crc = PngCrc(b.data() + idat + 4, length + 4);
+    for (std::size_t i = 0; i < 4; ++i) b.at(idat + 8 + length + i) = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
     return b;
 }
 
@@ -269,6 +314,15 @@ std::vector<TMalformedIcon> MalformedPngs() {
         {"PNG image data no zlib stream", WithIdatByte(0x00, true), "entry 1 PNG image data is no zlib stream"},
         {"PNG without its end", Edited(png, [](Bytes& b) { Put32(b, 14, Get32(b, 14) - 12); }),
          "entry 1 PNG ends without its IEND chunk"},
+        // Its 16 rows of 1 + 16 x 4 bytes are 1040 bytes; a taller or shorter IHDR, or one that says
+        // interlaced (1054 bytes in seven passes), does not fit them.
+        {"PNG compressed data damaged", WithDamagedIdat(), "entry 1 PNG image data has a block of the reserved type 3"},
+        {"PNG image data short of its IHDR", WithIhdrByte(7, 17),
+         "entry 1 PNG image data inflates to 1040 bytes, not the 1105 its image's header implies"},
+        {"PNG image data past its IHDR", WithIhdrByte(7, 15),
+         "entry 1 PNG image data inflates to more than the 975 bytes its image's header implies"},
+        {"PNG said to be interlaced", WithIhdrByte(12, 1),
+         "entry 1 PNG image data inflates to 1040 bytes, not the 1054 its image's header implies"},
     };
 }
 
@@ -990,19 +1044,46 @@ TEST(IconAtSize, EachSizeGetsItsOwnImageOrTheNearestLargerShrunk) {
     }
 }
 
+// A 16x16 amber PNG icon made here, every row's filter byte Filter, its data one stored block: a
+// stream that is sound whatever the filter byte says.
+Bytes PngIconWithFilter(std::uint8_t Filter) {
+    Bytes raw;
+    for (int y = 0; y < 16; ++y) {
+        raw.push_back(Filter);
+        for (int x = 0; x < 16; ++x) raw.insert(raw.end(), {0xFF, 0xC0, 0x00, 0xFF});
+    }
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
+    Bytes z = {0x78, 0x01, 0x01, std::uint8_t(raw.size()), std::uint8_t(raw.size() >> 8),
+               std::uint8_t(~raw.size()), std::uint8_t(~raw.size() >> 8)};
+    z.insert(z.end(), raw.begin(), raw.end());
+    for (int i = 3; i >= 0; --i) z.push_back(std::uint8_t((b << 16 | a) >> (8 * i)));
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto chunk = [&](const char* Type, const Bytes& Data) {
+        for (int i = 3; i >= 0; --i) png.push_back(std::uint8_t(Data.size() >> (8 * i)));
+        const std::size_t start = png.size();
+        png.insert(png.end(), Type, Type + 4);
+        png.insert(png.end(), Data.begin(), Data.end());
+        const std::uint32_t crc = PngCrc(png.data() + start, Data.size() + 4);
+        for (int i = 3; i >= 0; --i) png.push_back(std::uint8_t(crc >> (8 * i)));
+    };
+    chunk("IHDR", {0, 0, 0, 16, 0, 0, 0, 16, 8, 6, 0, 0, 0});
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    Bytes ico = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
+    for (std::uint32_t v : {std::uint32_t(png.size()), 22u})
+        for (int i = 0; i < 4; ++i) ico.push_back(std::uint8_t(v >> (8 * i)));
+    ico.insert(ico.end(), png.begin(), png.end());
+    return ico;
+}
+
 TEST(TIconHandle, AnImageWindowsCannotDecodeRaisesInvalidGraphic) {
-    // The PNG's chunks are whole, with their checksums, and its zlib stream starts as one, so the
-    // file loads; its compressed pixels are damaged past the stream's header.
-    Bytes b = FileBytes(IconPath("png.ico"));
-    const std::size_t idat = Get32(b, 18) + 8 + 25;
-    ASSERT_EQ(std::memcmp(&b.at(idat + 4), "IDAT", 4), 0);
-    for (std::size_t i = idat + 10; i < idat + 22; ++i) b.at(i) = 0xFF;
-    std::uint32_t length = 0;
-    for (std::size_t i = 0; i < 4; ++i) length = length << 8 | b.at(idat + i);
-    const std::uint32_t crc = PngCrc(b.data() + idat + 4, length + 4);
-    for (std::size_t i = 0; i < 4; ++i) b.at(idat + 8 + length + i) = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    // Filter type 7 is none PNG knows; the chunks and the stream are whole, so the file loads.
+    TIcon sound;
+    LoadBytes(sound, PngIconWithFilter(0));
+    EXPECT_EQ(Draw(sound.Handle()).Centre, 0xFFC000u);
     TIcon icon;
-    LoadBytes(icon, b);
+    LoadBytes(icon, PngIconWithFilter(7));
     try {
         icon.Handle();
         ADD_FAILURE() << "made a handle";

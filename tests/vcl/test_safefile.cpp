@@ -17,6 +17,7 @@
 #include "vcl/Streams.h"
 
 #ifdef _WIN32
+#include "vcl/win/SystemError.h"
 #include "vcl/win/WinApi.h"
 #else
 #include <csignal>
@@ -260,6 +261,28 @@ TEST_F(SafeFile, LinksStayLinks) {
     for (const auto& e : fs::directory_iterator(links)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"chain.txt", "form.txt", "real.txt"}));
+}
+
+// A loop of links is refused and stays a loop. Wine follows a Unix link as it opens a name and
+// shows none of them as links, but names a loop (ERROR_CANT_RESOLVE_FILENAME); a dangling Unix link
+// it shows as a missing file, which the write then puts in the link's place.
+TEST_F(SafeFile, ALoopOfLinksIsRefusedAndStays) {
+    const fs::path loops = std::string(LUMIVOR_LINK_DIR) + "-loop";
+    const std::string loop = (loops / "loop1.txt").string();
+    if (!fs::exists(loops)) GTEST_SKIP() << "no links were made in " << loops.string();
+    try {
+        SaveBytesToFile(loop, "new", 3);
+        ADD_FAILURE() << "a loop of links was written";
+    } catch (const EFCreateError& e) {
+        EXPECT_NE(e.Message().find("\"" + loop + "\""), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find(SystemErrorText(ERROR_CANT_RESOLVE_FILENAME)), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(::GetFileAttributesA(loop.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(::GetLastError(), DWORD(ERROR_CANT_RESOLVE_FILENAME));
+    for (const auto& e : fs::directory_iterator(loops)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "loop1.txt" || name == "loop2.txt") << name;  // no temporary file left
+    }
 }
 
 // A file that cannot be made is refused in Windows' own words with their code, not the C library's.

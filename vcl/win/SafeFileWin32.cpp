@@ -53,9 +53,15 @@ TTargetKind InspectTarget(const std::string& FileName) {
 // The file is opened, which follows symbolic links (and, under Wine, the Unix links the system
 // does not call reparse points) to their end, and the system names the file that was opened. A
 // link whose target cannot be opened is refused: the replacement would put a file in its place.
+// Wine 8 shows a dangling Unix link as a missing file by every call (attributes, a folder's
+// listing, an open of the link itself, its reparse data), so there the link is replaced.
 std::string ResolveTarget(const std::string& FileName) {
     if (IsDeviceName(FileName)) return FileName;
     const DWORD a = win::GetFileAttributesA(FileName.c_str());
+    // Wine follows a Unix link even here and shows it as no link, but names a loop so: a file put
+    // in its place would end the loop's links. (Windows reads the link itself; the open below fails.)
+    if (a == INVALID_FILE_ATTRIBUTES && ::GetLastError() == ERROR_CANT_RESOLVE_FILENAME)
+        throw EFCreateError(Format(SConst::SFCreateError, FileName, SystemErrorText(ERROR_CANT_RESOLVE_FILENAME)));
     if (a == INVALID_FILE_ATTRIBUTES || (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) return FileName;
     const HANDLE opened = ::CreateFileA(FileName.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
