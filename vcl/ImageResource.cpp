@@ -16,6 +16,18 @@ bool U32(const std::vector<char>& B, std::size_t At, std::uint32_t& Out) {
     return true;
 }
 
+// How the NUL-ended name at Text (Room bytes to the section's end) sorts against Name, by bytes as
+// the export table is sorted: below 0, 0 or above 0; NameRunsOut when its NUL is not in the section.
+constexpr int NameRunsOut = 2;
+int CompareName(const char* Text, std::size_t Room, const std::string& Name) {
+    for (std::size_t i = 0; i < Room; ++i) {
+        const auto theirs = std::uint8_t(Text[i]), ours = std::uint8_t(Name.c_str()[i]);
+        if (theirs != ours) return theirs < ours ? -1 : 1;
+        if (theirs == 0) return 0;
+    }
+    return NameRunsOut;
+}
+
 constexpr std::uint32_t Subdirectory = 0x80000000u, NamedEntry = 0x80000000u;
 constexpr std::size_t MaxSection = std::size_t{64} << 20;  // no package's resources or exports come near this
 
@@ -132,18 +144,22 @@ TImageResource FindImageExports(const TReadBytes& Read, const std::vector<std::s
     };
     std::size_t at = 0;
     if (count > 0 && (!offset(table, at) || count > (edata.Bytes.size() - at) / 4)) return TImageResource::OutOfRange;
-    // Compared where they lie: a package exports hundreds of names, and two are looked for.
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t name = 0;
-        std::size_t text = 0;
-        U32(edata.Bytes, at + std::size_t{i} * 4, name);
-        if (!offset(name, text)) return TImageResource::OutOfRange;
-        const char* begin = edata.Bytes.data() + text;
-        const std::size_t room = edata.Bytes.size() - text;
-        if (!std::memchr(begin, '\0', room)) return TImageResource::OutOfRange;
-        for (std::size_t n = 0; n < Names.size(); ++n)
-            if (!Found[n] && Names[n].size() < room && std::memcmp(begin, Names[n].c_str(), Names[n].size() + 1) == 0)
-                Found[n] = true;
+    // The name table is in ascending order (the system's loader finds names by halving it too, so a
+    // name out of order is one GetProcAddress would not find either): only the names compared are read.
+    for (std::size_t n = 0; n < Names.size(); ++n) {
+        std::uint32_t low = 0, high = count;
+        while (low < high && !Found[n]) {
+            const std::uint32_t middle = low + (high - low) / 2;
+            std::uint32_t name = 0;
+            std::size_t text = 0;
+            U32(edata.Bytes, at + std::size_t{middle} * 4, name);
+            if (!offset(name, text)) return TImageResource::OutOfRange;
+            const int order = CompareName(edata.Bytes.data() + text, edata.Bytes.size() - text, Names[n]);
+            if (order == NameRunsOut) return TImageResource::OutOfRange;
+            if (order < 0) low = middle + 1;
+            else if (order > 0) high = middle;
+            else Found[n] = true;
+        }
     }
     return TImageResource::Found;
 }

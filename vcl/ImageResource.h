@@ -24,8 +24,10 @@ TImageResource ReadImageResource(const TReadBytes& Read, std::uint16_t Type, con
                                  std::string& Data);
 
 // Which of Names the image exports (Found[i] for Names[i]); NotFound for an image that exports
-// nothing, OutOfRange when its name table or any name in it lies outside the export section. Names
-// are compared in place: no list of every export is built.
+// nothing, OutOfRange when its name table, or a name compared, lies outside the export section.
+// The name table is searched by halving, as the format keeps it in ascending byte order and the
+// system's loader searches it: a name out of that order counts as not exported, as GetProcAddress
+// would not find it either. Names are compared in place: no list of every export is built.
 TImageResource FindImageExports(const TReadBytes& Read, const std::vector<std::string>& Names, std::vector<bool>& Found);
 
 // The machine a library image is built for (its file header's Machine: 0x14C x86, 0x8664 x64);

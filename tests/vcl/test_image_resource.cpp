@@ -118,7 +118,7 @@ TEST(ImageResource, ExportedNamesFoundInPlaceAndBounded) {
     EXPECT_EQ(FindImageExports(Reader(file), wanted, found), TImageResource::Found);
     EXPECT_EQ(found, (std::vector<bool>{true, true}));
     // Names that begin alike, or end where the looked-for one goes on, are other names.
-    file = Image(0, ExportSection({"Init", "InitializeX", "Finalize"}));
+    file = Image(0, ExportSection({"Finalize", "Init", "InitializeX"}));
     EXPECT_EQ(FindImageExports(Reader(file), wanted, found), TImageResource::Found);
     EXPECT_EQ(found, (std::vector<bool>{false, true}));
     // The last name ends at the section's last byte; without its NUL it runs out of the section.
@@ -128,6 +128,16 @@ TEST(ImageResource, ExportedNamesFoundInPlaceAndBounded) {
     EXPECT_EQ(FindImageExports(Reader(file), wanted, found), TImageResource::OutOfRange);
     file = Image(0, ExportSection({"Finalize", "Initialize"}, 3));
     EXPECT_EQ(FindImageExports(Reader(file), wanted, found), TImageResource::OutOfRange);
+    // A table out of order: what the halving passes by is not found, as the system's loader would
+    // not find it.
+    file = Image(0, ExportSection({"Initialize", "Zeta", "Finalize"}));
+    EXPECT_EQ(FindImageExports(Reader(file), wanted, found), TImageResource::Found);
+    EXPECT_EQ(found, (std::vector<bool>{true, false}));
+    // A name compared that runs out of the section is refused; one the halving never reads is not
+    // looked at.
+    file = Image(0, ExportSection({"Alpha", "Finalize", "Initialize", "Omega"}, 1));
+    EXPECT_EQ(FindImageExports(Reader(file), wanted, found), TImageResource::Found);
+    EXPECT_EQ(found, (std::vector<bool>{true, true}));
     // A resource directory only: nothing exported.
     file = Image(2, ResourceSection(4, 4));
     EXPECT_EQ(FindImageExports(Reader(file), wanted, found), TImageResource::NotFound);

@@ -272,7 +272,9 @@ void CheckUnitsUnique(const std::string& FileName, const TPackageInfo& Info, con
 
 // ---- the package information read from the file itself
 
-// Reads byte ranges of a file; every range is checked against the file's size.
+// Reads byte ranges of a file; every range is checked against the file's size. Under Wine each read
+// costs about the same up to ~100 KiB, and one read spanning the export and resource sections
+// measured no cheaper than one of each: the headers are read once, each section once.
 class TFileBytes {
 public:
     explicit TFileBytes(HANDLE File) : FFile(File) {
