@@ -113,17 +113,15 @@ const TClassInfo& TBalloonHintWindow::StaticClass() {
 }
 
 TBalloonHintWindow::TBalloonHintWindow(TComponent* AOwner) : THintWindow(AOwner), FDesignFontHeight(Font()->Height()) {
-    std::unique_ptr<TImage>* images[] = {&FInfoImage, &FWarningImage, &FErrorImage};
-    for (auto* image : images) {
-        *image = std::make_unique<TImage>(nullptr);
-        (*image)->SetTransparent(true);
+    static_assert(std::size(BitmapNames) == BitmapCount, "one image per bitmap");
+    for (auto& image : FImages) {
+        image = std::make_unique<TImage>(nullptr);
+        image->SetTransparent(true);
     }
 }
 
 TBalloonHintWindow::~TBalloonHintWindow() {
-    FErrorImage.reset();
-    FWarningImage.reset();
-    FInfoImage.reset();
+    for (std::size_t i = BitmapCount; i-- > 0;) FImages[i].reset();
 }
 
 void TBalloonHintWindow::SetDpi(int Dpi) {
@@ -136,9 +134,7 @@ void TBalloonHintWindow::SetDpi(int Dpi) {
 TImage* TBalloonHintWindow::Image(TBalloonHintFlags Kind) const {
     const TDrawnIconUse use = DrawnIcon(Kind);
     const std::size_t index = use.Shows == TDrawnIcon::Bitmap ? use.Bitmap : 0;
-    const std::unique_ptr<TImage>* const images[] = {&FInfoImage, &FWarningImage, &FErrorImage};
-    static_assert(std::size(images) == std::size(BitmapNames), "one image per bitmap");
-    TImage* image = images[index]->get();
+    TImage* image = FImages[index].get();
     // Loaded when first asked for: a balloon draws one of the three, and showing it fast matters.
     TBitmap* bitmap = image->Picture()->Bitmap();
     if (bitmap->Empty()) {

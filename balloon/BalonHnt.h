@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -130,9 +131,8 @@ private:
 
     /// The window region goes to the system with SetWindowRgn; this copy is kept for the frame.
     balloon_hrgn FFrameRegion;
-    std::unique_ptr<TImage> FInfoImage;
-    std::unique_ptr<TImage> FWarningImage;
-    std::unique_ptr<TImage> FErrorImage;
+    static constexpr std::size_t BitmapCount = 3;  ///< the module's balloon bitmaps: info, warning, error
+    std::unique_ptr<TImage> FImages[BitmapCount];  ///< their holders, in that order
     std::string FTitle;
     TBalloonHintFlags FFlags = bhfInfo;
     TBalloonTail FTail;
