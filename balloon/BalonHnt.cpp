@@ -1,6 +1,8 @@
 #include "balloon/BalonHnt.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -23,6 +25,33 @@ constexpr UINT BodyTextFormat = DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS;
 constexpr DWORD ClickRetryMs = 10;
 
 constexpr const char* BitmapNames[] = {"BALOONHINT_INFO", "BALOONHINT_WARNING", "BALOONHINT_ERROR"};
+
+// What the window draws at its top left for each icon kind: one of its bitmaps (Bitmap indexes
+// BitmapNames, and the window's images in that order), the caller's icon, or nothing. No default: a
+// new kind is a -Wswitch error here.
+enum class TDrawnIcon : std::uint8_t { Bitmap, UserIcon, Nothing };
+struct TDrawnIconUse {
+    TDrawnIcon Shows;
+    std::size_t Bitmap = 0;
+};
+constexpr TDrawnIconUse DrawnIcon(TBalloonHintFlags Kind) {
+    switch (Kind) {
+    case bhfInfo: return {TDrawnIcon::Bitmap, 0};
+    case bhfWarning: return {TDrawnIcon::Bitmap, 1};
+    case bhfError: return {TDrawnIcon::Bitmap, 2};
+    case bhfNone: return {TDrawnIcon::Nothing};
+    case bhfUser: return {TDrawnIcon::UserIcon};
+    }
+    return {TDrawnIcon::Nothing};
+}
+// Every kind's bitmap is one the module holds (every value of the kind's byte is asked).
+static_assert([] {
+    for (int kind = 0; kind <= UINT8_MAX; ++kind) {
+        const TDrawnIconUse use = DrawnIcon(static_cast<TBalloonHintFlags>(kind));
+        if (use.Shows == TDrawnIcon::Bitmap && use.Bitmap >= std::size(BitmapNames)) return false;
+    }
+    return true;
+}());
 
 // The balloon threads alive now, each with a handle of its own to wait on after it has freed itself.
 struct TLiveBalloons {
@@ -85,17 +114,15 @@ const TClassInfo& TBalloonHintWindow::StaticClass() {
 }
 
 TBalloonHintWindow::TBalloonHintWindow(TComponent* AOwner) : THintWindow(AOwner), FDesignFontHeight(Font()->Height()) {
-    std::unique_ptr<TImage>* images[] = {&FInfoImage, &FWarningImage, &FErrorImage};
-    for (auto* image : images) {
-        *image = std::make_unique<TImage>(nullptr);
-        (*image)->SetTransparent(true);
+    static_assert(std::size(BitmapNames) == BitmapCount, "one image per bitmap");
+    for (auto& image : FImages) {
+        image = std::make_unique<TImage>(nullptr);
+        image->SetTransparent(true);
     }
 }
 
 TBalloonHintWindow::~TBalloonHintWindow() {
-    FErrorImage.reset();
-    FWarningImage.reset();
-    FInfoImage.reset();
+    for (std::size_t i = BitmapCount; i-- > 0;) FImages[i].reset();
 }
 
 void TBalloonHintWindow::SetDpi(int Dpi) {
@@ -106,8 +133,9 @@ void TBalloonHintWindow::SetDpi(int Dpi) {
 }
 
 TImage* TBalloonHintWindow::Image(TBalloonHintFlags Kind) const {
-    const int index = Kind == bhfWarning ? 1 : Kind == bhfError ? 2 : 0;
-    TImage* image = index == 1 ? FWarningImage.get() : index == 2 ? FErrorImage.get() : FInfoImage.get();
+    const TDrawnIconUse use = DrawnIcon(Kind);
+    const std::size_t index = use.Shows == TDrawnIcon::Bitmap ? use.Bitmap : 0;
+    TImage* image = FImages[index].get();
     // Loaded when first asked for: a balloon draws one of the three, and showing it fast matters.
     TBitmap* bitmap = image->Picture()->Bitmap();
     if (bitmap->Empty()) {
@@ -267,11 +295,15 @@ void TBalloonHintWindow::Paint() {
         win::FrameRgn(canvas->Handle(), FFrameRegion.get(), canvas->Brush()->Handle(), 1, 1);
         canvas->Brush()->SetColor(saved);
     }
-    if (FFlags == bhfUser) {
+    switch (DrawnIcon(FFlags).Shows) {
+    case TDrawnIcon::UserIcon:
         if (FUserIcon && !FUserIcon->Empty())
             win::DrawIconEx(canvas->Handle(), left + g.IconLeft, top + g.IconTop, FUserIcon->Handle(), g.IconSide, g.IconSide, 0, nullptr, DI_NORMAL);
-    } else if (FFlags != bhfNone) {
+        break;
+    case TDrawnIcon::Bitmap:
         canvas->StretchDraw(Bounds(left + g.IconLeft, top + g.IconTop, g.IconSide, g.IconSide), Image(FFlags)->Picture()->Graphic());
+        break;
+    case TDrawnIcon::Nothing: break;
     }
     RECT text = ToRECT(ClientRect());
     // The body's width: the window's less a tail on a side edge.
@@ -483,6 +515,7 @@ void TBalloonHint::CreateWin() {
     const TBalloonPlacement place = PlaceBalloon(s, X, Y, work, dpi);
     data.Tail = place.Tail;
     FWindow->SetUserIcon(UserIcon.get());
+    FWindow->SetOptions(Options);
     FWindow->OnClick = [this] {
         if (FControl->Close(bcrClosedByUser) && Events.OnClick) Events.OnClick();
     };

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,6 +97,10 @@ public:
     TImage* Image(TBalloonHintFlags Kind) const;
     /// The icon drawn for bhfUser (the caller's; it outlives the window); none draws no icon.
     void SetUserIcon(TIcon* Icon) { FUserIcon = Icon; }
+    /// The options the balloon was asked with that the drawn balloon takes (tray/BalloonOptionTable.h
+    /// says which); set before ActivateHintData. Empty by default.
+    void SetOptions(TBalloonOptions Options) { FOptions = Options; }
+    TBalloonOptions Options() const { return FOptions; }  ///< the options SetOptions set
     /// Called on the GUI thread when the balloon is clicked; the window hides itself first.
     std::function<void()> OnClick;
     /// True while OnClick runs: the window must not be freed then (its procedure is on the stack).
@@ -123,13 +128,13 @@ private:
 
     /// The window region goes to the system with SetWindowRgn; this copy is kept for the frame.
     win::unique_hrgn FFrameRegion;
-    std::unique_ptr<TImage> FInfoImage;
-    std::unique_ptr<TImage> FWarningImage;
-    std::unique_ptr<TImage> FErrorImage;
+    static constexpr std::size_t BitmapCount = 3;  ///< the module's balloon bitmaps: info, warning, error
+    std::unique_ptr<TImage> FImages[BitmapCount];  ///< their holders, in that order
     std::string FTitle;
     TBalloonHintFlags FFlags = bhfInfo;
     TBalloonTail FTail;
     TIcon* FUserIcon = nullptr;
+    TBalloonOptions FOptions;
     int FInClick = 0;
     int FDpi = balloon_geometry::DesignDpi;
     int FDesignFontHeight;
@@ -175,6 +180,7 @@ public:
     std::string Text;  ///< the text (UTF-8), wrapped, cut with "..." where the work area is too low for it
     std::int32_t Duration = 10000;  ///< milliseconds on screen, from when it shows; 0 or less closes it at once
     TBalloonHintFlags Flags = bhfInfo;  ///< the icon kind
+    TBalloonOptions Options;  ///< the options its window takes (TBalloonHintWindow::SetOptions)
     std::int32_t X = 0;  ///< the column the tail's tip reaches (screen pixels)
     std::int32_t Y = 0;  ///< TipBelowPoint rows above the tail's tip (screen pixels)
     std::unique_ptr<TIcon> UserIcon;  ///< drawn for bhfUser; none: no icon

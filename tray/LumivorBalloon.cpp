@@ -6,6 +6,7 @@
 
 #include "balloon/BalloonGeometry.h"
 #include "balloon/BalonHnt.h"
+#include "tray/BalloonOptionTable.h"
 #include "tray/DrawnBalloonLink.h"
 #include "tray/Lumivor.h"
 #include "tray/ShellIcon.h"
@@ -85,25 +86,6 @@ void TLumivor::HideNativeBalloon() {
     CloseNativeBalloon(bcrHidden);
 }
 
-namespace {
-
-std::uint32_t NativeBalloonFlags(TBalloonHintFlags Flags, TBalloonOptions Options, bool HasIcon) {
-    std::uint32_t flags = 0;  // NIIF_NONE
-    switch (Flags) {
-    case bhfInfo:
-    case bhfWarning:
-    case bhfError: flags = static_cast<std::uint32_t>(Flags) + 1; break;  // NIIF_INFO, NIIF_WARNING, NIIF_ERROR
-    case bhfUser: flags = HasIcon ? BalloonIconUser : 0; break;
-    case bhfNone: break;
-    }
-    if (Options.Contains(boLargeIcon)) flags |= BalloonLargeIcon;
-    if (Options.Contains(boNoSound)) flags |= BalloonNoSound;
-    if (Options.Contains(boRespectQuietTime)) flags |= BalloonRespectQuietTime;
-    return flags;
-}
-
-} // namespace
-
 bool TLumivor::ShowNativeBalloon(const TBalloonRequest& Request) {
     const bool hasText = !Request.Text.empty();
     // Without a text there is no balloon, and no icon of its own to send.
@@ -114,7 +96,7 @@ bool TLumivor::ShowNativeBalloon(const TBalloonRequest& Request) {
     TScopeExit clearText([this] { FBalloonText.clear(); });
     FBalloonText = Request.Text;
     FBalloonTitle = Request.Title;
-    FBalloonFlags = NativeBalloonFlags(Request.Kind, Request.Options, userIcon);
+    FBalloonFlags = ShellBalloonFlags(Request.Kind, Request.Options, userIcon);
     // In milliseconds, held at what the record's field can carry: no seconds count wraps into a short
     // or a negative time (the shell limits the time it shows a balloon in any case).
     FBalloonTimeout = static_cast<std::int32_t>(std::clamp<std::int64_t>(
@@ -194,6 +176,7 @@ bool TLumivor::ShowDrawnBalloon(const TBalloonRequest& Request) {
     balloon->Title = Request.Title;
     balloon->Text = Request.Text;
     balloon->Flags = Request.Kind;
+    balloon->Options = DrawnBalloonOptions(Request.Options);
     balloon->Duration = std::clamp(Request.Timeout, 10, 60) * 1000;
     balloon->X = target.x + balloon_geometry::TipIntoIcon;
     balloon->Y = target.y;

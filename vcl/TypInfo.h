@@ -16,6 +16,10 @@ class TPersistent;
 class TComponent;
 struct TClassInfo;
 
+// How a published property is read, written and edited. Each place that depends on the kind is a
+// switch with no default, so a new kind stops the build at each (the form reader's ReadPropValue, the
+// form writer's WriteProperty and WriteOrdinal, the designer's DefaultEditorClass); its accessors in
+// TPropInfo and its TClassBuilder method are the rest (README, "Where to change what").
 enum class TPropKind { Integer, Boolean, String, Enum, Set, Class, Component, Method };
 
 struct TPropInfo {

@@ -225,22 +225,7 @@ void TWriter::WriteProperty(TPersistent* Instance, TPersistent* Ancestor, const 
     case TPropKind::Integer: case TPropKind::Boolean: case TPropKind::Enum: case TPropKind::Set: {
         std::int64_t v = Prop.GetOrd(*Instance);
         if (Ancestor ? v == Prop.GetOrd(*Ancestor) : (Prop.Default && v == *Prop.Default)) return;
-        WriteStr(name);
-        if (Prop.Kind == TPropKind::Integer) {
-            std::string ident;
-            if (Prop.IntToIdent && Prop.IntToIdent(v, ident)) return WriteIdent(ident);
-            return WriteInteger(v);
-        }
-        if (Prop.Kind == TPropKind::Boolean) return WriteBoolean(v != 0);
-        if (Prop.Kind == TPropKind::Enum) {
-            if (v < 0 || v >= static_cast<std::int64_t>(Prop.Names.size()))
-                throw EWriteError(Format("Value %lld of %s has no name", (long long)v, name));
-            return WriteIdent(Prop.Names[static_cast<std::size_t>(v)]);
-        }
-        WriteValue(vaSet);
-        for (std::size_t i = 0; i < Prop.Names.size() && i < 64; ++i)
-            if (static_cast<std::uint64_t>(v) >> i & 1) WriteStr(Prop.Names[i]);
-        return WriteStr("");
+        return WriteOrdinal(Prop, v, name);
     }
     case TPropKind::String: {
         std::string v = Prop.GetStr(*Instance);
@@ -269,6 +254,33 @@ void TWriter::WriteProperty(TPersistent* Instance, TPersistent* Ancestor, const 
         return WriteProperties(sub, subAncestor, name + ".", Depth + 1);
     }
     }
+}
+
+// The property's name and its ordinal value as its kind stores it. Every kind has its case: a new
+// ordinal kind is not written as some other kind's value.
+void TWriter::WriteOrdinal(const TPropInfo& Prop, std::int64_t Value, const std::string& Name) {
+    switch (Prop.Kind) {
+    case TPropKind::Integer: {
+        WriteStr(Name);
+        std::string ident;
+        if (Prop.IntToIdent && Prop.IntToIdent(Value, ident)) return WriteIdent(ident);
+        return WriteInteger(Value);
+    }
+    case TPropKind::Boolean: WriteStr(Name); return WriteBoolean(Value != 0);
+    case TPropKind::Enum:
+        WriteStr(Name);
+        if (Value < 0 || Value >= static_cast<std::int64_t>(Prop.Names.size()))
+            throw EWriteError(Format("Value %lld of %s has no name", (long long)Value, Name));
+        return WriteIdent(Prop.Names[static_cast<std::size_t>(Value)]);
+    case TPropKind::Set:
+        WriteStr(Name);
+        WriteValue(vaSet);
+        for (std::size_t i = 0; i < Prop.Names.size() && i < 64; ++i)
+            if (static_cast<std::uint64_t>(Value) >> i & 1) WriteStr(Prop.Names[i]);
+        return WriteStr("");
+    case TPropKind::String: case TPropKind::Class: case TPropKind::Component: case TPropKind::Method: break;
+    }
+    throw EWriteError(Format("%s is not an ordinal property", Name));
 }
 
 void WriteComponentToStream(TStream& Stream, TComponent* Root) {

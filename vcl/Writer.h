@@ -64,6 +64,7 @@ private:
     void WriteProperties(TPersistent* Instance, TPersistent* Ancestor, const std::string& Prefix, int Depth);
     void WriteProperty(TPersistent* Instance, TPersistent* Ancestor, const TPropInfo& Prop,
                        const std::string& Prefix, int Depth);
+    void WriteOrdinal(const TPropInfo& Prop, std::int64_t Value, const std::string& Name);
     void WriteDefined(TPersistent* Instance, TPersistent* Ancestor, const std::string& Prefix);
     std::string ReferenceName(const TComponent* C, const TComponent* Root) const;
 

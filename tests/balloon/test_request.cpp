@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "tests/balloon/rig.h"
+#include "tray/BalloonOptionTable.h"
 #include "tests/tray/new_shell.h"
 
 namespace {
@@ -390,6 +391,19 @@ TEST(DrawnBalloon, DurationIsTheTimeoutHeldToTenToSixtySecondsExactly) {
         const std::vector<DWORD> waits = hook.Waits();
         ASSERT_EQ(waits.size(), 1u);
         EXPECT_EQ(waits[0], c.Ms);
+    }
+}
+
+TEST(DrawnBalloon, ItsWindowTakesOnlyTheOptionsTheDrawnBalloonHonours) {
+    TTrayOnOldShell t;
+    for (std::size_t i = 0; i < BalloonOptionCount; ++i) {
+        const auto option = static_cast<TBalloonOption>(i);
+        SCOPED_TRACE(i);
+        t.Tray.ShowBalloon("text", "title", bhfInfo, 10, TBalloonOptions{option});
+        ASSERT_TRUE(PumpUntil([] { return !ShownBalloons().empty(); }));
+        const TBalloonOptions expected = BalloonOptionUse(option)->Drawn ? TBalloonOptions{option} : TBalloonOptions{};
+        EXPECT_EQ(ShownBalloons().back()->Options(), expected);
+        CloseBalloonHints();
     }
 }
 

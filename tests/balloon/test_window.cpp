@@ -26,9 +26,9 @@ struct TMetrics {
 };
 
 TEST(BalloonBitmaps, AreSixteenSquareTwentyFourBitsOnMagentaWithTheirColours) {
-    struct Case { const char* Name; COLORREF Colour; };
-    const Case cases[] = {{"BALOONHINT_INFO", RGB(0, 0, 255)}, {"BALOONHINT_WARNING", RGB(255, 255, 0)},
-                          {"BALOONHINT_ERROR", RGB(255, 0, 0)}};
+    struct Case { const char* Name; TBalloonHintFlags Kind; COLORREF Colour; };
+    const Case cases[] = {{"BALOONHINT_INFO", bhfInfo, RGB(0, 0, 255)}, {"BALOONHINT_WARNING", bhfWarning, RGB(255, 255, 0)},
+                          {"BALOONHINT_ERROR", bhfError, RGB(255, 0, 0)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         // The resource as stored: a 16 x 16 image of 24 bits a pixel, uncompressed.
@@ -53,6 +53,13 @@ TEST(BalloonBitmaps, AreSixteenSquareTwentyFourBitsOnMagentaWithTheirColours) {
             }
         EXPECT_GT(magenta, 20);
         EXPECT_GT(own, 8);
+        // The window takes this bitmap for its kind.
+        TBalloonHintWindow w(nullptr);
+        TCanvas* taken = w.Image(c.Kind)->Picture()->Bitmap()->Canvas();
+        int takenOwn = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) takenOwn += (static_cast<COLORREF>(taken->Pixel(x, y)) & 0xFFFFFF) == c.Colour;
+        EXPECT_EQ(takenOwn, own) << "the window's bitmap for its kind";
     }
 }
 
