@@ -66,13 +66,9 @@ void TFormSurface::Press(TPoint P, WPARAM Keys) {
     FStart = P;
     FDrag = TDragKind::None;
     const std::vector<TControl*> selected = FDesigner.SelectedControls();
-    if (selected.size() == 1 && FDesigner.Selected().size() == 1) {
-        for (int h = 0; h < GrabHandleCount; ++h)
-            if (GrabHandleRect(InForm(*selected.front()), static_cast<TGrabHandle>(h)).Contains(P)) {
-                FHandle = static_cast<TGrabHandle>(h);
-                FDrag = TDragKind::Size;
-            }
-    }
+    if (selected.size() == 1 && FDesigner.Selected().size() == 1 &&
+        GrabHandleAt(InForm(*selected.front()), P, root->Dpi(), FHandle))
+        FDrag = TDragKind::Size;
     if (FDrag == TDragKind::None) {
         TControl* hit = ControlAt(P, false);
         if (Keys & MK_SHIFT) return FDesigner.ToggleSelected(hit);
