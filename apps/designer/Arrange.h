@@ -1,6 +1,7 @@
 // The geometry of the designer's layout commands, apart from any control: the grid, the sizing of
-// a rectangle by one of its eight grab handles, and the alignment of several rectangles to the
-// first of them (the one selected first, as other form designers do).
+// a rectangle by one of its eight grab handles (and where they and the selection frame are drawn
+// at a DPI), and the alignment of several rectangles to the first of them (the one selected first,
+// as other form designers do).
 #pragma once
 #include <vector>
 
@@ -32,6 +33,7 @@ struct TSelectionFrame {
     int Gap, Out;
     static TSelectionFrame At(int Dpi);
 };
+
 // Bounds after Handle was dragged by DX, DY: only the edges the handle holds move, each snapped to
 // Grid when Grid is above 1. An edge never passes the opposite one: a side stays at least 1 pixel.
 TRect Resized(const TRect& Bounds, TGrabHandle Handle, int DX, int DY, int Grid);
