@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vcl/win/DpiMetrics.h"
+
 int SnapToGrid(int Value, int Grid) {
     if (Grid <= 1) return Value;
     // Floor division, so that negative positions (left of the parent) snap the same way.
@@ -11,6 +13,9 @@ int SnapToGrid(int Value, int Grid) {
 }
 
 namespace {
+
+// Value in pixels at 96 DPI, at Dpi, rounded as the tiles' lengths are.
+int ScaledFrom96(int Value, int Dpi) { return ::MulDiv(Value, Dpi, int{win::DefaultDpi}); }
 
 struct TEdges {
     bool Left, Top, Right, Bottom;
@@ -32,11 +37,30 @@ TEdges HeldEdges(TGrabHandle Handle) {
 
 } // namespace
 
-TRect GrabHandleRect(const TRect& Bounds, TGrabHandle Handle) {
+int GrabHandleSizeAt(int Dpi) { return std::max(1, ScaledFrom96(GrabHandleSize, Dpi)); }
+
+TRect GrabHandleRect(const TRect& Bounds, TGrabHandle Handle, int Dpi) {
     const TEdges e = HeldEdges(Handle);
     const int x = e.Left ? Bounds.Left : e.Right ? Bounds.Right : (Bounds.Left + Bounds.Right) / 2;
     const int y = e.Top ? Bounds.Top : e.Bottom ? Bounds.Bottom : (Bounds.Top + Bounds.Bottom) / 2;
-    return ::Bounds(x - GrabHandleSize / 2, y - GrabHandleSize / 2, GrabHandleSize, GrabHandleSize);
+    const int size = GrabHandleSizeAt(Dpi);
+    return ::Bounds(x - size / 2, y - size / 2, size, size);
+}
+
+bool GrabHandleAt(const TRect& Bounds, TPoint P, int Dpi, TGrabHandle& Found) {
+    for (int h = GrabHandleCount - 1; h >= 0; --h)  // the last drawn is on top
+        if (GrabHandleRect(Bounds, static_cast<TGrabHandle>(h), Dpi).Contains(P)) {
+            Found = static_cast<TGrabHandle>(h);
+            return true;
+        }
+    return false;
+}
+
+// Both ends scaled and rounded on their own, so that the lines stay whole pixels and never touch
+// what they frame: 1 free and 2 lines at 96, 2 and 3 at 144, 2 and 4 at 192.
+TSelectionFrame TSelectionFrame::At(int Dpi) {
+    const int gap = std::max(1, ScaledFrom96(1, Dpi));
+    return {gap, std::max(gap + 1, ScaledFrom96(3, Dpi))};
 }
 
 TRect Resized(const TRect& Bounds, TGrabHandle Handle, int DX, int DY, int Grid) {

@@ -11,10 +11,11 @@
 #include "vcl/win/WinApi.h"
 
 namespace {
-// The mark of the selection, a tile's image or a control: two lines in the highlight colour, one
-// pixel apart from what they frame.
-void SelectionFrame(HDC DC, const TRect& R) {
-    for (int out : {2, 3}) {
+// The mark of the selection, a tile's image or a control: lines in the highlight colour, a little
+// apart from what they frame, as thick and as far out as the DPI of the form they are on asks.
+void SelectionFrame(HDC DC, const TRect& R, int Dpi) {
+    const TSelectionFrame f = TSelectionFrame::At(Dpi);
+    for (int out = f.Gap + 1; out <= f.Out; ++out) {
         RECT frame{R.Left - out, R.Top - out, R.Right + out, R.Bottom + out};
         win::FrameRect(DC, &frame, ::GetSysColorBrush(COLOR_HIGHLIGHT));
     }
@@ -55,7 +56,7 @@ protected:
         TRect name = Rect(0, box.Bottom + inset, client.Right, client.Bottom);
         canvas->DrawText(FComponent->Name(), name, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         canvas->Brush()->SetStyle(bsSolid);
-        if (FSurface.FDesigner.IsSelected(FComponent)) SelectionFrame(canvas->Handle(), box);
+        if (FSurface.FDesigner.IsSelected(FComponent)) SelectionFrame(canvas->Handle(), box, Dpi());
     }
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
         if (Button != mbLeft) return;
@@ -154,10 +155,11 @@ void TFormSurface::PaintOverlay(HDC DC) {
     for (TComponent* c : FDesigner.Selected())
         if (auto* control = dynamic_cast<TControl*>(c); control && control != FDesigner.Root() && control->Parent())
             marked.push_back(control);
-    for (const TControl* c : marked) SelectionFrame(DC, InForm(*c));
+    const int dpi = FDesigner.Root()->Dpi();
+    for (const TControl* c : marked) SelectionFrame(DC, InForm(*c), dpi);
     if (marked.size() != 1) return;
     for (int h = 0; h < GrabHandleCount; ++h) {
-        const TRect r = GrabHandleRect(InForm(*marked.front()), static_cast<TGrabHandle>(h));
+        const TRect r = GrabHandleRect(InForm(*marked.front()), static_cast<TGrabHandle>(h), dpi);
         RECT box{r.Left, r.Top, r.Right, r.Bottom};
         win::FillRect(DC, &box, ::GetSysColorBrush(COLOR_HIGHLIGHT));
     }
@@ -300,13 +302,9 @@ void TFormSurface::Press(TPoint P, WPARAM Keys) {
     FStart = P;
     FDrag = TDragKind::None;
     const std::vector<TControl*> selected = FDesigner.SelectedControls();
-    if (selected.size() == 1 && FDesigner.Selected().size() == 1) {
-        for (int h = 0; h < GrabHandleCount; ++h)
-            if (GrabHandleRect(InForm(*selected.front()), static_cast<TGrabHandle>(h)).Contains(P)) {
-                FHandle = static_cast<TGrabHandle>(h);
-                FDrag = TDragKind::Size;
-            }
-    }
+    if (selected.size() == 1 && FDesigner.Selected().size() == 1 &&
+        GrabHandleAt(InForm(*selected.front()), P, root->Dpi(), FHandle))
+        FDrag = TDragKind::Size;
     if (FDrag == TDragKind::None) {
         TControl* hit = ControlAt(P, false);
         if (Keys & MK_SHIFT) return FDesigner.ToggleSelected(hit);

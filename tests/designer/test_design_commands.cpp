@@ -41,9 +41,51 @@ TEST(DesignGrid, EachGrabHandleMovesOnlyItsEdgesAndSnapsThem) {
     for (const TCase& c : cases)
         EXPECT_EQ(R(Resized(r, c.Handle, c.DX, c.DY, c.Grid)), c.Want) << int(c.Handle) << " by " << c.DX << "," << c.DY;
     // The handles sit on the corners and the middles of the edges, each once.
-    EXPECT_EQ(R(GrabHandleRect(r, TGrabHandle::ghLeftTop)), "14,14,19,19");
-    EXPECT_EQ(R(GrabHandleRect(r, TGrabHandle::ghBottom)), "46,38,51,43");
-    EXPECT_EQ(R(GrabHandleRect(r, TGrabHandle::ghRight)), "78,26,83,31");
+    EXPECT_EQ(R(GrabHandleRect(r, TGrabHandle::ghLeftTop, 96)), "14,14,19,19");
+    EXPECT_EQ(R(GrabHandleRect(r, TGrabHandle::ghBottom, 96)), "46,38,51,43");
+    EXPECT_EQ(R(GrabHandleRect(r, TGrabHandle::ghRight, 96)), "78,26,83,31");
+}
+
+// The selection's marks at the DPI of the form: handles and frame scaled and rounded as the tiles
+// are, the hit test finding a handle wherever it is drawn and nowhere else.
+TEST(DesignGrid, GrabHandlesAndTheFrameScaleWithTheDpiAndAreHitWhereDrawn) {
+    const TRect r = Rect(16, 16, 80, 40);
+    struct TCase {
+        int Dpi, Size, Gap, Out;
+        const char* LeftTop;
+        const char* Bottom;
+    } cases[] = {{96, 5, 1, 3, "14,14,19,19", "46,38,51,43"},
+                 {120, 6, 1, 4, "13,13,19,19", "45,37,51,43"},
+                 {144, 8, 2, 5, "12,12,20,20", "44,36,52,44"},
+                 {192, 10, 2, 6, "11,11,21,21", "43,35,53,45"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Dpi);
+        EXPECT_EQ(GrabHandleSizeAt(c.Dpi), c.Size);
+        EXPECT_EQ(R(GrabHandleRect(r, TGrabHandle::ghLeftTop, c.Dpi)), c.LeftTop);
+        EXPECT_EQ(R(GrabHandleRect(r, TGrabHandle::ghBottom, c.Dpi)), c.Bottom);
+        const TSelectionFrame f = TSelectionFrame::At(c.Dpi);
+        EXPECT_EQ(f.Gap, c.Gap);
+        EXPECT_EQ(f.Out, c.Out);
+        for (int h = 0; h < GrabHandleCount; ++h) {
+            const auto handle = static_cast<TGrabHandle>(h);
+            const TRect drawn = GrabHandleRect(r, handle, c.Dpi);
+            EXPECT_EQ(drawn.Width(), c.Size);
+            for (TPoint in : {TPoint{drawn.Left, drawn.Top}, TPoint{drawn.Right - 1, drawn.Bottom - 1}}) {
+                TGrabHandle found = TGrabHandle::ghLeft;
+                EXPECT_TRUE(GrabHandleAt(r, in, c.Dpi, found) && found == handle) << h << " at its corner";
+            }
+            for (TPoint out : {TPoint{drawn.Left - 1, drawn.Top}, TPoint{drawn.Right, drawn.Bottom - 1},
+                               TPoint{drawn.Left, drawn.Bottom}}) {
+                TGrabHandle found = handle;
+                EXPECT_FALSE(GrabHandleAt(r, out, c.Dpi, found)) << h << " beside it";
+            }
+        }
+        TGrabHandle found = TGrabHandle::ghTop;
+        EXPECT_FALSE(GrabHandleAt(r, {30, 24}, c.Dpi, found)) << "the control's face";
+        // A control too small for its handles: the one drawn last, on top, is the one taken.
+        EXPECT_TRUE(GrabHandleAt(Rect(40, 40, 42, 42), {41, 41}, c.Dpi, found));
+        EXPECT_EQ(found, TGrabHandle::ghLeft);
+    }
 }
 
 TEST(DesignGrid, ArrangeKeepsTheFirstAndMovesOrSizesTheOthersToIt) {

@@ -8,6 +8,7 @@
 
 #include "apps/designer/FormSurface.h"
 #include "vcl/win/ExtCtrls.h"
+#include "vcl/win/Handles.h"
 #include "vcl/Streams.h"
 #include "vcl/win/StdCtrls.h"
 #include "vcl/win/WinApi.h"
@@ -99,7 +100,7 @@ TEST_F(FormSurface, DroppedOnAPanelTheControlGoesIntoIt) {
 TEST_F(FormSurface, AGrabHandleSizesTheControlAndABandSelectsWhatItTouches) {
     D.Select(C("Button1"));
     const TRect r = S.InForm(*C("Button1"));
-    const TRect handle = GrabHandleRect(r, TGrabHandle::ghRightBottom);
+    const TRect handle = GrabHandleRect(r, TGrabHandle::ghRightBottom, 96);
     const TPoint at{(handle.Left + handle.Right) / 2, (handle.Top + handle.Bottom) / 2};
     DragFrom(at, {at.X + 30, at.Y + 10});
     EXPECT_EQ(C("Button1")->Width(), 112) << "the right edge at 128, on the grid";
@@ -219,6 +220,69 @@ TEST(FormSurfaceDpi, TilesAreLaidOutAndPlacedAtTheFormsDpi) {
         d.MoveSelection(3, 3);
         EXPECT_EQ(placed->DesignLeft(), c.Moved.X);
         EXPECT_EQ(placed->DesignTop(), c.Moved.Y);
+    }
+}
+
+// The selected control's marks on a form shown at its DPI: the frame and the handles drawn at
+// their scaled sizes around the scaled control, and a press on the far corner of a handle as drawn
+// (outside the handle of 96 DPI) sizes the control; at 96 as ever.
+TEST(FormSurfaceDpi, TheSelectionsFrameAndHandlesAreDrawnAndHitAtTheFormsDpi) {
+    struct TCase {
+        UINT Dpi;
+        int Size, Gap, Out;  // a handle's side; the frame's free pixels and its outer edge
+        TRect Sized;         // Button1 once its bottom-right handle is dragged by 30, 12
+    } cases[] = {{96, 5, 1, 3, Bounds(16, 16, 112, 40)},
+                 {144, 8, 2, 5, Bounds(24, 24, 152, 48)},
+                 {192, 10, 2, 6, Bounds(32, 32, 192, 64)}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Dpi);
+        win::TScopedCall<UINT(HWND)> monitor(win::Calls().GetDpiForWindow, [&](HWND) { return c.Dpi; });
+        TFormDesigner d;
+        TFormSurface s(d);
+        d.OnFormReplaced = [&] { s.Attach(); };
+        d.OnModified = [&] { s.Refresh(); };
+        d.LoadFromText(SurfaceForm);
+        auto* button = dynamic_cast<TControl*>(d.Root()->FindComponent("Button1"));
+        d.Select(button);
+        const TRect b = s.InForm(*button);
+        ASSERT_EQ(R(b), R(Bounds(::MulDiv(16, int(c.Dpi), 96), ::MulDiv(16, int(c.Dpi), 96),
+                                 ::MulDiv(80, int(c.Dpi), 96), ::MulDiv(24, int(c.Dpi), 96))));
+
+        // Drawn on white: the top edge's frame at a quarter of its width, clear of the handles.
+        const int width = d.Root()->ClientWidth(), height = d.Root()->ClientHeight();
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(info.bmiHeader), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        win::unique_hgdiobj bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        win::unique_hdc dc(::CreateCompatibleDC(nullptr));
+        ASSERT_TRUE(bitmap && dc);
+        win::TSelectGuard select(dc.get(), bitmap.get());
+        RECT all{0, 0, width, height};
+        win::FillRect(dc.get(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        d.Root()->OnSurfaceOverlay(dc.get());
+        const COLORREF mark = ::GetSysColor(COLOR_HIGHLIGHT), white = RGB(255, 255, 255);
+        const auto at = [&](int X, int Y) { return ::GetPixel(dc.get(), X, Y); };
+        const int x = b.Left + b.Width() / 4;
+        EXPECT_EQ(at(x, b.Top - c.Gap), white) << "free beside the control";
+        EXPECT_EQ(at(x, b.Top - c.Gap - 1), mark) << "the frame's inner line";
+        EXPECT_EQ(at(x, b.Top - c.Out), mark) << "the frame's outer line";
+        EXPECT_EQ(at(x, b.Top - c.Out - 1), white);
+        const int half = c.Size / 2;  // the handle's square starts half its side before the corner
+        const TRect handle = Bounds(b.Right - half, b.Bottom - half, c.Size, c.Size);
+        EXPECT_EQ(at(handle.Left, handle.Top), mark);
+        EXPECT_EQ(at(handle.Right - 1, handle.Bottom - 1), mark);
+        EXPECT_EQ(at(handle.Left - 1, handle.Top), white) << "the control's face beside the handle";
+        EXPECT_EQ(at(handle.Left, handle.Top - 1), white);
+
+        const TPoint from{handle.Right - 1, handle.Bottom - 1};
+        const auto send = [&](UINT Msg, TPoint P, WPARAM Keys) {
+            ::SendMessageA(d.Root()->Handle(), Msg, Keys, MAKELPARAM(P.X, P.Y));
+        };
+        send(WM_LBUTTONDOWN, from, MK_LBUTTON);
+        send(WM_MOUSEMOVE, {from.X + 30, from.Y + 12}, MK_LBUTTON);
+        send(WM_LBUTTONUP, {from.X + 30, from.Y + 12}, 0);
+        EXPECT_EQ(R(button->BoundsRect()), R(c.Sized));
+        EXPECT_EQ(d.UndoCount(), 1u);
     }
 }
 

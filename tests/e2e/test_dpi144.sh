@@ -142,6 +142,35 @@ e2e_wait_log "$LOG" '^saved ' 10 "$m" >/dev/null
 cmp -s "$FORM" "$E2E_WORK/saved96.txt" ||
   e2e_fail "saved at 144 DPI the form differs from the one saved at 96: $(diff "$E2E_WORK/saved96.txt" "$FORM" | head -20)"
 e2e_log "the form saved at 144 DPI is byte for byte the one saved at 96"
+# A selected control's marks at 1.5 times their sizes at 96 DPI (a grab handle of 5 pixels, a
+# frame of 1 free pixel and 2 lines), measured in a screenshot from the control's window.
+# run_of PNG X Y DX DY: how many pixels from X, Y on (stepping DX, DY) have the colour at X, Y.
+run_of() {
+  local c n=0 want
+  want=$(e2e_pixel "$1" "$2" "$3")
+  while c=$(e2e_pixel "$1" $(($2 + n * $4)) $(($3 + n * $5))); [ "$c" = "$want" ] && [ $n -lt 40 ]; do n=$((n + 1)); done
+  echo "$n"
+}
+read -r l t r b <<<"$(e2e_windows | awk '$1 == "child" && $5 == 1 && / &Start animation$/ { print $9, $10, $11, $12; exit }')"
+m=$(e2e_log_mark "$LOG")
+e2e_click $(((l + r) / 2)) $(((t + b) / 2))
+e2e_wait_log "$LOG" '^selected bStartAnimation$' 5 "$m" >/dev/null
+mid=$(((l + r) / 2)) quarter=$((l + (r - l) / 4)) face=""
+e2e_poll 5 'shot=$(e2e_screenshot 06-selected-control); face=$(e2e_pixel "$shot" "$quarter" $((t + 2)));
+  [ "$(e2e_pixel "$shot" "$quarter" $((t - 3)))" != "$face" ]' || e2e_fail "no selection frame over bStartAnimation"
+# The bottom handle straddles the edge: on the control's last row it is its full width.
+left=$(run_of "$shot" "$mid" $((b - 1)) -1 0) right=$(run_of "$shot" "$mid" $((b - 1)) 1 0)
+[ $((left + right - 1)) = 8 ] || e2e_fail "the bottom grab handle is $((left + right - 1)) pixels wide at 144 DPI, not 8 (5 at 96)"
+# Two columns side by side: a dot of the grid on the free face may break the run in one of them.
+frame=""
+for x in "$quarter" $((quarter + 1)); do
+  free=$(run_of "$shot" "$x" $((t - 1)) 0 -1)
+  frame="$free $(run_of "$shot" "$x" $((t - 1 - free)) 0 -1)"
+  [ "$frame" = "2 3" ] && break
+done
+[ "$frame" = "2 3" ] ||
+  e2e_fail "above the control the frame leaves free and is thick: $frame pixels at 144 DPI, not 2 and 3 (1 and 2 at 96)"
+e2e_log "the selected control's grab handle is 8 pixels wide, its frame 2 pixels out and 3 thick"
 # The non-visual components' tiles and the menu items dialog at 1.5 times their size at 96 DPI.
 for c in Tray1 PopupMenu1; do
   expect_scaled "the tile of $c" "$(tile_size "$c")" "$tile96" "at 96 DPI"
