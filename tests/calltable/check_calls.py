@@ -29,9 +29,9 @@ DIRECT = re.compile(r"^(vcl/win/WinApi\.(h|cpp)|vcl/win/Handles\.h|apps/demo/)")
 # Windows functions that may be called directly, as WinApi.h says: closers, which run from owners'
 # destructors (some while statics, the table among them, are destroyed); computations that ask and
 # change nothing; and a call made per pixel.
-DIRECT_FUNCTIONS = {"CloseHandle", "DeleteDC", "DestroyCursor", "DestroyIcon", "DestroyMenu", "UnregisterClassA",
-                    "CharNextA", "CharUpperA", "EqualRect", "InflateRect", "IntersectRect", "MulDiv", "UnionRect",
-                    "SetPixel"}
+DIRECT_FUNCTIONS = {"CloseHandle", "DeleteDC", "DestroyCursor", "DestroyIcon", "DestroyMenu",
+                    "UnregisterClassA", "CharNextA", "CharUpperA", "EqualRect", "InflateRect",
+                    "IntersectRect", "MulDiv", "UnionRect", "SetPixel"}
 # Words after which a name in parentheses is still a call, not a declaration.
 CALL_KEYWORDS = {"return", "else", "do", "case", "throw", "co_return", "co_await", "not", "and", "or"}
 # The system libraries whose exports are the Windows functions the product may call.

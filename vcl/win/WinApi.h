@@ -1,30 +1,44 @@
-// The table through which the product calls the Windows functions it holds. It is filled with the
-// real functions; a test swaps single entries for its own scope (TScopedCall) and may forward to
-// RealCalls(). Functions the table does not hold are called directly.
-// The rule: every call of a function the table holds goes through it, written win::Name(...) (or a
-// plain Name(...) inside namespace win); ::Name(...) or a plain Name(...) elsewhere reaches the real
-// function and is refused by tests/calltable/check_calls.py. A member of ours named like one of
-// these (TControl::SetCursor) is called as this->Name where its arguments could be the function's.
-// Two kinds of call stay direct: the handle closers of vcl/win/Handles.h, which run from owners'
-// destructors that may run while statics (this table among them) are destroyed; and the demo
-// (apps/demo), which is an example of a user's program.
+// The table through which the product calls Windows: one member per function, filled with the real
+// function or a stand-in; a test swaps single entries for its own scope (TScopedCall) and may forward
+// to RealCalls(). Its list, vcl/win/WinCalls.def, has one entry per function and makes both the
+// member and its forwarder win::Name.
+// The rule: every call of a Windows function in the product goes through the table, written
+// win::Name(...); a function not yet in the table gets its entry in the list. Inside namespace win,
+// too: there a plain Name(...) with an argument of a Windows type (HWND, HDC) finds the real function
+// by argument-dependent lookup, which wins over the forwarder. tests/calltable/check_calls.py knows
+// the Windows functions from the import libraries and refuses ::Name(...) and a plain Name(...) of any
+// of them (its --fix rewrites the calls of table functions). A member of ours named like a Windows
+// function (TControl::SetCursor) is called as this->Name where its arguments could be the function's.
+// Called directly, and not held by the table (one the table holds goes through it all the same):
+// - the handle closers: those of vcl/win/Handles.h, DestroyCursor and UnregisterClassA. They run from
+//   owners' destructors, some while statics (this table among them) are destroyed;
+// - computations that ask and change nothing, so a test has nothing to watch or answer: MulDiv, the
+//   rectangle arithmetic (IntersectRect, UnionRect, InflateRect, EqualRect), CharNextA, CharUpperA;
+// - SetPixel, which is called per pixel: a std::function call each would weigh on painting;
+// - the table's own file, vcl/win/WinApi.cpp, whose stand-ins call and look up the real functions;
+// - a function looked up at run time (GetProcAddress) and called through its pointer; a new such call
+//   belongs in the table as a stand-in, as the DPI calls below are;
+// - the demo (apps/demo), which is an example of a user's program.
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
 #include <commdlg.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <utility>
 
 #ifndef _WIN64
-// The 32-bit headers make the pointer-sized window longs macros for the 32-bit calls, which would
-// rename the table's entries; here they are functions under their own names on both architectures.
+// The 32-bit headers make the pointer-sized window and class longs macros for the 32-bit calls, which
+// would rename the table's entries; here they are functions under their own names on both architectures.
 #undef GetWindowLongPtrA
 #undef SetWindowLongPtrA
+#undef GetClassLongPtrA
 inline LONG_PTR GetWindowLongPtrA(HWND Wnd, int Index) { return ::GetWindowLongA(Wnd, Index); }
 inline LONG_PTR SetWindowLongPtrA(HWND Wnd, int Index, LONG_PTR Value) {
     return ::SetWindowLongA(Wnd, Index, Value);
 }
+inline ULONG_PTR GetClassLongPtrA(HWND Wnd, int Index) { return ::GetClassLongA(Wnd, Index); }
 #endif
 
 namespace win {
