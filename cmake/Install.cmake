@@ -6,7 +6,7 @@ include(CMakePackageConfigHelpers)
 set(LUMIVOR_CONFIG_DIR lib/cmake/Lumivor)
 
 foreach(folder vcl vcl/win tray balloon iconlist utils design package)
-  file(GLOB headers ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  file(GLOB headers ${CMAKE_SOURCE_DIR}/${folder}/*.h ${CMAKE_SOURCE_DIR}/${folder}/*.def)  # WinApi.h includes its list
   install(FILES ${headers} DESTINATION include/${folder})
 endforeach()
 # The programs' manifest (vcl/CMakeLists.txt), compiled into each program that links the library.

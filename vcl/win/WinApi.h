@@ -3,9 +3,8 @@
 // to RealCalls(). Its list, vcl/win/WinCalls.def, has one entry per function and makes both the
 // member and its forwarder win::Name.
 // The rule: every call of a Windows function in the product goes through the table, written
-// win::Name(...); a function not yet in the table gets its entry in the list. Inside namespace win,
-// too: there a plain Name(...) with an argument of a Windows type (HWND, HDC) finds the real function
-// by argument-dependent lookup, which wins over the forwarder. tests/calltable/check_calls.py knows
+// win::Name(...), inside namespace win too, so that every call reads and is checked alike; a function
+// not yet in the table gets its entry in the list. tests/calltable/check_calls.py knows
 // the Windows functions from the import libraries and refuses ::Name(...) and a plain Name(...) of any
 // of them (its --fix rewrites the calls of table functions). A member of ours named like a Windows
 // function (TControl::SetCursor) is called as this->Name where its arguments could be the function's.
@@ -90,11 +89,16 @@ private:
 };
 template <class F, class R> TScopedCall(std::function<F>&, R&&) -> TScopedCall<F>;
 
-// The forwarders that product code calls, win::Name(...), named as Windows names the functions.
-#define LUMIVOR_WIN_CALL(Name, Type)                                                        \
-    template <class... A> inline auto Name(A&&... Args) {                                   \
-        return Calls().Name(std::forward<A>(Args)...);                                      \
+// The forwarders that product code calls, win::Name(...), named as Windows names the functions. Each
+// takes the function's own parameter types, so arguments convert at the call as they would for the
+// function itself (a constant, nullptr, a callback's name).
+template <class F> struct TForward;
+template <class R, class... P> struct TForward<R(P...)> {
+    template <std::function<R(P...)> TWin32Calls::*Entry> static R Call(P... Args) {
+        return (Calls().*Entry)(std::forward<P>(Args)...);
     }
+};
+#define LUMIVOR_WIN_CALL(Name, Type) inline constexpr auto& Name = TForward<Type>::Call<&TWin32Calls::Name>;
 #define LUMIVOR_WIN_STAND_IN(Name, Type, StandIn) LUMIVOR_WIN_CALL(Name, Type)
 #include "vcl/win/WinCalls.def"
 #undef LUMIVOR_WIN_STAND_IN
