@@ -5,8 +5,7 @@ functions comes from the MinGW-w64 import libraries (what user32, gdi32, kernel3
 direct call fails the check whether or not the table holds the function yet.
 
 A call counts however it is written: win::Name( is the table's; ::Name( and a plain Name( reach the
-real function and fail the check, inside namespace win too (an argument of a Windows type brings the
-real function in by argument-dependent lookup, and it wins over the table's template). Member calls
+real function and fail the check, inside namespace win too (one form everywhere). Member calls
 (x.Name(, p->Name(), other qualifications (TForm::Name() and declarations (a type before the name) are
 not calls of the global function. The exceptions are those WinApi.h names: the files of the table
 itself, of the handle closers (vcl/win/Handles.h) and of the demo; and the functions of DIRECT_FUNCTIONS
@@ -16,7 +15,6 @@ unless the table holds them.
 --fix rewrites each refused call of a function the table holds to win::Name( and lists the rest.
 --list-functions prints the Windows functions as "Name argument-count" lines, which --functions FILE
 reads instead of asking the libraries again (the check's own test runs the check many times)."""
-import glob
 import os
 import re
 import subprocess

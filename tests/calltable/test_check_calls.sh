@@ -36,6 +36,7 @@ cases=(
   'pass|void T::f() { TForm::GetClassNameA(w, b, 1); }'
   'pass|struct T { RECT GetClientRect() const; void f() { RECT r = GetClientRect(); } };'
   'fail|struct T { RECT GetClientRect() const; void f() { RECT r; GetClientRect(w, &r); } };'
+  'fail|struct T { int GetClassNameA(HWND, LPSTR, int); void f() { GetClassNameA(w, b, 1); } };'
   # Windows functions the table does not hold
   'fail|void f() { if (IsWindow(h)) g(); }'
   'fail|void f() { ::AppendMenuA(m, MF_STRING, 1, "Exit"); }'
