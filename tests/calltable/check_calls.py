@@ -167,6 +167,7 @@ def rewrite(path, text, code, offsets):
     try:
         with os.fdopen(fd, "w", encoding="utf-8", newline="") as out:
             out.write(text)
+        os.chmod(temporary, os.stat(path).st_mode & 0o7777)  # the file keeps its permissions
         os.replace(temporary, path)
     except BaseException:
         os.unlink(temporary)
