@@ -10,7 +10,8 @@
 // function (TControl::SetCursor) is called as this->Name where its arguments could be the function's.
 // Called directly, and not held by the table (one the table holds goes through it all the same):
 // - the handle closers: those of vcl/win/Handles.h, DestroyCursor and UnregisterClassA. They run from
-//   owners' destructors, some while statics (this table among them) are destroyed;
+//   owners' destructors, some while a module's statics are destroyed, and stay plain calls there
+//   (the table outlives every static all the same: it is never destroyed);
 // - computations that ask and change nothing, so a test has nothing to watch or answer: MulDiv, the
 //   rectangle arithmetic (IntersectRect, UnionRect, InflateRect, EqualRect), CharNextA, CharUpperA;
 // - SetPixel, which is called per pixel: a std::function call each would weigh on painting;
