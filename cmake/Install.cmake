@@ -8,7 +8,7 @@ set(LUMIVOR_CONFIG_DIR lib/cmake/Lumivor)
 # The internal headers, which only the package's own sources include, stay out.
 set(LUMIVOR_INTERNAL_HEADERS ${CMAKE_SOURCE_DIR}/tray/DrawnBalloonLink.h ${CMAKE_SOURCE_DIR}/tray/BalloonOptionTable.h)
 foreach(folder vcl vcl/win tray balloon iconlist utils design package)
-  file(GLOB headers ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  file(GLOB headers ${CMAKE_SOURCE_DIR}/${folder}/*.h ${CMAKE_SOURCE_DIR}/${folder}/*.def)  # WinApi.h includes its list
   list(REMOVE_ITEM headers ${LUMIVOR_INTERNAL_HEADERS})
   install(FILES ${headers} DESTINATION include/${folder})
 endforeach()

@@ -3,6 +3,7 @@
 #include <cderr.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 
@@ -101,12 +102,23 @@ BOOL AdjustWindowRectExForDpiOrNot(LPRECT Rect, DWORD Style, BOOL Menu, DWORD Ex
     return real ? real(Rect, Style, Menu, ExStyle, Dpi) : ::AdjustWindowRectEx(Rect, Style, Menu, ExStyle);
 }
 
+namespace {
+// A table made in static storage on first use and never destroyed, so that a call from a static's
+// destructor (at exit, or at a module's unload) still finds it, whatever order statics go in. Its
+// entries hold plain functions then and own nothing (TScopedCall puts back what it replaced), so
+// nothing is left behind. One per Which: the table in use, the real one.
+template <int Which> TWin32Calls& LastingTable() {
+    alignas(TWin32Calls) static unsigned char storage[sizeof(TWin32Calls)];
+    return *new (storage) TWin32Calls;
+}
+} // namespace
+
 TWin32Calls& Calls() {
-    static TWin32Calls calls;
+    static TWin32Calls& calls = LastingTable<0>();
     return calls;
 }
 const TWin32Calls& RealCalls() {
-    static const TWin32Calls real;
+    static const TWin32Calls& real = LastingTable<1>();
     return real;
 }
 } // namespace win
