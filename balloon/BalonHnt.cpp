@@ -86,12 +86,12 @@ int BalloonDpiAt(POINT Point) {
     using TThreadContext = void*(WINAPI*)();
     using TAwareness = int(WINAPI*)(void*);
     constexpr int PerMonitorAware = 2;  // DPI_AWARENESS_PER_MONITOR_AWARE
-    HMODULE user = ::GetModuleHandleA("user32.dll");
-    auto context = reinterpret_cast<TThreadContext>(reinterpret_cast<void*>(::GetProcAddress(user, "GetThreadDpiAwarenessContext")));
-    auto awareness = reinterpret_cast<TAwareness>(reinterpret_cast<void*>(::GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+    HMODULE user = win::GetModuleHandleA("user32.dll");
+    auto context = reinterpret_cast<TThreadContext>(reinterpret_cast<void*>(win::GetProcAddress(user, "GetThreadDpiAwarenessContext")));
+    auto awareness = reinterpret_cast<TAwareness>(reinterpret_cast<void*>(win::GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
     if (context && awareness && awareness(context()) == PerMonitorAware) {
         UINT x = 0, y = 0;  // MDT_EFFECTIVE_DPI (0): the DPI the user chose for that monitor
-        if (SUCCEEDED(win::GetDpiForMonitor(::MonitorFromPoint(Point, MONITOR_DEFAULTTONEAREST), 0, &x, &y)) && y > 0)
+        if (SUCCEEDED(win::GetDpiForMonitor(win::MonitorFromPoint(Point, MONITOR_DEFAULTTONEAREST), 0, &x, &y)) && y > 0)
             return static_cast<int>(y);
     }
     const HDC screen = win::GetDC(nullptr);
@@ -421,21 +421,21 @@ std::string BreakLongWords(TCanvas* Canvas, const std::string& Text, int Width) 
 
 // ---- TBalloonHint
 
-TBalloonHintControl::TBalloonHintControl() : FEvent(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+TBalloonHintControl::TBalloonHintControl() : FEvent(win::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
     if (!FEvent) throw EOutOfResources("Cannot create the balloon's event");
 }
 
 bool TBalloonHintControl::Close(TBalloonCloseReason Reason) {
     if (FClosing.exchange(true)) return false;
     FReason = Reason;
-    ::SetEvent(FEvent.get());
+    win::SetEvent(FEvent.get());
     return true;
 }
 
 TBalloonHint::TBalloonHint() : TThread(true), FControl(std::make_shared<TBalloonHintControl>()) {
     SetFreeOnTerminate(true);
     HANDLE copy = nullptr;
-    if (!::DuplicateHandle(::GetCurrentProcess(), Handle(), ::GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0))
+    if (!win::DuplicateHandle(win::GetCurrentProcess(), Handle(), win::GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0))
         throw EThread("Cannot hold the balloon's thread");
     auto held = std::make_shared<win::unique_kernel_handle>(copy);
     std::lock_guard g(Live().Lock);
@@ -471,7 +471,7 @@ void TBalloonHint::Execute() {
         Synchronize([this] { DestroyWin(); });
         // Rare: the click handler still runs on the GUI thread, nested; asked again shortly.
         while (FDestroyLater) {
-            ::Sleep(ClickRetryMs);
+            win::Sleep(ClickRetryMs);
             Synchronize([this] { DestroyWin(); });
         }
     } catch (...) {
@@ -544,7 +544,7 @@ void CloseBalloonHints() {
         for (auto& [balloon, handle] : Live().Threads) {
             balloon->FClosed = true;
             balloon->FWindow.reset();
-            ::SetEvent(balloon->FControl->Event());
+            win::SetEvent(balloon->FControl->Event());
             while (balloon->Suspended()) balloon->Resume();  // one never shown ends at once
             threads.push_back(handle);
         }

@@ -25,7 +25,7 @@ const char* const NoneText = "(None)";
 // The process's current directory; empty when it does not fit a path buffer.
 std::string CurrentDirectory() {
     char buffer[MAX_PATH + 1];
-    DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
+    DWORD n = win::GetCurrentDirectoryA(sizeof buffer, buffer);
     return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
 }
 
@@ -59,7 +59,7 @@ void TZolvaIconListProperty::Edit() {
     {
         // The file chooser may change the current directory, and the designer expects its own back.
         TScopeExit keepDirectory([saved = CurrentDirectory()] {
-            if (!saved.empty()) SetCurrentDirectoryA(saved.c_str());
+            if (!saved.empty()) win::SetCurrentDirectoryA(saved.c_str());
         });
         result = dialog->ShowModal();
     }

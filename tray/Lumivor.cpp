@@ -38,7 +38,7 @@ constexpr DWORD IdleWaitMs = 10;
 // Sent to every top-level window when the shell's taskbar has been (re)created: icons added to the
 // shell that went away must be added again.
 UINT TaskbarCreatedMessage() {
-    static const UINT message = ::RegisterWindowMessageA("TaskbarCreated");
+    static const UINT message = win::RegisterWindowMessageA("TaskbarCreated");
     return message;
 }
 
@@ -413,7 +413,7 @@ void TLumivor::StopTimerThread() {
     running.AnimationLink.reset();
     if (TTimerThread* thread = std::exchange(FTimerThread, nullptr)) {
         while (thread->Suspended()) thread->Resume();
-        ::QueueUserAPC(WakeTimerThread, thread->Handle(), 0);  // ends its sleep; alive until Terminate
+        win::QueueUserAPC(WakeTimerThread, thread->Handle(), 0);  // ends its sleep; alive until Terminate
         thread->Terminate();  // the thread may free itself from here on
     }
 }

@@ -76,7 +76,7 @@ TNotifyIconDataVista TShellIcon::Identity() {
 bool TShellIcon::Call(DWORD Operation, TNotifyIconDataVista& Record, const char* What) {
     if (win::Shell_NotifyIconA(Operation, reinterpret_cast<PNOTIFYICONDATAA>(&Record))) return true;
     FLastError = Format("The shell refused to %s (%s, error %u)", What, OperationName(Operation),
-                        static_cast<unsigned>(::GetLastError()));
+                        static_cast<unsigned>(win::GetLastError()));
     return false;
 }
 

@@ -33,10 +33,10 @@ struct TEntry {
 };
 
 HMENU BuildMenu(const std::vector<TEntry>& Entries) {
-    HMENU menu = ::CreatePopupMenu();
+    HMENU menu = win::CreatePopupMenu();
     for (const TEntry& e : Entries) {
-        if (!e.Command) ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-        else ::AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(e.Command), e.Text);
+        if (!e.Command) win::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        else win::AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(e.Command), e.Text);
     }
     return menu;
 }

@@ -17,7 +17,7 @@ void SelectionFrame(HDC DC, const TRect& R, int Dpi) {
     const TSelectionFrame f = TSelectionFrame::At(Dpi);
     for (int out = f.Gap + 1; out <= f.Out; ++out) {
         RECT frame{R.Left - out, R.Top - out, R.Right + out, R.Bottom + out};
-        win::FrameRect(DC, &frame, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+        win::FrameRect(DC, &frame, win::GetSysColorBrush(COLOR_HIGHLIGHT));
     }
 }
 } // namespace
@@ -161,22 +161,22 @@ void TFormSurface::PaintOverlay(HDC DC) {
     for (int h = 0; h < GrabHandleCount; ++h) {
         const TRect r = GrabHandleRect(InForm(*marked.front()), static_cast<TGrabHandle>(h), dpi);
         RECT box{r.Left, r.Top, r.Right, r.Bottom};
-        win::FillRect(DC, &box, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+        win::FillRect(DC, &box, win::GetSysColorBrush(COLOR_HIGHLIGHT));
     }
 }
 
 // The grid's dots on the form's free face, not over its controls.
 void TFormSurface::PaintGrid(HDC DC) {
     TDesignRoot* root = FDesigner.Root();
-    const int saved = ::SaveDC(DC);
+    const int saved = win::SaveDC(DC);
     for (int i = 0; i < root->ControlCount(); ++i) {
         const TControl* c = root->Controls(i);
-        if (c->Visible()) ::ExcludeClipRect(DC, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
+        if (c->Visible()) win::ExcludeClipRect(DC, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
     }
     const COLORREF dot = win::GetSysColor(COLOR_BTNSHADOW);
     for (int y = DesignGrid; y < root->ClientHeight(); y += DesignGrid)
         for (int x = DesignGrid; x < root->ClientWidth(); x += DesignGrid) ::SetPixel(DC, x, y, dot);
-    ::RestoreDC(DC, saved);
+    win::RestoreDC(DC, saved);
 }
 
 void TFormSurface::Refresh() {
@@ -205,7 +205,7 @@ void TFormSurface::Refresh() {
         win::SetWindowPos((*t)->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // A control moved or sized leaves its old image behind, and the frames move with the
     // selection: the whole face again, its controls too.
-    ::RedrawWindow(root->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    win::RedrawWindow(root->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 TRect TFormSurface::BoxRect(const TComponent* Component) const {
@@ -408,5 +408,5 @@ void TFormSurface::DrawBand() {
     if (FBand.Width() <= 0 && FBand.Height() <= 0) return;
     const win::unique_hdc_window dc = win::unique_hdc_window::Client(FDesigner.Root()->Handle());
     RECT r{FBand.Left, FBand.Top, FBand.Right, FBand.Bottom};
-    ::DrawFocusRect(dc.get(), &r);
+    win::DrawFocusRect(dc.get(), &r);
 }

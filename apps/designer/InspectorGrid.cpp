@@ -335,7 +335,7 @@ void TInspectorGrid::WndProc(TMessage& Message) {
 // The tooltip goes with its owner's window, now or already: never later through a stale handle.
 void TInspectorGrid::WMDestroy() {
     if (FTip) {
-        if (::IsWindow(FTip.get())) FTip.reset();
+        if (win::IsWindow(FTip.get())) FTip.reset();
         else FTip.release();
     }
     FTipRow = -1;

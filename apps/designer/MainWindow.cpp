@@ -33,7 +33,7 @@ std::string AskFileName(HWND Owner, bool Saving, const std::string& Current, TFo
     ofn.lpstrDefExt = Format == TFormFormat::ffBinary ? "bin" : "txt";
     ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
                 (Saving ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
-    const BOOL chosen = Saving ? ::GetSaveFileNameA(&ofn) : win::GetOpenFileNameA(&ofn);
+    const BOOL chosen = Saving ? win::GetSaveFileNameA(&ofn) : win::GetOpenFileNameA(&ofn);
     if (!chosen) return {};
     if (ofn.nFilterIndex == TextFilter) Format = TFormFormat::ffText;
     if (ofn.nFilterIndex == BinaryFilter) Format = TFormFormat::ffBinary;
@@ -90,8 +90,8 @@ TDesignerWindow::TDesignerWindow(TComponent* AOwner, TEventLog& Log)
 
     FDesigner.OnFormClosing = [this] {
         // An undo replaces the form the user is typing on: the keyboard goes on to the new one.
-        const HWND focus = ::GetFocus();
-        FKeysOnForm = focus && ::GetAncestor(focus, GA_ROOT) == FDesigner.Root()->Handle();
+        const HWND focus = win::GetFocus();
+        FKeysOnForm = focus && win::GetAncestor(focus, GA_ROOT) == FDesigner.Root()->Handle();
         // The inspector's editors hold components of the form that goes.
         FRows.Inspect(nullptr);
         FInspector->Grid()->RowsChanged();
@@ -131,19 +131,19 @@ TDesignerWindow::~TDesignerWindow() {
 }
 
 void TDesignerWindow::BuildMenu() {
-    HMENU file = ::CreatePopupMenu();
-    ::AppendMenuA(file, MF_STRING, cmNew, "&New\tCtrl+N");
-    ::AppendMenuA(file, MF_STRING, cmOpen, "&Open...\tCtrl+O");
-    ::AppendMenuA(file, MF_STRING, cmSave, "&Save\tCtrl+S");
-    ::AppendMenuA(file, MF_STRING, cmSaveAs, "Save &As...");
-    ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuA(file, MF_STRING, cmExit, "E&xit");
-    FMenu = ::CreateMenu();
-    ::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
-    ::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildEditMenu()), "&Edit");
-    ::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildLayoutMenu()), "&Layout");
+    HMENU file = win::CreatePopupMenu();
+    win::AppendMenuA(file, MF_STRING, cmNew, "&New\tCtrl+N");
+    win::AppendMenuA(file, MF_STRING, cmOpen, "&Open...\tCtrl+O");
+    win::AppendMenuA(file, MF_STRING, cmSave, "&Save\tCtrl+S");
+    win::AppendMenuA(file, MF_STRING, cmSaveAs, "Save &As...");
+    win::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+    win::AppendMenuA(file, MF_STRING, cmExit, "E&xit");
+    FMenu = win::CreateMenu();
+    win::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    win::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildEditMenu()), "&Edit");
+    win::AppendMenuA(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildLayoutMenu()), "&Layout");
     // The window owns its menu from here on and destroys it with itself.
-    ::SetMenu(Handle(), FMenu);
+    win::SetMenu(Handle(), FMenu);
     SetClientHeight(64);
 }
 
@@ -250,7 +250,7 @@ void TDesignerWindow::FormReplaced() {
     FSurface.Attach();
     if (std::exchange(FKeysOnForm, false)) {
         win::SetForegroundWindow(FDesigner.Root()->Handle());
-        ::SetFocus(FDesigner.Root()->Handle());
+        win::SetFocus(FDesigner.Root()->Handle());
     }
     FLog.Line("form " + FDesigner.Root()->Name() + ": " + FDesigner.Root()->ClassName());
 }
@@ -360,7 +360,7 @@ void TDesignerWindow::ReportDialog() {
 // ---- the commands of TDesignerWindow that edit the form
 
 bool TDesignerWindow::ShortCut(const MSG& Msg) {
-    const HWND root = ::GetAncestor(Msg.hwnd, GA_ROOT);
+    const HWND root = win::GetAncestor(Msg.hwnd, GA_ROOT);
     const bool onForm = root == FDesigner.Root()->Handle() || root == Handle();
     if (!onForm && root != FInspector->Handle()) return false;  // a dialog's keys are its own
     const int command = CommandForKey(static_cast<WORD>(Msg.wParam), win::GetKeyState(VK_CONTROL) < 0,

@@ -55,7 +55,7 @@ void TPaletteButtons::MakeTips() {
 void TPaletteButtons::WndProc(TMessage& Message) {
     // The tooltip goes with its owner's window, now or already: never later through a stale handle.
     if (Message.Msg == WM_DESTROY && FTips) {
-        if (::IsWindow(FTips.get())) FTips.reset();
+        if (win::IsWindow(FTips.get())) FTips.reset();
         else FTips.release();
     }
     TCustomControl::WndProc(Message);
@@ -104,8 +104,8 @@ void TPaletteButtons::DrawArrow(const TRect& R) {
     auto at = [&](int X, int Y) { return POINT{R.Left + DpiScaled(X), R.Top + DpiScaled(Y)}; };
     const POINT points[] = {at(0, 0), at(0, 11), at(3, 8), at(5, 13), at(7, 12), at(5, 7), at(9, 7)};
     HDC dc = Canvas()->Handle();
-    win::TSelectGuard brush(dc, ::GetStockObject(BLACK_BRUSH));
-    ::Polygon(dc, points, static_cast<int>(std::size(points)));
+    win::TSelectGuard brush(dc, win::GetStockObject(BLACK_BRUSH));
+    win::Polygon(dc, points, static_cast<int>(std::size(points)));
 }
 
 void TPaletteButtons::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

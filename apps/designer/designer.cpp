@@ -52,6 +52,6 @@ int main(int argc, char** argv) {
     const int status = Run(log, formFile);
     // Windows' own answer to whether any code of the packages is left in the process.
     for (const char* file : PackageFiles)
-        log.Line(std::string("unloaded ") + file + (::GetModuleHandleA(file) ? " (still mapped)" : ""));
+        log.Line(std::string("unloaded ") + file + (win::GetModuleHandleA(file) ? " (still mapped)" : ""));
     return status;
 }

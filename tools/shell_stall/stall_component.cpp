@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     tray->ShowBalloon("The tray icon has something to say", "Lumivor", bhfInfo, 10);
     Step("balloon shown");
     if (noPump) {
-        Sleep(timeout ? 11000 : 1000);
+        win::Sleep(timeout ? 11000 : 1000);
         if (!timeout) tray->HideBalloon();
     } else if (keep) {
         PumpUntil([] { return false; }, 1000);

@@ -68,8 +68,8 @@ const TClassInfo& TApplication::StaticClass() {
 }
 
 TApplication::TApplication(TComponent* AOwner)
-    : TComponent(AOwner), FMainThreadID(::GetCurrentThreadId()), FTitle(ModuleTitle()) {
-    FSyncEvent.reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    : TComponent(AOwner), FMainThreadID(win::GetCurrentThreadId()), FTitle(ModuleTitle()) {
+    FSyncEvent.reset(win::CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (!FSyncEvent) throw EOutOfResources("Cannot create the synchronization event");
     // A zero-sized captioned popup in the middle of the screen: invisible itself, but while it is
     // shown it is the application's taskbar button, with the title as its text.
@@ -113,20 +113,20 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
     FTerminated = true;
-    if (::GetCurrentThreadId() == FMainThreadID) ::PostQuitMessage(0);
-    else ::PostThreadMessageA(FMainThreadID, WM_QUIT, 0, 0);
+    if (win::GetCurrentThreadId() == FMainThreadID) win::PostQuitMessage(0);
+    else win::PostThreadMessageA(FMainThreadID, WM_QUIT, 0, 0);
 }
 
 bool TApplication::ProcessMessage() {
     MSG msg;
-    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (!win::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
     if (msg.message == WM_QUIT) {
         FTerminated = true;
         return true;
     }
     if (IsKeyMsg(msg)) return true;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
+    win::TranslateMessage(&msg);
+    win::DispatchMessageA(&msg);
     return true;
 }
 
@@ -144,7 +144,7 @@ bool TApplication::IsKeyMsg(const MSG& Msg) {
         }
     }
     // The nearest window of ours at or above the one with the focus, within its top-level window.
-    for (HWND w = Msg.hwnd; w; w = (win::GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? ::GetParent(w) : nullptr) {
+    for (HWND w = Msg.hwnd; w; w = (win::GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? win::GetParent(w) : nullptr) {
         TWinControl* control = TWinControl::FindControl(w);
         if (!control) continue;
         TCustomForm* form = GetParentForm(control);
@@ -165,19 +165,19 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HandleMessage() {
-    if (!ProcessMessage()) ::WaitMessage();
+    if (!ProcessMessage()) win::WaitMessage();
 }
 
 void TApplication::Minimize() {
-    if (::IsIconic(FHandle.get())) return;
-    ::ShowOwnedPopups(FHandle.get(), FALSE);  // the forms go with the button
+    if (win::IsIconic(FHandle.get())) return;
+    win::ShowOwnedPopups(FHandle.get(), FALSE);  // the forms go with the button
     win::ShowWindow(FHandle.get(), SW_MINIMIZE);
 }
 
 void TApplication::Restore() {
-    if (!::IsIconic(FHandle.get())) return;
+    if (!win::IsIconic(FHandle.get())) return;
     win::ShowWindow(FHandle.get(), SW_RESTORE);
-    ::ShowOwnedPopups(FHandle.get(), TRUE);
+    win::ShowOwnedPopups(FHandle.get(), TRUE);
 }
 
 void TApplication::AddHider(TApplicationHider* Hider) { FHiders.push_back(Hider); }
@@ -219,7 +219,7 @@ void TApplication::HandleException(TObject* Sender) noexcept {
 void TApplication::ShowException(const std::exception& E) {
     std::string text = E.what();
     if (!text.empty() && text.back() > '.') text += '.';
-    HWND owner = ::GetActiveWindow();
+    HWND owner = win::GetActiveWindow();
     win::MessageBoxA(owner ? owner : FHandle.get(), text.c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP);
 }
 
@@ -256,7 +256,7 @@ bool TApplication::WMSysCommand(WPARAM Command) {
 // The button was clicked: the main form takes the focus, when it can.
 bool TApplication::WMSetFocus() {
     if (!FMainForm || !FMainForm->Visible() || !win::IsWindowEnabled(FMainForm->Handle())) return false;
-    ::SetFocus(FMainForm->Handle());
+    win::SetFocus(FMainForm->Handle());
     return true;
 }
 
@@ -267,7 +267,7 @@ void TApplication::Synchronize(TSyncRequest& Request) {
         std::lock_guard g(FSyncLock);
         if (FSyncClosed || Terminated()) throw EThread("Synchronize refused: the application is shutting down");
         FSyncQueue.push_back(&Request);
-        ::SetEvent(FSyncEvent.get());
+        win::SetEvent(FSyncEvent.get());
     }
     std::unique_lock lock(FSyncLock);
     if (!win::PostMessageA(FHandle.get(), WM_VCL_SYNCHRONIZE, 0, 0)) {
@@ -282,13 +282,13 @@ void TApplication::Synchronize(TSyncRequest& Request) {
 }
 
 void TApplication::CheckSynchronize() {
-    if (::GetCurrentThreadId() != FMainThreadID) return;
+    if (win::GetCurrentThreadId() != FMainThreadID) return;
     for (;;) {
         TSyncRequest* request;
         {
             std::lock_guard g(FSyncLock);
             if (FSyncQueue.empty()) {
-                ::ResetEvent(FSyncEvent.get());
+                win::ResetEvent(FSyncEvent.get());
                 return;
             }
             request = FSyncQueue.front();

@@ -12,7 +12,7 @@ UINT SystemDpi() {
         if (const UINT dpi = call()) return dpi;
     }
     const unique_hdc_window screen = unique_hdc_window::Client(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
+    const int dpi = screen ? win::GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : DefaultDpi;
 }
 
@@ -25,7 +25,7 @@ UINT WindowDpi(HWND Wnd) {
 
 int SystemMetricForDpi(int Index, UINT Dpi) {
     if (const auto& call = Calls().GetSystemMetricsForDpi; call && Dpi) return call(Index, Dpi);
-    const int metric = GetSystemMetrics(Index);
+    const int metric = win::GetSystemMetrics(Index);
     const UINT system = SystemDpi();
     return Dpi == 0 || Dpi == system ? metric : ::MulDiv(metric, static_cast<int>(Dpi), static_cast<int>(system));
 }

@@ -90,7 +90,7 @@ class TSolidBrush {
 public:
     explicit TSolidBrush(TColor Color)
         : FOwn(Color < 0 ? nullptr : win::CreateSolidBrush(ColorToRGB(Color))),
-          FBrush(Color < 0 ? ::GetSysColorBrush(Color & 0xFF) : static_cast<HBRUSH>(FOwn.get())) {
+          FBrush(Color < 0 ? win::GetSysColorBrush(Color & 0xFF) : static_cast<HBRUSH>(FOwn.get())) {
         if (!FBrush) throw EOutOfResources("Cannot create a brush");
     }
     HBRUSH Get() const { return FBrush; }
@@ -197,7 +197,7 @@ void TPanel::Paint() {
     if (Focused() && !(win::SendMessageA(Handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
         RECT focus = ToRECT(r);
         ::InflateRect(&focus, -2, -2);
-        ::DrawFocusRect(canvas->Handle(), &focus);
+        win::DrawFocusRect(canvas->Handle(), &focus);
     }
     const std::string text = GetText();
     if (text.empty()) return;

@@ -20,7 +20,7 @@ const bool Registered = [] {
 class TModalDisabler {
 public:
     explicit TModalDisabler(HWND Modal) : FModal(Modal) {
-        ::EnumThreadWindows(::GetCurrentThreadId(), &Collect, reinterpret_cast<LPARAM>(this));
+        win::EnumThreadWindows(win::GetCurrentThreadId(), &Collect, reinterpret_cast<LPARAM>(this));
         for (HWND w : FDisabled) win::EnableWindow(w, FALSE);
     }
     TModalDisabler(const TModalDisabler&) = delete;
@@ -28,7 +28,7 @@ public:
     ~TModalDisabler() { Restore(); }
     void Restore() {
         for (auto it = FDisabled.rbegin(); it != FDisabled.rend(); ++it)
-            if (::IsWindow(*it)) win::EnableWindow(*it, TRUE);
+            if (win::IsWindow(*it)) win::EnableWindow(*it, TRUE);
         FDisabled.clear();
     }
 
@@ -218,7 +218,7 @@ bool TCustomForm::DialogKey(WORD Key) {
     }
     TControl* button = nullptr;
     if (Key == VK_RETURN) {
-        TWinControl* focused = TWinControl::FindControl(::GetFocus());
+        TWinControl* focused = TWinControl::FindControl(win::GetFocus());
         if (focused && focused->ClickedByDialogKey(Key, true)) button = focused;
         if (!button) button = FindDialogButton(this, Key);
     } else if (Key == VK_ESCAPE) {
@@ -257,8 +257,8 @@ bool TCustomForm::DialogMessage(const MSG& Msg) {
 }
 
 TWinControl* TCustomForm::FocusedControl() const {
-    for (HWND w = ::GetFocus(); w && w != Handle(); w = ::GetParent(w)) {
-        if (!::IsChild(Handle(), w)) return nullptr;
+    for (HWND w = win::GetFocus(); w && w != Handle(); w = win::GetParent(w)) {
+        if (!win::IsChild(Handle(), w)) return nullptr;
         if (TWinControl* c = FindControl(w)) return c;
     }
     return nullptr;
@@ -294,11 +294,11 @@ void TCustomForm::ShowFocusCues(WORD Cues) {
 // activated again (after a file chooser or a message box) the focus is where it was.
 void TCustomForm::Activated(bool Active) {
     if (!Active) {
-        HWND focus = ::GetFocus();
-        FFocusedWnd = focus && ::IsChild(Handle(), focus) ? focus : nullptr;
+        HWND focus = win::GetFocus();
+        FFocusedWnd = focus && win::IsChild(Handle(), focus) ? focus : nullptr;
         return;
     }
-    if (TWinControl* c = FindControl(FFocusedWnd); c && ::IsChild(Handle(), FFocusedWnd) && c->CanFocus()) {
+    if (TWinControl* c = FindControl(FFocusedWnd); c && win::IsChild(Handle(), FFocusedWnd) && c->CanFocus()) {
         c->SetFocus();
         return;
     }
@@ -331,7 +331,7 @@ void TCustomForm::GetChildren(const std::function<void(TComponent*)>& Proc, TCom
 
 void TCustomForm::Show() {
     SetVisible(true);
-    ::BringWindowToTop(Handle());
+    win::BringWindowToTop(Handle());
 }
 
 void TCustomForm::SetVisible(bool Value) {
@@ -439,7 +439,7 @@ void TCustomForm::Close() {
 
 TModalResult TCustomForm::ShowModal() {
     if (Visible() || FModal) throw EInvalidOperation("Cannot make a visible window modal");
-    HWND active = ::GetActiveWindow();
+    HWND active = win::GetActiveWindow();
     TModalResult result;
     {
         TModalDisabler disabler(Handle());
@@ -452,7 +452,7 @@ TModalResult TCustomForm::ShowModal() {
         TScopeExit end([this, &disabler, active] {
             FModal = false;
             disabler.Restore();
-            if (active && ::IsWindow(active) && ::GetActiveWindow() == Handle()) ::SetActiveWindow(active);
+            if (active && win::IsWindow(active) && win::GetActiveWindow() == Handle()) win::SetActiveWindow(active);
             Hide();
         });
         Show();
@@ -462,14 +462,14 @@ TModalResult TCustomForm::ShowModal() {
         }
         result = FModalResult;
     }
-    if (active && ::IsWindow(active)) ::SetActiveWindow(active);
+    if (active && win::IsWindow(active)) win::SetActiveWindow(active);
     return result;
 }
 
 void TCustomForm::SendCancelMode(TControl* Sender) {
     HWND capture = win::GetCapture();
     HWND form = Handle();
-    if (!capture || (capture != form && !::IsChild(form, capture))) return;
+    if (!capture || (capture != form && !win::IsChild(form, capture))) return;
     // WM_CANCELMODE ends the window's own tracking (scroll bars, menus) and its capture.
     win::SendMessageA(capture, WM_CANCELMODE, 0, 0);
     if (win::GetCapture() == capture) win::ReleaseCapture();
@@ -518,10 +518,10 @@ const TClassInfo& TScreen::StaticClass() {
 }
 
 TCustomForm* TScreen::ActiveForm() const {
-    HWND active = ::GetActiveWindow();
+    HWND active = win::GetActiveWindow();
     if (!active) return nullptr;
     for (TCustomForm* f : FForms)
-        if (f->Handle() == active || ::IsChild(f->Handle(), active)) return f;
+        if (f->Handle() == active || win::IsChild(f->Handle(), active)) return f;
     return nullptr;
 }
 

@@ -229,7 +229,7 @@ void TBrush::SetStyle(TBrushStyle Value) {
 }
 
 HBRUSH TBrush::Handle() {
-    if (FStyle == bsClear) return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+    if (FStyle == bsClear) return static_cast<HBRUSH>(win::GetStockObject(NULL_BRUSH));
     if (!FHandle) {
         FHandle.reset(win::CreateSolidBrush(ColorToRGB(FColor)));
         if (!FHandle) throw EOutOfResources("Cannot create a brush");
@@ -248,8 +248,8 @@ struct TCanvas::TDCState {
     COLORREF BkColor;
     int BkMode;
     TDCState(HDC dc, HGDIOBJ font, HGDIOBJ brush)
-        : DC(dc), Font(dc, font), Brush(dc, brush), TextColor(::GetTextColor(dc)), BkColor(::GetBkColor(dc)),
-          BkMode(::GetBkMode(dc)) {}
+        : DC(dc), Font(dc, font), Brush(dc, brush), TextColor(win::GetTextColor(dc)), BkColor(win::GetBkColor(dc)),
+          BkMode(win::GetBkMode(dc)) {}
     TDCState(const TDCState&) = delete;
     TDCState& operator=(const TDCState&) = delete;
     ~TDCState() {

@@ -88,7 +88,7 @@ int ChosenEntry(const TIconFileInfo& Info, int cx, int cy) {
     // One image is the one chosen: asking Windows costs a trip to the display's DC every paint.
     if (Info.Entries.size() == 1) return 1;
     std::vector<BYTE> group = GroupDirectory(Info);
-    const int id = ::LookupIconIdFromDirectoryEx(group.data(), TRUE, cx, cy, LR_DEFAULTCOLOR);
+    const int id = win::LookupIconIdFromDirectoryEx(group.data(), TRUE, cx, cy, LR_DEFAULTCOLOR);
     if (id < 1 || id > static_cast<int>(Info.Entries.size()))
         throw EInvalidGraphic(Format("%s: Windows chose no image for %dx%d", SConst::SInvalidIcon, cx, cy));
     return id;
@@ -166,7 +166,7 @@ std::unique_ptr<TIconBitmaps> MakeIconBitmaps(std::span<const std::uint8_t> Imag
         std::uint32_t* px = nullptr;
         bitmaps->Alpha = MakeDib32(Width, Height, px);
         if (!bitmaps->Alpha || !StretchInto(bitmaps->Alpha.get(), Width, Height, source, colourBits)) return nullptr;
-        ::GdiFlush();
+        win::GdiFlush();
         for (std::size_t i = 0; i < std::size_t(Width) * Height; ++i) {
             const std::uint32_t p = px[i], a = p >> 24;
             const auto times = [a](std::uint32_t c) { return (c * a + 127) / 255; };  // rounded
@@ -178,7 +178,7 @@ std::unique_ptr<TIconBitmaps> MakeIconBitmaps(std::span<const std::uint8_t> Imag
     if (colourAt + colourBytes + maskBytes > e.BytesInRes) return nullptr;
     std::uint32_t* px = nullptr;
     bitmaps->Colour = MakeDib32(Width, Height, px);
-    bitmaps->Mask.reset(::CreateBitmap(Width, Height, 1, 1, nullptr));
+    bitmaps->Mask.reset(win::CreateBitmap(Width, Height, 1, 1, nullptr));
     if (!bitmaps->Colour || !bitmaps->Mask || !StretchInto(bitmaps->Colour.get(), Width, Height, source, colourBits))
         return nullptr;
     source.Header.biBitCount = 1;
@@ -192,9 +192,9 @@ std::unique_ptr<TIconBitmaps> MakeIconBitmaps(std::span<const std::uint8_t> Imag
 // A memory DC whose bitmap has 8 bits a pixel or fewer takes no alpha blending: DrawIconEx draws
 // the mask there instead, which these bitmaps do not keep.
 bool BlendsAlpha(HDC Dc) {
-    if (::GetObjectType(Dc) != OBJ_MEMDC) return true;
+    if (win::GetObjectType(Dc) != OBJ_MEMDC) return true;
     BITMAP bm{};
-    return win::GetObjectA(::GetCurrentObject(Dc, OBJ_BITMAP), int{sizeof bm}, &bm) && bm.bmBitsPixel > 8;
+    return win::GetObjectA(win::GetCurrentObject(Dc, OBJ_BITMAP), int{sizeof bm}, &bm) && bm.bmBitsPixel > 8;
 }
 
 // As DrawIconEx draws an icon at its own size: the alpha image blended, or the mask ANDed and the
@@ -230,11 +230,11 @@ win::unique_hicon MakeEntryIcon(std::span<const std::uint8_t> Image, const TIcon
     const TIconFileEntry& e = Info.Entries[static_cast<std::size_t>(Id - 1)];
     // The system only reads the bytes; the cast is for its non-const parameter.
     auto* bits = const_cast<PBYTE>(Image.data() + e.ImageOffset);
-    win::unique_hicon icon(::CreateIconFromResourceEx(bits, e.BytesInRes, TRUE, IconFormatVersion, cx, cy,
+    win::unique_hicon icon(win::CreateIconFromResourceEx(bits, e.BytesInRes, TRUE, IconFormatVersion, cx, cy,
                                                       LR_DEFAULTCOLOR));
     if (!icon)
         throw EInvalidGraphic(SystemErrorMessage(
-            Format("%s: Windows cannot make an icon of entry %d", SConst::SInvalidIcon, Id), ::GetLastError()));
+            Format("%s: Windows cannot make an icon of entry %d", SConst::SInvalidIcon, Id), win::GetLastError()));
     return icon;
 }
 
@@ -264,7 +264,7 @@ win::unique_hicon CreateIconHandle(std::span<const std::uint8_t> Image, int cx, 
                                               larger.cx, larger.cy, cx, cy);
     if (!icon)
         throw EInvalidGraphic(SystemErrorMessage(
-            Format("%s: cannot make a %dx%d icon of entry %d", SConst::SInvalidIcon, cx, cy, source), ::GetLastError()));
+            Format("%s: cannot make a %dx%d icon of entry %d", SConst::SInvalidIcon, cx, cy, source), win::GetLastError()));
     return icon;
 }
 

@@ -43,7 +43,7 @@ bool ReadIconPixels(HICON Icon, TPremultipliedImage& Out) {
     if (!win::DrawIconEx(black.Dc.get(), 0, 0, Icon, w, h, 0, nullptr, DI_NORMAL) ||
         !win::DrawIconEx(white.Dc.get(), 0, 0, Icon, w, h, 0, nullptr, DI_NORMAL))
         return false;
-    ::GdiFlush();
+    win::GdiFlush();
     Out.Pixels.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t b = black.Bits[i], wh = white.Bits[i];
@@ -73,13 +73,13 @@ win::unique_hicon MakeIcon(const TPremultipliedImage& Image) {
             colour.Bits[std::size_t(y) * std::size_t(w) + std::size_t(x)] = straight;
             if (a == 0) mask[std::size_t(y) * maskRow + std::size_t(x) / 8] |= std::uint8_t(0x80 >> (x % 8));
         }
-    ::GdiFlush();
-    win::unique_hgdiobj maskBitmap(::CreateBitmap(w, h, 1, 1, mask.data()));
+    win::GdiFlush();
+    win::unique_hgdiobj maskBitmap(win::CreateBitmap(w, h, 1, 1, mask.data()));
     if (!maskBitmap) return {};
     win::SelectObject(colour.Dc.get(), colour.Before);  // CreateIconIndirect copies a bitmap no DC holds
     colour.Before = nullptr;
     ICONINFO info{TRUE, 0, 0, static_cast<HBITMAP>(maskBitmap.get()), static_cast<HBITMAP>(colour.Dib.get())};
-    return win::unique_hicon(::CreateIconIndirect(&info));
+    return win::unique_hicon(win::CreateIconIndirect(&info));
 }
 
 } // namespace

@@ -176,7 +176,7 @@ void TPopupMenu::GetChildren(const std::function<void(TComponent*)>& Proc, TComp
 
 namespace {
 HMENU BuildLevel(const TMenuItem& Parent, std::vector<TMenuItem*>& Commands) {
-    win::unique_hmenu menu(::CreatePopupMenu());
+    win::unique_hmenu menu(win::CreatePopupMenu());
     if (!menu) throw EOutOfResources("Cannot create a menu");
     UINT position = 0;
     for (int i = 0; i < Parent.Count(); ++i) {
@@ -184,19 +184,19 @@ HMENU BuildLevel(const TMenuItem& Parent, std::vector<TMenuItem*>& Commands) {
         if (!item->Visible()) continue;
         BOOL ok;
         if (item->IsLine()) {
-            ok = ::AppendMenuA(menu.get(), MF_SEPARATOR, 0, nullptr);
+            ok = win::AppendMenuA(menu.get(), MF_SEPARATOR, 0, nullptr);
         } else {
             UINT flags = MF_STRING | (item->Enabled() ? MF_ENABLED : MF_GRAYED) | (item->Checked() ? MF_CHECKED : 0);
             if (item->Count() > 0) {
                 win::unique_hmenu sub(BuildLevel(*item, Commands));
-                ok = ::AppendMenuA(menu.get(), flags | MF_POPUP, reinterpret_cast<UINT_PTR>(sub.get()),
+                ok = win::AppendMenuA(menu.get(), flags | MF_POPUP, reinterpret_cast<UINT_PTR>(sub.get()),
                                    item->Caption().c_str());
                 if (ok) sub.release();  // the parent menu destroys it now
             } else {
                 Commands.push_back(item);
-                ok = ::AppendMenuA(menu.get(), flags, Commands.size(), item->Caption().c_str());
+                ok = win::AppendMenuA(menu.get(), flags, Commands.size(), item->Caption().c_str());
             }
-            if (ok && item->Default()) ::SetMenuDefaultItem(menu.get(), position, TRUE);
+            if (ok && item->Default()) win::SetMenuDefaultItem(menu.get(), position, TRUE);
         }
         if (!ok) throw EOutOfResources("Cannot build a menu");
         ++position;

@@ -29,7 +29,7 @@ TModuleList& Modules() {
 }
 
 bool HasResource(HINSTANCE Instance, const std::string& Name, LPCSTR Type) {
-    return Instance && ::FindResourceA(Instance, Name.c_str(), Type);
+    return Instance && win::FindResourceA(Instance, Name.c_str(), Type);
 }
 
 } // namespace
@@ -83,7 +83,7 @@ HINSTANCE LoadResourceModule(const std::string& ModuleFileName) {
         // Most packages have none: asking whether the file is there costs less than a failed load.
         const std::string name = base + suffix;
         if (win::GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
-        if (HINSTANCE h = ::LoadLibraryExA(name.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) return h;
+        if (HINSTANCE h = win::LoadLibraryExA(name.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) return h;
     }
     return nullptr;
 }
@@ -93,21 +93,21 @@ HINSTANCE FindResourceModule(const std::string& Name, LPCSTR Type) {
         if (HasResource(m.ResInstance, Name, Type)) return m.ResInstance;
         if (m.ResInstance != m.Instance && HasResource(m.Instance, Name, Type)) return m.Instance;
     }
-    for (HINSTANCE h : {::GetModuleHandleA(nullptr), win::LibraryInstance()})
+    for (HINSTANCE h : {win::GetModuleHandleA(nullptr), win::LibraryInstance()})
         if (HasResource(h, Name, Type)) return h;
     return nullptr;
 }
 
 HBITMAP LoadBitmapResource(const std::string& Name) {
     HINSTANCE module = FindResourceModule(Name, MAKEINTRESOURCEA(2));  // RT_BITMAP
-    HBITMAP bitmap = module ? static_cast<HBITMAP>(::LoadImageA(module, Name.c_str(), IMAGE_BITMAP, 0, 0, 0)) : nullptr;
+    HBITMAP bitmap = module ? static_cast<HBITMAP>(win::LoadImageA(module, Name.c_str(), IMAGE_BITMAP, 0, 0, 0)) : nullptr;
     if (!bitmap) throw EResNotFound(Format("Resource %s not found", Name));
     return bitmap;
 }
 
 HMODULE ModuleOfAddress(const void* Address) {
     HMODULE module = nullptr;
-    ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+    win::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                          static_cast<LPCSTR>(Address), &module);
     return module;
 }
@@ -200,11 +200,11 @@ TLinkedUnits::~TLinkedUnits() {
 // ---- package information
 
 TPackageInfo GetPackageInfo(HMODULE Module) {
-    HRSRC res = ::FindResourceA(Module, "PACKAGEINFO", MAKEINTRESOURCEA(10));  // RT_RCDATA
-    HGLOBAL global = res ? ::LoadResource(Module, res) : nullptr;
-    const void* data = global ? ::LockResource(global) : nullptr;
+    HRSRC res = win::FindResourceA(Module, "PACKAGEINFO", MAKEINTRESOURCEA(10));  // RT_RCDATA
+    HGLOBAL global = res ? win::LoadResource(Module, res) : nullptr;
+    const void* data = global ? win::LockResource(global) : nullptr;
     if (!data) throw EPackageError("No package information (resource PACKAGEINFO)");
-    return ParsePackageInfo(static_cast<const char*>(data), ::SizeofResource(Module, res));
+    return ParsePackageInfo(static_cast<const char*>(data), win::SizeofResource(Module, res));
 }
 
 // ---- the loader
@@ -279,7 +279,7 @@ class TFileBytes {
 public:
     explicit TFileBytes(HANDLE File) : FFile(File) {
         LARGE_INTEGER size{};
-        if (::GetFileSizeEx(FFile, &size)) FSize = static_cast<std::uint64_t>(size.QuadPart);
+        if (win::GetFileSizeEx(FFile, &size)) FSize = static_cast<std::uint64_t>(size.QuadPart);
         // The headers of a library lie in its first page: one read serves them all.
         if (!ReadFrom(0, static_cast<std::size_t>(std::min<std::uint64_t>(FSize, 4096)), FHead)) FHead.clear();
     }
@@ -302,7 +302,7 @@ private:
         at.Offset = static_cast<DWORD>(Offset);
         at.OffsetHigh = static_cast<DWORD>(Offset >> 32);
         DWORD got = 0;
-        return ::ReadFile(FFile, Out.data(), static_cast<DWORD>(Size), &got, &at) && got == Size;
+        return win::ReadFile(FFile, Out.data(), static_cast<DWORD>(Size), &got, &at) && got == Size;
     }
 
     HANDLE FFile;
@@ -379,9 +379,9 @@ struct TCheckedFile {
 std::string ResolvePath(const std::string& FileName) {
     char path[MAX_PATH] = "";
     const bool bare = FileName.find_first_of("\\/:") == std::string::npos;
-    DWORD n = bare ? ::SearchPathA(nullptr, FileName.c_str(), ".dll", sizeof path, path, nullptr)
-                   : ::GetFullPathNameA(FileName.c_str(), sizeof path, path, nullptr);
-    if (n == 0 || n >= sizeof path) Refuse(FileName, SystemErrorText(n ? ERROR_FILENAME_EXCED_RANGE : ::GetLastError(), FileName));
+    DWORD n = bare ? win::SearchPathA(nullptr, FileName.c_str(), ".dll", sizeof path, path, nullptr)
+                   : win::GetFullPathNameA(FileName.c_str(), sizeof path, path, nullptr);
+    if (n == 0 || n >= sizeof path) Refuse(FileName, SystemErrorText(n ? ERROR_FILENAME_EXCED_RANGE : win::GetLastError(), FileName));
     return path;
 }
 
@@ -389,8 +389,8 @@ TCheckedFile CheckBeforeLoading(const std::string& FileName, const std::string& 
     TCheckedFile file;
     const char* path = Path.c_str();
     file.Path = Path;
-    HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) Refuse(FileName, SystemErrorText(::GetLastError(), FileName));
+    HANDLE h = win::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) Refuse(FileName, SystemErrorText(win::GetLastError(), FileName));
     file.Handle.reset(h);
     const TFileBytes bytes(h);
     CheckArchitecture(FileName, bytes);
@@ -409,15 +409,15 @@ TCheckedFile CheckBeforeLoading(const std::string& FileName, const std::string& 
 // The major part of Module's file version (its version record), which packages that require it
 // name; 0 when it has none.
 int PackageVersion(HMODULE Module) {
-    HRSRC res = ::FindResourceA(Module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));  // RT_VERSION
-    HGLOBAL global = res ? ::LoadResource(Module, res) : nullptr;
-    const auto* data = static_cast<const char*>(global ? ::LockResource(global) : nullptr);
+    HRSRC res = win::FindResourceA(Module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));  // RT_VERSION
+    HGLOBAL global = res ? win::LoadResource(Module, res) : nullptr;
+    const auto* data = static_cast<const char*>(global ? win::LockResource(global) : nullptr);
     // VS_VERSIONINFO: three WORDs, the key L"VS_VERSION_INFO" with its NUL, padding to a DWORD, then
     // the fixed part.
     constexpr std::size_t KeyAt = 6, FixedAt = 40;
     static const char16_t Key[] = u"VS_VERSION_INFO";
     VS_FIXEDFILEINFO fixed{};
-    if (!data || ::SizeofResource(Module, res) < FixedAt + sizeof fixed || std::memcmp(data + KeyAt, Key, sizeof Key))
+    if (!data || win::SizeofResource(Module, res) < FixedAt + sizeof fixed || std::memcmp(data + KeyAt, Key, sizeof Key))
         return 0;
     std::memcpy(&fixed, data + FixedAt, sizeof fixed);
     return fixed.dwSignature == 0xFEEF04BD ? HIWORD(fixed.dwFileVersionMS) : 0;
@@ -470,14 +470,14 @@ void LoadRequired(const std::string& FileName, const TPackageInfo& Info, TPackag
 }
 
 template <class F> F Export(HMODULE Module, const char* Name) {
-    return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(Module, Name)));
+    return reinterpret_cast<F>(reinterpret_cast<void*>(win::GetProcAddress(Module, Name)));
 }
 
 // A loaded package loaded again only counts: nothing of it needs checking and nothing runs.
 HMODULE CountLoad(TPackageList& List, const std::string& Path) {
     for (TLoadedPackage& p : List.Packages) {
         if (!SameText(p.Path, Path)) continue;
-        win::unique_hmodule reference(::LoadLibraryA(Path.c_str()));
+        win::unique_hmodule reference(win::LoadLibraryA(Path.c_str()));
         if (reference.get() != p.Module) return nullptr;
         ++p.Loads;  // this LoadPackage keeps the reference it took
         return reference.release();
@@ -525,8 +525,8 @@ HMODULE LoadPackage(const std::string& FileName) {
     TCheckedFile file = CheckBeforeLoading(FileName, path, list);
     TRequiredLoads required;
     LoadRequired(FileName, file.Info, list, required);
-    win::unique_hmodule module(::LoadLibraryA(path.c_str()));
-    if (!module) Refuse(FileName, SystemErrorText(::GetLastError(), FileName));
+    win::unique_hmodule module(win::LoadLibraryA(path.c_str()));
+    if (!module) Refuse(FileName, SystemErrorText(win::GetLastError(), FileName));
     file.Handle.reset();
     if (TLoadedPackage* p = FindLoaded(list, module.get())) {
         ++p->Loads;  // the same file under another name (a link) that is loaded already

@@ -85,7 +85,7 @@ void PointerLeftWindow(HWND Wnd) {
 
 void HideHint() {
     THinting& hinting = Hinting();
-    if (hinting.Window && ::IsWindow(hinting.Window)) {
+    if (hinting.Window && win::IsWindow(hinting.Window)) {
         win::KillTimer(hinting.Window, HintShowTimer);
         win::KillTimer(hinting.Window, HintHideTimer);
     }

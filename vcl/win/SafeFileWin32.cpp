@@ -60,10 +60,10 @@ std::string ResolveTarget(const std::string& FileName) {
     const DWORD a = win::GetFileAttributesA(FileName.c_str());
     // Wine follows a Unix link even here and shows it as no link, but names a loop so: a file put
     // in its place would end the loop's links. (Windows reads the link itself; the open below fails.)
-    if (a == INVALID_FILE_ATTRIBUTES && ::GetLastError() == ERROR_CANT_RESOLVE_FILENAME)
+    if (a == INVALID_FILE_ATTRIBUTES && win::GetLastError() == ERROR_CANT_RESOLVE_FILENAME)
         throw EFCreateError(Format(SConst::SFCreateError, FileName, SystemErrorText(ERROR_CANT_RESOLVE_FILENAME)));
     if (a == INVALID_FILE_ATTRIBUTES || (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) return FileName;
-    const HANDLE opened = ::CreateFileA(FileName.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE opened = win::CreateFileA(FileName.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const win::unique_kernel_handle file(opened == INVALID_HANDLE_VALUE ? nullptr : opened);
     std::string final(MAX_PATH, '\0');
@@ -77,7 +77,7 @@ std::string ResolveTarget(const std::string& FileName) {
     }
     if (n == 0 || n >= final.size()) {
         if (!(a & FILE_ATTRIBUTE_REPARSE_POINT)) return FileName;  // no link: writing it tells why
-        const std::string why = SystemErrorText(::GetLastError());
+        const std::string why = SystemErrorText(win::GetLastError());
         throw EFCreateError(Format(SConst::SFCreateError, FileName, "The link's target cannot be opened: " + why));
     }
     final.resize(n);
@@ -108,14 +108,14 @@ std::FILE* CreateNew(const std::string& Name, const std::string&, std::string& E
 
 bool SyncToDisk(std::FILE* File) {
     if (win::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(File))))) return true;
-    const DWORD error = ::GetLastError();
+    const DWORD error = win::GetLastError();
     errno = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO;
     return false;
 }
 
 std::string Replace(const std::string& From, const std::string& To) {
     if (win::MoveFileExA(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
-    return SystemErrorText(::GetLastError());
+    return SystemErrorText(win::GetLastError());
 }
 
 std::string ErrnoText(int Error) { return std::strerror(Error); }

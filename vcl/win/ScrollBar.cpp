@@ -123,9 +123,9 @@ void TScrollBar::DrawArrows(HDC DC) {
         return inactive | (FTracking == Part && FArrowDown ? DFCS_PUSHED | DFCS_FLAT : 0);
     };
     RECT less = PartRect(0, l.Arrow), more = PartRect(l.Length - l.Arrow, l.Length);
-    ::DrawFrameControl(DC, &less, DFC_SCROLL,
+    win::DrawFrameControl(DC, &less, DFC_SCROLL,
                        (across ? DFCS_SCROLLLEFT : DFCS_SCROLLUP) | state(TScrollBarLayout::sbpLessArrow));
-    ::DrawFrameControl(DC, &more, DFC_SCROLL,
+    win::DrawFrameControl(DC, &more, DFC_SCROLL,
                        (across ? DFCS_SCROLLRIGHT : DFCS_SCROLLDOWN) | state(TScrollBarLayout::sbpMoreArrow));
 }
 
@@ -137,8 +137,8 @@ void TScrollBar::DrawTrack(HDC DC, int From, int To) {
     if (!FTrackBrush) {
         static const WORD checker[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
         // Kept beside the brush for the brush's life: Windows does not promise a copy of it.
-        FTrackPattern.reset(::CreateBitmap(8, 8, 1, 1, checker));
-        FTrackBrush.reset(FTrackPattern ? ::CreatePatternBrush(static_cast<HBITMAP>(FTrackPattern.get())) : nullptr);
+        FTrackPattern.reset(win::CreateBitmap(8, 8, 1, 1, checker));
+        FTrackBrush.reset(FTrackPattern ? win::CreatePatternBrush(static_cast<HBITMAP>(FTrackPattern.get())) : nullptr);
         if (!FTrackBrush) throw EOutOfResources("Cannot create the scroll bar's brush");
     }
     // A monochrome pattern takes the DC's text colour for its 0 bits and its background for its 1s.

@@ -121,7 +121,7 @@ bool TLabel::DialogChar(char Key) {
     } else {
         start = parent == form ? order.size()
                                : static_cast<std::size_t>(std::find(order.begin(), order.end(), parent) - order.begin()) + 1;
-        while (start < order.size() && ::IsChild(parent->Handle(), order[start]->Handle())) ++start;
+        while (start < order.size() && win::IsChild(parent->Handle(), order[start]->Handle())) ++start;
     }
     for (std::size_t step = 0; step < order.size(); ++step) {
         TWinControl* c = order[(start + step) % order.size()];
@@ -178,7 +178,7 @@ RECT TLabel::TextArea(const std::string& Text) {
         RECT r{0, 0, FWordWrap ? Width() : 0, 0};
         TEXTMETRICA metrics{};
         if (!win::DrawTextA(dc, Text.c_str(), static_cast<int>(Text.size()), &r, format | DT_CALCRECT) ||
-            !::GetTextMetricsA(dc, &metrics))
+            !win::GetTextMetricsA(dc, &metrics))
             return whole;
         size = {r.right - r.left, r.bottom - r.top};
         lineHeight = metrics.tmHeight;

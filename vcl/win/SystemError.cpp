@@ -12,7 +12,7 @@ std::string SystemText(DWORD Code, const std::string& Insert) {
     arguments[0] = reinterpret_cast<DWORD_PTR>(Insert.c_str());
     for (int i = 1; i < MaxInserts; ++i) arguments[i] = reinterpret_cast<DWORD_PTR>("");
     char text[1024] = "";
-    ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr, Code, 0, text, sizeof text,
+    win::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr, Code, 0, text, sizeof text,
                      reinterpret_cast<va_list*>(arguments));
     std::string s = text;
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();

@@ -13,7 +13,7 @@
 #include "vcl/win/Application.h"
 #include "vcl/win/WinApi.h"
 
-bool OnGuiThread() { return ::GetCurrentThreadId() == Application->MainThreadID(); }
+bool OnGuiThread() { return win::GetCurrentThreadId() == Application->MainThreadID(); }
 
 namespace {
 
@@ -28,13 +28,13 @@ void WaitForThread(HANDLE Thread) {
     // SendMessage to one of our windows does not deadlock the wait.
     HANDLE handles[2] = {Thread, Application->SyncEvent()};
     for (;;) {
-        DWORD woke = ::MsgWaitForMultipleObjects(2, handles, FALSE, INFINITE, QS_SENDMESSAGE);
+        DWORD woke = win::MsgWaitForMultipleObjects(2, handles, FALSE, INFINITE, QS_SENDMESSAGE);
         if (woke == WAIT_OBJECT_0) return;
         if (woke == WAIT_OBJECT_0 + 1) {
             Application->CheckSynchronize();
         } else {
             MSG msg;
-            ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            win::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
         }
     }
 }
@@ -52,7 +52,7 @@ TModuleThreads& ModuleThreads() {
 
 void HoldModuleThread(HMODULE Module, HANDLE Thread, DWORD Id) {
     HANDLE copy = nullptr;
-    if (!::DuplicateHandle(::GetCurrentProcess(), Thread, ::GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0))
+    if (!win::DuplicateHandle(win::GetCurrentProcess(), Thread, win::GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0))
         throw EThread("Cannot hold the thread's handle");
     auto held = std::make_shared<win::unique_kernel_handle>(copy);
     std::lock_guard g(ModuleThreads().Lock);
@@ -76,7 +76,7 @@ void TThread::WaitForModuleThreads(HMODULE Module) {
         std::lock_guard g(ModuleThreads().Lock);
         auto [first, last] = ModuleThreads().Threads.equal_range(Module);
         for (auto it = first; it != last; ++it)
-            if (it->second.first != ::GetCurrentThreadId()) threads.push_back(it->second.second);
+            if (it->second.first != win::GetCurrentThreadId()) threads.push_back(it->second.second);
     }
     for (auto& handle : threads) WaitForThread(handle->get());
 }
@@ -91,7 +91,7 @@ TThread::TThread(bool CreateSuspended) : FCreateSuspended(CreateSuspended) {
 }
 
 TThread::~TThread() {
-    if (!FHandle || ::GetCurrentThreadId() == FThreadID) return;  // freeing itself, or never made
+    if (!FHandle || win::GetCurrentThreadId() == FThreadID) return;  // freeing itself, or never made
     if (!FFinished) {
         // A thread still held is let go, sees Terminated and skips its body; the object is being
         // freed here, so the thread must not free it too.
@@ -106,7 +106,7 @@ TThread::~TThread() {
 
 void TThread::AfterConstruction() {
     // The type's description lives in the module that holds the derived class's code.
-    if (::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&typeid(*this)),
+    if (win::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&typeid(*this)),
                              &FCodeModule)) {
         try {
             HoldModuleThread(FCodeModule, FHandle.get(), FThreadID);
@@ -129,7 +129,7 @@ void TThread::Suspend() {
         ++FSuspendCount;
         return;
     }
-    if (::GetCurrentThreadId() != FThreadID) throw EThread("Cannot suspend a running thread from another thread");
+    if (win::GetCurrentThreadId() != FThreadID) throw EThread("Cannot suspend a running thread from another thread");
     ++FSuspendCount;
     FResumed.wait(lock, [&] { return FSuspendCount == 0; });
 }
@@ -143,7 +143,7 @@ std::exception_ptr TThread::FatalException() const { return FFinished ? FFatalEx
 
 int TThread::WaitFor() {
     if (FFreeOnTerminate) throw EThread("Cannot wait for a thread that frees itself");
-    if (::GetCurrentThreadId() == FThreadID) throw EThread("A thread cannot wait for itself");
+    if (win::GetCurrentThreadId() == FThreadID) throw EThread("A thread cannot wait for itself");
     if (Suspended()) throw EThread("Cannot wait for a suspended thread");
     WaitForThread(FHandle.get());
     return FReturnValue;
@@ -187,7 +187,7 @@ unsigned __stdcall TThread::ThreadProc(void* Self) {
     if (code) {
         // Forgotten only once let go: whoever waits for the module's threads must not miss this one.
         win::FreeLibrary(code);
-        ForgetModuleThread(code, ::GetCurrentThreadId());
+        ForgetModuleThread(code, win::GetCurrentThreadId());
     }
     return static_cast<unsigned>(result);
 }

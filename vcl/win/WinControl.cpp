@@ -102,8 +102,8 @@ void TWinControl::FocusOnPress() {
     for (TWinControl* w = this; w && w->Parent(); w = w->Parent()) {
         if (w->ComponentState().Contains(csDesigning)) return;
         if (!w->IsTabStop()) continue;
-        HWND focus = ::GetFocus();
-        if (focus != w->Handle() && !::IsChild(w->Handle(), focus)) w->SetFocus();
+        HWND focus = win::GetFocus();
+        if (focus != w->Handle() && !win::IsChild(w->Handle(), focus)) w->SetFocus();
         return;
     }
 }
@@ -226,9 +226,9 @@ void TWinControl::UpdateBounds() {
     if (!FHandle) return;
     RECT r{};
     win::GetWindowRect(FHandle.get(), &r);
-    HWND parent = ::GetParent(FHandle.get());
+    HWND parent = win::GetParent(FHandle.get());
     if (parent && (win::GetWindowLongA(FHandle.get(), GWL_STYLE) & WS_CHILD))
-        ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        win::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
     const bool changed = r.left != FLeft || r.top != FTop || r.right - r.left != FWidth || r.bottom - r.top != FHeight;
     UpdateBoundsRect(ToTRect(r));
     if (changed) BoundsChanged();
@@ -350,7 +350,7 @@ void TWinControl::Update() {
     if (FHandle) win::UpdateWindow(FHandle.get());
 }
 
-void TWinControl::SetFocus() { ::SetFocus(Handle()); }
+void TWinControl::SetFocus() { win::SetFocus(Handle()); }
 
 bool TWinControl::DialogKey(WORD Key) { return Parent() && Parent()->DialogKey(Key); }
 // From the focus messages the window got: asking Windows (GetFocus) is a trip to the window
@@ -427,7 +427,7 @@ bool TWinControl::RouteMouseToChild(TMessage& Message) {
 
 void TWinControl::PaintControls(HDC DC) {
     RECT clip{};
-    const bool clipped = ::GetClipBox(DC, &clip) != ERROR;
+    const bool clipped = win::GetClipBox(DC, &clip) != ERROR;
     for (TControl* c : FControls) {
         auto* g = dynamic_cast<TGraphicControl*>(c);
         if (!g || !g->Visible()) continue;
@@ -442,8 +442,8 @@ void TWinControl::PaintControls(HDC DC) {
             g->Paint();
             continue;
         }
-        const int saved = ::SaveDC(DC);
-        TScopeExit restore([&] { ::RestoreDC(DC, saved); });
+        const int saved = win::SaveDC(DC);
+        TScopeExit restore([&] { win::RestoreDC(DC, saved); });
         win::SetViewportOrgEx(DC, g->Left(), g->Top(), nullptr);
         win::IntersectClipRect(DC, 0, 0, g->Width(), g->Height());
         TControlCanvas::TBorrowedDC lent(*g->ControlCanvas(), DC);
@@ -524,7 +524,7 @@ bool TWinControl::WMNCHitTest(TMessage& Message) {
 bool TWinControl::WMSetFocus(TMessage& Message) {
     FHasFocus = true;
     if (!IsDesigning() || !FParent) return false;
-    if (HWND form = ::GetAncestor(Message.Wnd, GA_ROOT); form && form != Message.Wnd) ::SetFocus(form);
+    if (HWND form = win::GetAncestor(Message.Wnd, GA_ROOT); form && form != Message.Wnd) win::SetFocus(form);
     Message.Result = 0;
     return true;
 }

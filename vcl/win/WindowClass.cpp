@@ -83,7 +83,7 @@ TWindowClass::TWindowClass(std::string BaseName, const char* SystemClass)
 }
 
 LRESULT TWindowClass::DefaultProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) const {
-    if (FSystemProc) return ::CallWindowProcA(FSystemProc, Wnd, Msg, WParam, LParam);
+    if (FSystemProc) return win::CallWindowProcA(FSystemProc, Wnd, Msg, WParam, LParam);
     return win::DefWindowProcA(Wnd, Msg, WParam, LParam);
 }
 
@@ -104,8 +104,8 @@ void TWindowClass::Acquire() {
             // The system class lends its look and behaviour; the procedure and instance are ours.
             WNDCLASSEXA system{};
             system.cbSize = sizeof(system);
-            if (!::GetClassInfoExA(nullptr, FSystemClass.c_str(), &system))
-                throw EOSError(SystemErrorMessage(Format("Cannot find window class %s", FSystemClass), ::GetLastError()));
+            if (!win::GetClassInfoExA(nullptr, FSystemClass.c_str(), &system))
+                throw EOSError(SystemErrorMessage(Format("Cannot find window class %s", FSystemClass), win::GetLastError()));
             FSystemProc = system.lpfnWndProc;
             FInfo.style = system.style & ~CS_GLOBALCLASS;
             FInfo.cbClsExtra = system.cbClsExtra;
@@ -114,8 +114,8 @@ void TWindowClass::Acquire() {
             FInfo.hCursor = system.hCursor;
             FInfo.hbrBackground = system.hbrBackground;
         }
-        FAtom = ::RegisterClassExA(&FInfo);
-        if (!FAtom) throw EOSError(SystemErrorMessage(Format("Cannot register window class %s", FName), ::GetLastError()));
+        FAtom = win::RegisterClassExA(&FInfo);
+        if (!FAtom) throw EOSError(SystemErrorMessage(Format("Cannot register window class %s", FName), win::GetLastError()));
     }
     ++FWindows;
 }
@@ -156,7 +156,7 @@ HWND TWindowClass::CreateWith(DWORD ExStyle, const char* Caption, DWORD Style, i
         if (!Early) binding->Method = std::make_shared<TWndMethod>(std::move(Method));
         return wnd;
     }
-    DWORD error = ::GetLastError();
+    DWORD error = win::GetLastError();
     if (!freed) {  // creation failed before WM_NCCREATE bound it
         delete binding;
         Released();
@@ -170,11 +170,11 @@ TWindowClass& UtilWindowClass() {
     return cls;
 }
 TWindowClass& ApplicationWindowClass() {
-    static TWindowClass cls("TApplication", 0, ::LoadIconA(nullptr, IDI_APPLICATION), nullptr, nullptr);
+    static TWindowClass cls("TApplication", 0, win::LoadIconA(nullptr, IDI_APPLICATION), nullptr, nullptr);
     return cls;
 }
 TWindowClass& FormWindowClass() {
-    static TWindowClass cls("TForm", CS_DBLCLKS, ::LoadIconA(nullptr, IDI_APPLICATION),
+    static TWindowClass cls("TForm", CS_DBLCLKS, win::LoadIconA(nullptr, IDI_APPLICATION),
                             win::LoadCursorA(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     return cls;
 }
@@ -195,9 +195,9 @@ TWindowClass& ButtonWindowClass() {
 }
 
 void TWindowClass::Destroy(HWND Wnd) {
-    if (!Wnd || !::IsWindow(Wnd)) return;
+    if (!Wnd || !win::IsWindow(Wnd)) return;
     TBinding* binding = BindingOf(Wnd);
-    if (!binding || ::GetClassLongPtrA(Wnd, GCW_ATOM) != binding->Class->FAtom) return;  // not one of ours
+    if (!binding || win::GetClassLongPtrA(Wnd, GCW_ATOM) != binding->Class->FAtom) return;  // not one of ours
     TWindowClass* cls = binding->Class;
     binding->Method.reset();  // messages sent while it goes reach DefWindowProcA, not the owner
     win::DestroyWindow(Wnd);
