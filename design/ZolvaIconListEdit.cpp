@@ -18,6 +18,7 @@
 #include "vcl/win/ExtCtrls.h"
 #include "vcl/win/ResourceStream.h"
 #include "vcl/win/StdCtrls.h"
+#include "vcl/win/WinApi.h"
 
 namespace {
 const char* const NoneText = "(None)";

@@ -5,6 +5,7 @@
 #include "vcl/SysUtils.h"
 #include "vcl/Utf8.h"
 #include "vcl/win/Handles.h"
+#include "vcl/win/WinApi.h"
 
 namespace {
 

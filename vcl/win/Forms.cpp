@@ -5,6 +5,7 @@
 #include "vcl/ScopeExit.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/WindowClass.h"
+#include "vcl/win/WinApi.h"
 
 namespace {
 // Windows 8.1's message; the headers name it only for builds that target Windows 7 and later.

@@ -2,6 +2,7 @@
 
 #include "vcl/Reader.h"
 #include "vcl/win/Packages.h"
+#include "vcl/win/WinApi.h"
 
 TResourceStream::TResourceStream(HINSTANCE Instance, const std::string& Name, LPCSTR Type)
     : TResourceStream(Locate(Instance, Name, Type)) {}

@@ -1,6 +1,7 @@
 #include "vcl/win/SystemError.h"
 
 #include "vcl/SysUtils.h"
+#include "vcl/win/WinApi.h"
 
 namespace {
 // FormatMessage's text for Code in the user's language, its inserts filled with Insert, without the
