@@ -14,11 +14,8 @@ namespace {
 // comctl32 on the first tab control, not at every program's start (1.1 MiB under Wine).
 void LoadTabClass() {
     static const bool loaded = [] {
-        using TInitCommonControlsEx = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-        const auto init = reinterpret_cast<TInitCommonControlsEx>(
-            reinterpret_cast<void*>(win::PinnedSystemCall("comctl32.dll", "InitCommonControlsEx")));
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
-        return init && init(&icc);
+        return win::InitCommonControlsEx(&icc) != FALSE;
     }();
     (void)loaded;  // without it, making the window reports the missing class
 }

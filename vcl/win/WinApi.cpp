@@ -57,17 +57,31 @@ FARPROC PinnedSystemCall(const char* Module, const char* Name) {
     return ::GetProcAddress(pinned, Name);
 }
 
+namespace {
+// The system function Name of Module as a pointer of type F, found once (PinnedSystemCall).
+template <class F> F PinnedCall(const char* Module, const char* Name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(PinnedSystemCall(Module, Name)));
+}
+} // namespace
+
 BOOL GetOpenFileNameOnDemand(LPOPENFILENAMEA Dialog) {
-    using TGetOpenFileName = BOOL(WINAPI*)(LPOPENFILENAMEA);
-    static const auto call =
-        reinterpret_cast<TGetOpenFileName>(reinterpret_cast<void*>(PinnedSystemCall("comdlg32.dll", "GetOpenFileNameA")));
+    static const auto call = PinnedCall<BOOL(WINAPI*)(LPOPENFILENAMEA)>("comdlg32.dll", "GetOpenFileNameA");
     return call ? call(Dialog) : FALSE;
 }
 
+BOOL GetSaveFileNameOnDemand(LPOPENFILENAMEA Dialog) {
+    static const auto call = PinnedCall<BOOL(WINAPI*)(LPOPENFILENAMEA)>("comdlg32.dll", "GetSaveFileNameA");
+    return call ? call(Dialog) : FALSE;
+}
+
+BOOL InitCommonControlsOnDemand(const INITCOMMONCONTROLSEX* Classes) {
+    static const auto call =
+        PinnedCall<BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*)>("comctl32.dll", "InitCommonControlsEx");
+    return call ? call(Classes) : FALSE;
+}
+
 DWORD CommDlgExtendedErrorOnDemand() {
-    using TCommDlgExtendedError = DWORD(WINAPI*)();
-    static const auto call = reinterpret_cast<TCommDlgExtendedError>(
-        reinterpret_cast<void*>(PinnedSystemCall("comdlg32.dll", "CommDlgExtendedError")));
+    static const auto call = PinnedCall<DWORD(WINAPI*)()>("comdlg32.dll", "CommDlgExtendedError");
     return call ? call() : CDERR_INITIALIZATION;
 }
 

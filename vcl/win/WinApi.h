@@ -68,10 +68,13 @@ HRESULT GetDpiForMonitorByName(HMONITOR Monitor, int Type, UINT* DpiX, UINT* Dpi
 // nullptr when either is missing. For DLLs that only some programs need, so that every program does
 // not load them at its start (comctl32 and comdlg32 with the print spooler: 1.6 MiB under Wine).
 FARPROC PinnedSystemCall(const char* Module, const char* Name);
-// comdlg32's calls through PinnedSystemCall. Without comdlg32 the dialog fails and its error is
-// CDERR_INITIALIZATION.
+// comdlg32's and comctl32's calls through PinnedSystemCall, so that neither is imported. Without
+// comdlg32 the dialogs fail and their error is CDERR_INITIALIZATION; without comctl32 no class is
+// registered (FALSE).
 BOOL GetOpenFileNameOnDemand(LPOPENFILENAMEA Dialog);
+BOOL GetSaveFileNameOnDemand(LPOPENFILENAMEA Dialog);
 DWORD CommDlgExtendedErrorOnDemand();
+BOOL InitCommonControlsOnDemand(const INITCOMMONCONTROLSEX* Classes);
 
 // The table: one member per entry of the list, filled with the real function or its stand-in.
 struct TWin32Calls {
