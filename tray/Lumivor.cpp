@@ -15,7 +15,6 @@
 #include "tray/LumivorHiding.h"
 #include "tray/ShellIcon.h"
 #include "utils/ZolvaUtils.h"
-#include "vcl/ScopeExit.h"
 #include "vcl/win/Application.h"
 #include "vcl/win/DpiMetrics.h"
 #include "vcl/win/Forms.h"
@@ -242,8 +241,11 @@ void TLumivor::SetActive(bool Value) {
 }
 
 // The application asks the component only while one of the two is on.
-void TLumivor::SetCloseToTray(bool Value) { FCloseToTray = Value; TTrayHider::Follow(FTrayHider, *this); }
-void TLumivor::SetMinimizeToTray(bool Value) { FMinimizeToTray = Value; TTrayHider::Follow(FTrayHider, *this); }
+void TLumivor::SetCloseToTray(bool Value) { FCloseToTray = Value; FollowHider(); }
+void TLumivor::SetMinimizeToTray(bool Value) { FMinimizeToTray = Value; FollowHider(); }
+void TLumivor::FollowHider() {
+    TTrayHider::Follow(FTrayHider, FCloseToTray, FMinimizeToTray, [this] { return HideToTray(); });
+}
 
 void TLumivor::SetShowDesign(bool Value) {
     if (!IsDesigning()) return;
@@ -547,23 +549,22 @@ void TLumivor::SetGuid(const std::string& Value) {
     if (shown) Activate();
 }
 
-// ---- what the balloon tips ask of the component
+// ---- balloon tips and the shell
 
-TNotifyIconData& TLumivor::FillBalloonRecord(const TBalloonFields* Balloon) {
-    TScopeExit clearText([this] {
-        FBalloonText.clear();
-        FHidingBalloon = false;
-    });
-    FHidingBalloon = !Balloon;
-    FBalloonText = Balloon ? Balloon->Text : std::string();
-    if (Balloon) {
-        FBalloonTitle = Balloon->Title;
-        FBalloonFlags = Balloon->Flags;
-        FBalloonTimeout = Balloon->Timeout;
-    }
-    UpdateNotifyData();
-    return NotifyRecord();
+bool TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                           std::int32_t Timeout) {
+    return ShowBalloon(Text, Title, Flags, Timeout, {}, nullptr);
 }
+
+bool TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                           std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon) {
+    return Balloon().Show({Text, Title, Flags, Timeout, Options,
+                           BalloonIcon && !BalloonIcon->Empty() ? BalloonIcon : nullptr});
+}
+
+void TLumivor::HideBalloon() { if (FBalloon) FBalloon->Hide(); }
+bool TLumivor::IconRect(RECT& Rect) { return Balloon().IconRect(Rect); }
+std::string TLumivor::LastShellError() const { return FShell.LastError(); }
 
 void TLumivor::DispatchMouse(LPARAM Message) {
     // A click or a default item may free the component (a menu item that closes its form).

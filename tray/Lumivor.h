@@ -20,6 +20,7 @@
 #include "vcl/Classes.h"
 #include "vcl/MouseEvents.h"
 #include "vcl/IconGraphic.h"
+#include "vcl/ScopeExit.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/Menus.h"
 #include "vcl/win/MessageWindow.h"
@@ -91,19 +92,12 @@ public:
     /// started; on the shell's path false when the icon is not in the tray or the shell refused it
     /// (LastShellError says why), and for an empty text, which asks the shell for no balloon.
     bool ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
-                     std::int32_t Timeout) {
-        return ShowBalloon(Text, Title, Flags, Timeout, {}, nullptr);
-    }
+                     std::int32_t Timeout);
     /// The same with options, and for bhfUser the icon to show (copied; null or empty shows none).
     bool ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
-                     std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon = nullptr) {
-        return Balloon().Show({Text, Title, Flags, Timeout, Options,
-                               BalloonIcon && !BalloonIcon->Empty() ? BalloonIcon : nullptr});
-    }
+                     std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon = nullptr);
     /// Ends the component's balloon now, the shell's or the drawn ones; OnBalloonClose says bcrHidden.
-    void HideBalloon() {
-        if (FBalloon) FBalloon->Hide();
-    }
+    void HideBalloon();
 
     ///@{
     // Published properties: read and written by form files, shown in the designer's inspector.
@@ -232,10 +226,10 @@ public:
     /// Where the icon is on the screen (in pixels, right and bottom exclusive): asked of the shell where
     /// it can say (Windows 7 and later), else found by the tray probe on a shell with a notification
     /// window. False when neither finds it (the icon is not in the tray, or the shell hides it).
-    bool IconRect(RECT& Rect) { return Balloon().IconRect(Rect); }
+    bool IconRect(RECT& Rect);
     /// The last shell call that was refused, named (a failed add, a refused balloon); empty when none
     /// was since the icon was last added. A failed add is tried again when the taskbar is created anew.
-    std::string LastShellError() const { return FShell.LastError(); }
+    std::string LastShellError() const;
     /// The record as last filled; all zeros before the first fill.
     const TNotifyIconData& NotifyData() const;
     /// The position in Icons of the frame shown (0 at every start and stop of the animation).
@@ -301,6 +295,13 @@ private:
     bool DispatchVersion4(UINT Event, POINT At);
     void ContextMenuFromShell(POINT At);
     void RequestVersion4();
+    void FollowHider();
+    // Only an icon in the tray can bring the application back: without one nothing is hidden.
+    bool HideToTray() {
+        if (IsDesigning() || !FIconAdded) return false;
+        HideApplication();
+        return true;
+    }
     void StartTimerThread();
     void StopTimerThread();
     void ResumeHeldAnimation();
@@ -385,7 +386,21 @@ private:
     // What the balloon tips ask of the component (TTrayBalloonHost).
     TShellIcon& BalloonShell() override { return Shell(); }
     bool BalloonIconAdded() const override { return FIconAdded; }
-    TNotifyIconData& FillBalloonRecord(const TBalloonFields* Balloon) override;
+    TNotifyIconData& FillBalloonRecord(const TBalloonFields* Balloon) override {
+        TScopeExit clearText([this] {
+            FBalloonText.clear();
+            FHidingBalloon = false;
+        });
+        FHidingBalloon = !Balloon;
+        FBalloonText = Balloon ? Balloon->Text : std::string();
+        if (Balloon) {
+            FBalloonTitle = Balloon->Title;
+            FBalloonFlags = Balloon->Flags;
+            FBalloonTimeout = Balloon->Timeout;
+        }
+        UpdateNotifyData();
+        return NotifyRecord();
+    }
     void BalloonShown() override { OnBalloonShow(this); }
     bool BalloonClicked() override {
         const std::shared_ptr<bool> alive = AliveToken();
