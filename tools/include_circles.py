@@ -26,12 +26,10 @@ ALLOWED = [{"vcl/Classes", "vcl/TypInfo"}]
 # as on any new one. The controls: TControl and TWinControl use each other (a control's parent is
 # a window control), and both feed the dragging and the pointer tracking, which call back the
 # controls they track. The forms: the application shows, closes and routes dialog keys to its
-# forms, which ask the application for its window, its main form and its message loop. The tray
-# component and its parts: the hider and the drawn balloons' link ask the component they belong to.
+# forms, which ask the application for its window, its main form and its message loop.
 STILL_TO_BREAK = [
     {"vcl/win/Controls", "vcl/win/DragDrop", "vcl/win/PointerTracking", "vcl/win/WinControl"},
     {"vcl/win/Application", "vcl/win/Forms"},
-    {"tray/DrawnBalloonLink", "tray/Lumivor", "tray/LumivorHiding"},
 ]
 # Source files without a header of their own name that may stay so: a program's or a library's
 # entry file, and the platform halves of one header (SafeFile.h's).
@@ -42,9 +40,6 @@ NO_HEADER_OF_THEIR_OWN = {
     "package/Entry.cpp": "the package's entry points",
     "vcl/host/SafeFileHost.cpp": "SafeFile.h's host half",
     "vcl/win/SafeFileWin32.cpp": "SafeFile.h's Windows half",
-    # Not split yet: the tray component's balloon and shell halves, members of TLumivor.
-    "tray/LumivorBalloon.cpp": "TLumivor's balloon tips (Lumivor.h), not split out yet",
-    "tray/LumivorShell.cpp": "TLumivor's side of the shell (Lumivor.h), not split out yet",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"(.*)$', re.M)

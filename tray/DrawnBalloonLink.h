@@ -1,5 +1,5 @@
-// The tray component's link with its drawn balloons, which its source (Lumivor.cpp) and its balloon
-// tips (LumivorBalloon.cpp) share. Internal to the package: it is not installed.
+// The balloon tips' link with their drawn balloons (TrayBalloon.cpp). Internal to the package: it is
+// not installed.
 #pragma once
 #include <windows.h>
 
@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "balloon/BalonHnt.h"
-#include "tray/Lumivor.h"
+#include "tray/TrayBalloonHost.h"
 #include "vcl/win/Application.h"
 
-// What the component's drawn balloons reach it through. Used on the GUI thread only; the component
-// lets go of it when it is destroyed, and the balloons left on screen raise nothing after that.
+// What the component's drawn balloons reach it through (the balloon tips' host). Used on the GUI
+// thread only; the component lets go of it when it is destroyed, and the balloons left on screen
+// raise nothing after that.
 struct TDrawnBalloonLink {
-    TLumivor* Owner;
+    TTrayBalloonHost* Owner;
     std::vector<std::weak_ptr<TBalloonHintControl>> Balloons;
     void Forget(const std::shared_ptr<TBalloonHintControl>& Control) {
         std::erase_if(Balloons, [&](const std::weak_ptr<TBalloonHintControl>& b) {
@@ -27,7 +28,7 @@ struct TDrawnBalloonLink {
         try {
             Call(*Owner);
         } catch (...) {
-            Application->HandleException(Owner);
+            Application->HandleException(Owner->BalloonSender());
         }
     }
 };

@@ -12,9 +12,6 @@
 
 #include <windowsx.h>
 
-#include "balloon/BalonHnt.h"
-#include "tray/DrawnBalloonLink.h"
-#include "tray/GuidText.h"
 #include "tray/LumivorHiding.h"
 #include "tray/ShellIcon.h"
 #include "utils/ZolvaUtils.h"
@@ -141,7 +138,7 @@ const TClassInfo& TLumivor::StaticClass() {
             .Boolean("HideOnTaskbar", [](const C& c) { return c.FHideOnTaskbar; },
                      [](C& c, bool v) { c.FHideOnTaskbar = v; }, false)
             // Before the icon, so that a form's icon goes to the shell once, under its identity.
-            .String("Guid", [](const C& c) { return c.FGuid; }, [](C& c, const std::string& v) { c.SetGuid(v); })
+            .String("Guid", [](const C& c) { return c.Guid(); }, [](C& c, const std::string& v) { c.SetGuid(v); })
             .Object("Icon", TIcon::StaticClass(), [](const C& c) { return c.Icon(); })
             .Object("Icons", TZolvaIconList::StaticClass(), [](const C& c) { return c.Icons(); },
                     [](C& c, TPersistent* v) { c.SetIconList(dynamic_cast<TZolvaIconList*>(v)); })
@@ -201,8 +198,7 @@ TLumivor::~TLumivor() {
     FTrayHider.reset();  // the application asks a component that goes no more
     if (FRunState && FRunState->Alive) *FRunState->Alive = false;
     Destroying();
-    if (FRunState && FRunState->DrawnBalloons)
-        FRunState->DrawnBalloons->Owner = nullptr;  // balloons on screen keep their time, silently
+    if (FBalloon) FBalloon->LetGo();  // balloons on screen keep their time, silently
     // The animation thread must not reach the component once destruction has begun.
     StopTimerThread();
     FIcons.reset();
@@ -245,8 +241,11 @@ void TLumivor::SetActive(bool Value) {
 }
 
 // The application asks the component only while one of the two is on.
-void TLumivor::SetCloseToTray(bool Value) { FCloseToTray = Value; TTrayHider::Follow(FTrayHider, *this); }
-void TLumivor::SetMinimizeToTray(bool Value) { FMinimizeToTray = Value; TTrayHider::Follow(FTrayHider, *this); }
+void TLumivor::SetCloseToTray(bool Value) { FCloseToTray = Value; FollowHider(); }
+void TLumivor::SetMinimizeToTray(bool Value) { FMinimizeToTray = Value; FollowHider(); }
+void TLumivor::FollowHider() {
+    TTrayHider::Follow(FTrayHider, FCloseToTray, FMinimizeToTray, [this] { return HideToTray(); });
+}
 
 void TLumivor::SetShowDesign(bool Value) {
     if (!IsDesigning()) return;
@@ -324,7 +323,7 @@ void TLumivor::Activate() {
     FIconAdded = Shell().Add(NotifyRecord());
     if (FIconAdded && GetShortHint(FHint).empty()) Shell().Modify(NotifyRecord());
     if (FIconAdded) RequestVersion4();
-    if (FIconAdded) FKnownTheme = ReadTaskbarTheme();
+    if (FIconAdded) FShell.NoteTheme();
     if (FIconAdded) ResumeHeldAnimation();
 }
 
@@ -360,7 +359,7 @@ void TLumivor::Deactivate() {
     FButtonsDown = {};
     FShellVersion4 = false;  // an icon added anew starts with the callbacks of old
     // The shell's balloon went with the icon.
-    if (FNativeBalloon != TNativeBalloon::None) CloseNativeBalloon(bcrIconRemoved);
+    if (FBalloon) FBalloon->IconRemoved();
 }
 
 void TLumivor::ChangeIcon() {
@@ -499,7 +498,7 @@ void TLumivor::DispatchTrayNotify(WPARAM WParam, LPARAM LParam) {
     if (version4 && HIWORD(LParam) != NotifyData().uID) return;
     const UINT event = version4 ? LOWORD(LParam) : static_cast<UINT>(LParam);
     if (IsBalloonNews(event)) {
-        DispatchBalloonNotify(event);
+        if (FBalloon) FBalloon->Notified(event);
         return;
     }
     if (!FEnabled) return;
@@ -540,31 +539,32 @@ void TLumivor::ContextMenuFromShell(POINT At) {
     if (*alive && fromKeyboard && std::exchange(FMenuCancelled, false) && FShell) FShell->SetFocus();
 }
 
-// The shell's news of its balloon. Only a balloon the shell said it shows can close, and once: a
-// close the component caused itself (a hide, a new balloon, the icon's removal) was reported then.
-void TLumivor::DispatchBalloonNotify(UINT Event) {
-    if (Event == TrayNotifyBalloonShow) {
-        if (FNativeBalloon != TNativeBalloon::Requested) return;
-        FNativeBalloon = TNativeBalloon::Shown;
-        OnBalloonShow(this);
-        return;
-    }
-    if (FNativeBalloon != TNativeBalloon::Shown) return;
-    FNativeBalloon = TNativeBalloon::None;
-    if (Event == TrayNotifyBalloonClick) {
-        const std::shared_ptr<bool> alive = AliveToken();
-        OnBalloonClick(this);
-        if (*alive) OnBalloonClose(this, bcrClosedByUser);
-    } else {
-        OnBalloonClose(this, Event == TrayNotifyBalloonTimeout ? bcrTimedOut : bcrHidden);
-    }
+void TLumivor::SetGuid(const std::string& Value) {
+    const std::string text = TTrayShell::GuidText(Value);
+    if (text == FShell.Guid()) return;
+    // The shell knows the icon by its identity: the icon leaves under the old one, comes under the new.
+    const bool shown = FIconAdded;
+    if (shown) Deactivate();
+    FShell.SetGuid(text);
+    if (shown) Activate();
 }
 
-void TLumivor::CloseNativeBalloon(TBalloonCloseReason Reason) {
-    const bool shown = FNativeBalloon == TNativeBalloon::Shown;
-    FNativeBalloon = TNativeBalloon::None;
-    if (shown && !ComponentState().Contains(csDestroying)) OnBalloonClose(this, Reason);
+// ---- balloon tips and the shell
+
+bool TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                           std::int32_t Timeout) {
+    return ShowBalloon(Text, Title, Flags, Timeout, {}, nullptr);
 }
+
+bool TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
+                           std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon) {
+    return Balloon().Show({Text, Title, Flags, Timeout, Options,
+                           BalloonIcon && !BalloonIcon->Empty() ? BalloonIcon : nullptr});
+}
+
+void TLumivor::HideBalloon() { if (FBalloon) FBalloon->Hide(); }
+bool TLumivor::IconRect(RECT& Rect) { return Balloon().IconRect(Rect); }
+std::string TLumivor::LastShellError() const { return FShell.LastError(); }
 
 void TLumivor::DispatchMouse(LPARAM Message) {
     // A click or a default item may free the component (a menu item that closes its form).

@@ -15,9 +15,12 @@
 #include "iconlist/ZolvaIconList.h"
 #include "balloon/BalloonRequest.h"
 #include "tray/ShellVersion.h"
+#include "tray/TrayBalloon.h"
+#include "tray/TrayShell.h"
 #include "vcl/Classes.h"
 #include "vcl/MouseEvents.h"
 #include "vcl/IconGraphic.h"
+#include "vcl/ScopeExit.h"
 #include "vcl/win/Handles.h"
 #include "vcl/win/Menus.h"
 #include "vcl/win/MessageWindow.h"
@@ -28,14 +31,6 @@ class TShellIcon;
 
 /// The message through which the shell reports mouse activity over the icon (in the WM_APP range).
 inline constexpr UINT WM_TRAYNOTIFY = 45156;
-
-/// The taskbar's colours as the user chose them (the "SystemUsesLightTheme" setting of Windows 10 and
-/// later): light, dark, or unknown where the setting does not exist.
-enum class TTaskbarTheme : std::uint8_t { ttUnknown, ttLight, ttDark };
-using enum TTaskbarTheme;
-
-/// Reads the user's taskbar theme now.
-TTaskbarTheme ReadTaskbarTheme();
 
 /// OnBalloonClose: the component, and why its balloon went away.
 using TBalloonCloseEvent = TEvent<void(TObject* Sender, TBalloonCloseReason Reason)>;
@@ -53,9 +48,7 @@ void BringToForeground(HWND Wnd);
 
 class TTimerThread;
 struct TAnimationLink;
-struct TDrawnBalloonLink;
 class TTrayHider;
-class TBalloonHint;
 
 /// The tray icon component: one icon in the taskbar's notification area, kept current while the
 /// component is active and has a non-empty icon, with mouse events, a context menu, application
@@ -67,7 +60,7 @@ class TBalloonHint;
 /// made the component; the animation's pace comes from a thread of its own whose steps run on the
 /// GUI thread too. Destroying the component removes its icon, ends its animation and lets its
 /// balloons go.
-class TLumivor : public TComponent {
+class TLumivor : public TComponent, private TTrayBalloonHost {
     VCL_CLASS(TLumivor)
 public:
     /// Makes the component, owned by AOwner (usually the form; null: the caller frees it). It
@@ -197,7 +190,7 @@ public:
     /// default: the icon is id 0 of the hidden window). With one the shell keeps the user's choice for
     /// the icon (shown or in the overflow) across restarts. SetGuid raises EConvertError for a text that
     /// is no GUID; an icon in the tray is removed and added again under the new identity.
-    const std::string& Guid() const { return FGuid; }
+    const std::string& Guid() const { return FShell.Guid(); }
     void SetGuid(const std::string& Value);
     ///@}
 
@@ -301,10 +294,14 @@ private:
     void WMSettingChange(TMessage& Message);
     bool DispatchVersion4(UINT Event, POINT At);
     void ContextMenuFromShell(POINT At);
-    void DispatchBalloonNotify(UINT Event);
     void RequestVersion4();
-    void CloseNativeBalloon(TBalloonCloseReason Reason);
-    void HideNativeBalloon();
+    void FollowHider();
+    // Only an icon in the tray can bring the application back: without one nothing is hidden.
+    bool HideToTray() {
+        if (IsDesigning() || !FIconAdded) return false;
+        HideApplication();
+        return true;
+    }
     void StartTimerThread();
     void StopTimerThread();
     void ResumeHeldAnimation();
@@ -312,14 +309,12 @@ private:
     void TaskbarCreated();
     UINT ShellIconDpi();
     void IconMetricsChanged(UINT Message, WPARAM WParam);
-    void SettingChanged(LPARAM Area);
+    // Only a change of the taskbar's theme is an event.
+    void SettingChanged(LPARAM Area) {
+        if (!ComponentState().Contains(csDestroying) && FShell.ThemeChanged(Area)) OnTaskbarThemeChange(this);
+    }
     void AnimationStep(WPARAM Generation);
-    TShellIcon& Shell();
-    bool ShowNativeBalloon(const TBalloonRequest& Request);
-    bool ShowDrawnBalloon(const TBalloonRequest& Request);
-    std::optional<POINT> LocateIcon(HWND NotifyWindow);
-    POINT DrawnBalloonTarget();
-    void ConnectDrawnBalloon(TBalloonHint& Balloon);
+    TShellIcon& Shell() { return FShell.Icon(WindowHandle(), FNotifyVersion4); }
     TNotifyIconData& NotifyRecord();
     std::shared_ptr<bool> AliveToken();
 
@@ -332,9 +327,8 @@ private:
     // Made when the record is first filled or sent: a designer holds thousands of components that
     // never go to the shell, and this is most of each one's size.
     std::unique_ptr<TNotifyIconData> FNotifyData;
-    // The shell's side of the icon, made with the record.
-    std::unique_ptr<TShellIcon> FShell;
-    std::string FGuid;
+    // The shell's side of the icon (its TShellIcon made with the record), its identity and theme.
+    TTrayShell FShell;
     // The icon and the icon list are made when first asked for (Icon, Icons): most components in a
     // designer never touch either. A const component makes them too, and hands them out for change.
     mutable std::unique_ptr<TIcon> FIcon;
@@ -380,14 +374,43 @@ private:
     bool FRightReleased = false;
     // The menu CheckMenuPopup showed last closed without a command.
     bool FMenuCancelled = false;
-    // The theme last seen, against which a settings change is compared; read when the icon is added.
-    TTaskbarTheme FKnownTheme = ttUnknown;
-    // The shell's balloon: none, asked for (the shell has not said it shows it), or on screen. Closes
-    // are reported for a balloon on screen only, each once.
-    enum class TNativeBalloon : std::uint8_t { None, Requested, Shown };
-    TNativeBalloon FNativeBalloon = TNativeBalloon::None;
     // The fill for a hide carries the balloon flag with an empty text.
     bool FHidingBalloon = false;
+    // The balloon tips, made on first use: a designer holds thousands of components that show none.
+    std::unique_ptr<TTrayBalloon> FBalloon;
+    TTrayBalloon& Balloon() {
+        TTrayBalloonHost& host = *this;
+        if (!FBalloon) FBalloon = std::make_unique<TTrayBalloon>(host, FLocating, FLocated);
+        return *FBalloon;
+    }
+    // What the balloon tips ask of the component (TTrayBalloonHost).
+    TShellIcon& BalloonShell() override { return Shell(); }
+    bool BalloonIconAdded() const override { return FIconAdded; }
+    TNotifyIconData& FillBalloonRecord(const TBalloonFields* Balloon) override {
+        TScopeExit clearText([this] {
+            FBalloonText.clear();
+            FHidingBalloon = false;
+        });
+        FHidingBalloon = !Balloon;
+        FBalloonText = Balloon ? Balloon->Text : std::string();
+        if (Balloon) {
+            FBalloonTitle = Balloon->Title;
+            FBalloonFlags = Balloon->Flags;
+            FBalloonTimeout = Balloon->Timeout;
+        }
+        UpdateNotifyData();
+        return NotifyRecord();
+    }
+    void BalloonShown() override { OnBalloonShow(this); }
+    bool BalloonClicked() override {
+        const std::shared_ptr<bool> alive = AliveToken();
+        OnBalloonClick(this);
+        return *alive;
+    }
+    void BalloonClosed(TBalloonCloseReason Reason) override {
+        if (!ComponentState().Contains(csDestroying)) OnBalloonClose(this, Reason);
+    }
+    TObject* BalloonSender() override { return this; }
 
     // What a component needs only once it runs. Made on first use (Running): a designer holds
     // thousands of components that never animate, show a balloon or run other messages.
@@ -398,11 +421,6 @@ private:
         // by an earlier start (or after a stop) carries an older number and is ignored.
         std::shared_ptr<TAnimationLink> AnimationLink;
         WPARAM AnimationGeneration = 0;
-        // The balloon's own icon, kept while the shell may still draw it.
-        std::unique_ptr<TIcon> BalloonIcon;
-        // The drawn balloons on screen; each raises the balloon events through the link until it
-        // goes or the component does.
-        std::shared_ptr<TDrawnBalloonLink> DrawnBalloons;
     };
     TRunState& Running();
     std::unique_ptr<TRunState> FRunState;

@@ -1,25 +1,27 @@
 // Hiding the application to the tray instead of ending or minimising it (CloseToTray, MinimizeToTray).
 #include "tray/LumivorHiding.h"
 
-#include "tray/Lumivor.h"
+#include <utility>
 
-TTrayHider::TTrayHider(TLumivor& Tray) : FTray(Tray) { Application->AddHider(this); }
+TTrayHider::TTrayHider(std::function<bool()> HideToTray) : FHideToTray(std::move(HideToTray)) {
+    Application->AddHider(this);
+}
 
 TTrayHider::~TTrayHider() {
     if (TApplication* application = GetApplication()) application->RemoveHider(this);
 }
 
-bool TTrayHider::HideOnMainFormClose() { return FTray.CloseToTray() && HideToTray(); }
+bool TTrayHider::HideOnMainFormClose() { return FCloseToTray && FHideToTray(); }
 
-bool TTrayHider::HideOnMinimize() { return FTray.MinimizeToTray() && HideToTray(); }
+bool TTrayHider::HideOnMinimize() { return FMinimizeToTray && FHideToTray(); }
 
-bool TTrayHider::HideToTray() {
-    if (FTray.IsDesigning() || !FTray.IconAdded()) return false;
-    FTray.HideApplication();
-    return true;
-}
-
-void TTrayHider::Follow(std::unique_ptr<TTrayHider>& Hider, TLumivor& Tray) {
-    if (!Tray.CloseToTray() && !Tray.MinimizeToTray()) Hider.reset();
-    else if (!Hider) Hider = std::make_unique<TTrayHider>(Tray);
+void TTrayHider::Follow(std::unique_ptr<TTrayHider>& Hider, bool CloseToTray, bool MinimizeToTray,
+                        const std::function<bool()>& HideToTray) {
+    if (!CloseToTray && !MinimizeToTray) {
+        Hider.reset();
+        return;
+    }
+    if (!Hider) Hider = std::make_unique<TTrayHider>(HideToTray);
+    Hider->FCloseToTray = CloseToTray;
+    Hider->FMinimizeToTray = MinimizeToTray;
 }

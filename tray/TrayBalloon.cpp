@@ -1,5 +1,6 @@
-// The tray component's balloon tips: the shell's, or its own drawn one pointed at the icon that the
-// tray probe finds.
+// A tray icon's balloon tips: the shell's, or a drawn one pointed at the icon that the tray probe finds.
+#include "tray/TrayBalloon.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -8,11 +9,9 @@
 #include "balloon/BalonHnt.h"
 #include "tray/BalloonOptionTable.h"
 #include "tray/DrawnBalloonLink.h"
-#include "tray/Lumivor.h"
 #include "tray/ShellIcon.h"
-#include "utils/ZolvaUtils.h"
 #include "vcl/ScopeExit.h"
-#include "vcl/win/Application.h"
+#include "vcl/IconGraphic.h"
 #include "vcl/win/WinApi.h"
 
 namespace {
@@ -58,61 +57,86 @@ POINT DefaultBalloonTarget(HWND Taskbar) {
 
 } // namespace
 
-bool TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
-                           std::int32_t Timeout) {
-    return ShowBalloon(Text, Title, Flags, Timeout, {}, nullptr);
+TTrayBalloon::TTrayBalloon(TTrayBalloonHost& Host, bool& Locating, bool& Located)
+    : FHost(Host), FLocating(Locating), FLocated(Located) {}
+
+TTrayBalloon::~TTrayBalloon() = default;
+
+bool TTrayBalloon::Show(const TBalloonRequest& Request) {
+    return FHost.BalloonShell().Level() != TShellLevel::Old ? ShowNative(Request) : ShowDrawn(Request);
 }
 
-bool TLumivor::ShowBalloon(const std::string& Text, const std::string& Title, TBalloonHintFlags Flags,
-                           std::int32_t Timeout, TBalloonOptions Options, const TIcon* BalloonIcon) {
-    const TBalloonRequest request{Text, Title, Flags, Timeout, Options,
-                                  BalloonIcon && !BalloonIcon->Empty() ? BalloonIcon : nullptr};
-    return Shell().Level() != TShellLevel::Old ? ShowNativeBalloon(request) : ShowDrawnBalloon(request);
-}
-
-void TLumivor::HideBalloon() {
-    if (FRunState && FRunState->DrawnBalloons)
-        for (const auto& balloon : std::vector(FRunState->DrawnBalloons->Balloons))
+void TTrayBalloon::Hide() {
+    if (FDrawnBalloons)
+        for (const auto& balloon : std::vector(FDrawnBalloons->Balloons))
             if (const auto control = balloon.lock()) control->Close(bcrHidden);
-    if (FNativeBalloon != TNativeBalloon::None) HideNativeBalloon();
+    if (FNative != TNativeBalloon::None) HideNative();
 }
 
 // The balloon flag with an empty text ends the shell's balloon now.
-void TLumivor::HideNativeBalloon() {
-    TFlagScope hiding(FHidingBalloon);
-    FBalloonText.clear();
-    UpdateNotifyData();
-    Shell().Modify(NotifyRecord());
-    CloseNativeBalloon(bcrHidden);
+void TTrayBalloon::HideNative() {
+    FHost.BalloonShell().Modify(FHost.FillBalloonRecord(nullptr));
+    CloseNative(bcrHidden);
 }
 
-bool TLumivor::ShowNativeBalloon(const TBalloonRequest& Request) {
+void TTrayBalloon::Notified(UINT Event) {
+    if (Event == TrayNotifyBalloonShow) {
+        if (FNative != TNativeBalloon::Requested) return;
+        FNative = TNativeBalloon::Shown;
+        FHost.BalloonShown();
+        return;
+    }
+    if (FNative != TNativeBalloon::Shown) return;
+    FNative = TNativeBalloon::None;
+    // A click's handler may free the host, and this with it: nothing of this is touched after it.
+    if (Event == TrayNotifyBalloonClick) {
+        TTrayBalloonHost& host = FHost;
+        if (host.BalloonClicked()) host.BalloonClosed(bcrClosedByUser);
+    } else {
+        FHost.BalloonClosed(Event == TrayNotifyBalloonTimeout ? bcrTimedOut : bcrHidden);
+    }
+}
+
+void TTrayBalloon::IconRemoved() {
+    if (FNative != TNativeBalloon::None) CloseNative(bcrIconRemoved);
+}
+
+void TTrayBalloon::CloseNative(TBalloonCloseReason Reason) {
+    const bool shown = FNative == TNativeBalloon::Shown;
+    FNative = TNativeBalloon::None;
+    if (shown) FHost.BalloonClosed(Reason);
+}
+
+void TTrayBalloon::LetGo() {
+    if (FDrawnBalloons) FDrawnBalloons->Owner = nullptr;  // balloons on screen keep their time, silently
+}
+
+bool TTrayBalloon::ShowNative(const TBalloonRequest& Request) {
     const bool hasText = !Request.Text.empty();
     // Without a text there is no balloon, and no icon of its own to send.
     const bool userIcon = Request.Kind == bhfUser && Request.Icon && hasText;
     // A new balloon of the icon takes the place of the one on screen.
-    if (hasText && FNativeBalloon != TNativeBalloon::None) CloseNativeBalloon(bcrReplaced);
-    // The text rides along in one call only, so later fills of the record show no balloon again.
-    TScopeExit clearText([this] { FBalloonText.clear(); });
-    FBalloonText = Request.Text;
-    FBalloonTitle = Request.Title;
-    FBalloonFlags = ShellBalloonFlags(Request.Kind, Request.Options, userIcon);
+    if (hasText && FNative != TNativeBalloon::None) CloseNative(bcrReplaced);
+    // The text rides along in one fill only, so later fills of the record show no balloon again.
+    TBalloonFields fields;
+    fields.Text = Request.Text;
+    fields.Title = Request.Title;
+    fields.Flags = ShellBalloonFlags(Request.Kind, Request.Options, userIcon);
     // In milliseconds, held at what the record's field can carry: no seconds count wraps into a short
     // or a negative time (the shell limits the time it shows a balloon in any case).
-    FBalloonTimeout = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+    fields.Timeout = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         std::int64_t(Request.Timeout) * 1000, 0, std::numeric_limits<std::int32_t>::max()));
-    UpdateNotifyData();
+    TNotifyIconData& record = FHost.FillBalloonRecord(&fields);
     bool sent = false;
-    if (userIcon && NotifyData().cbSize >= NotifyDataSizeV5) {
+    if (userIcon && record.cbSize >= NotifyDataSizeV5) {
         // Kept until the next balloon: the shell may draw it some time from now.
-        TRunState& running = Running();
-        running.BalloonIcon = std::make_unique<TIcon>();
-        running.BalloonIcon->Assign(Request.Icon);
-        sent = Shell().Modify(NotifyRecord(), running.BalloonIcon->Handle());
+        FBalloonIcon = std::make_unique<TIcon>();
+        FBalloonIcon->Assign(Request.Icon);
+        sent = FHost.BalloonShell().Modify(record, FBalloonIcon->Handle());
     } else {
-        sent = Shell().Modify(NotifyRecord());
+        sent = FHost.BalloonShell().Modify(record);
     }
-    if (sent && hasText) FNativeBalloon = TNativeBalloon::Requested;
+    if (sent && hasText) FNative = TNativeBalloon::Requested;
     return sent && hasText;
 }
 
@@ -121,7 +145,7 @@ bool TLumivor::ShowNativeBalloon(const TBalloonRequest& Request) {
 // reaches the hidden window while the move is waited for (messages sent to this thread are served
 // meanwhile). Nothing when none hits, and also when the shell does not answer a move in time or the
 // whole probe runs past its budget: a slow or hung shell costs a fraction of a second, not the program.
-std::optional<POINT> TLumivor::LocateIcon(HWND NotifyWindow) {
+std::optional<POINT> TTrayBalloon::LocateIcon(HWND NotifyWindow) {
     RECT r{};
     win::GetWindowRect(NotifyWindow, &r);
     TFlagScope locating(FLocating);
@@ -143,9 +167,9 @@ std::optional<POINT> TLumivor::LocateIcon(HWND NotifyWindow) {
     return std::nullopt;
 }
 
-bool TLumivor::IconRect(RECT& Rect) {
-    if (!FIconAdded) return false;
-    if (Shell().GetRect(Rect)) return true;
+bool TTrayBalloon::IconRect(RECT& Rect) {
+    if (!FHost.BalloonIconAdded()) return false;
+    if (FHost.BalloonShell().GetRect(Rect)) return true;
     HWND notifyWindow = FindTrayNotifyWindow(win::FindWindowA("Shell_TrayWnd", nullptr));
     if (!notifyWindow) return false;
     const std::optional<POINT> hit = LocateIcon(notifyWindow);
@@ -158,9 +182,9 @@ bool TLumivor::IconRect(RECT& Rect) {
 // Where the drawn balloon points: the icon's place as the shell tells it, else as the probe finds it;
 // the notification window's upper left corner when the probe finds nothing; without such a window,
 // the taskbar's notification corner.
-POINT TLumivor::DrawnBalloonTarget() {
+POINT TTrayBalloon::DrawnBalloonTarget() {
     RECT icon{};
-    if (FIconAdded && Shell().GetRect(icon)) return {icon.left, icon.top};
+    if (FHost.BalloonIconAdded() && FHost.BalloonShell().GetRect(icon)) return {icon.left, icon.top};
     HWND taskbar = win::FindWindowA("Shell_TrayWnd", nullptr);
     HWND notifyWindow = FindTrayNotifyWindow(taskbar);
     if (!notifyWindow) return DefaultBalloonTarget(taskbar);
@@ -170,7 +194,7 @@ POINT TLumivor::DrawnBalloonTarget() {
     return {r.left, r.top};
 }
 
-bool TLumivor::ShowDrawnBalloon(const TBalloonRequest& Request) {
+bool TTrayBalloon::ShowDrawn(const TBalloonRequest& Request) {
     const POINT target = DrawnBalloonTarget();
     TBalloonHint* balloon = New<TBalloonHint>();  // frees itself when its time is over
     balloon->Title = Request.Title;
@@ -190,16 +214,15 @@ bool TLumivor::ShowDrawnBalloon(const TBalloonRequest& Request) {
 }
 
 // The balloon's news reaches the component's events while both live.
-void TLumivor::ConnectDrawnBalloon(TBalloonHint& Balloon) {
-    TRunState& running = Running();
-    if (!running.DrawnBalloons) running.DrawnBalloons = std::make_shared<TDrawnBalloonLink>(TDrawnBalloonLink{this, {}});
-    const auto link = running.DrawnBalloons;
+void TTrayBalloon::ConnectDrawnBalloon(TBalloonHint& Balloon) {
+    if (!FDrawnBalloons) FDrawnBalloons = std::make_shared<TDrawnBalloonLink>(TDrawnBalloonLink{&FHost, {}});
+    const auto link = FDrawnBalloons;
     const auto control = Balloon.Control();
     link->Balloons.push_back(control);
-    Balloon.Events.OnShow = [link] { link->Raise([](TLumivor& t) { t.OnBalloonShow(&t); }); };
-    Balloon.Events.OnClick = [link] { link->Raise([](TLumivor& t) { t.OnBalloonClick(&t); }); };
+    Balloon.Events.OnShow = [link] { link->Raise([](TTrayBalloonHost& t) { t.BalloonShown(); }); };
+    Balloon.Events.OnClick = [link] { link->Raise([](TTrayBalloonHost& t) { t.BalloonClicked(); }); };
     Balloon.Events.OnClose = [link, control](TBalloonCloseReason Reason) {
         link->Forget(control);
-        link->Raise([Reason](TLumivor& t) { t.OnBalloonClose(&t, Reason); });
+        link->Raise([Reason](TTrayBalloonHost& t) { t.BalloonClosed(Reason); });
     };
 }
