@@ -121,9 +121,19 @@ namespace {
 // destructor (at exit, or at a module's unload) still finds it, whatever order statics go in. Its
 // entries hold plain functions then and own nothing (TScopedCall puts back what it replaced), so
 // nothing is left behind. One per Which: the table in use, the real one.
+void FillWithTheRealCalls(TWin32Calls& Table) {
+#define LUMIVOR_WIN_CALL(Name, Type) Table.Name = ::Name;
+#define LUMIVOR_WIN_STAND_IN(Name, Type, StandIn) Table.Name = StandIn;
+#include "vcl/win/WinCalls.def"
+#undef LUMIVOR_WIN_STAND_IN
+#undef LUMIVOR_WIN_CALL
+}
+
 template <int Which> TWin32Calls& LastingTable() {
     alignas(TWin32Calls) static unsigned char storage[sizeof(TWin32Calls)];
-    return *new (storage) TWin32Calls;
+    auto* table = new (storage) TWin32Calls;
+    FillWithTheRealCalls(*table);
+    return *table;
 }
 } // namespace
 

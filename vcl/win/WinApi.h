@@ -76,10 +76,12 @@ BOOL GetSaveFileNameOnDemand(LPOPENFILENAMEA Dialog);
 DWORD CommDlgExtendedErrorOnDemand();
 BOOL InitCommonControlsOnDemand(const INITCOMMONCONTROLSEX* Classes);
 
-// The table: one member per entry of the list, filled with the real function or its stand-in.
+// The table: one member per entry of the list, which Calls() and RealCalls() fill with the real
+// function or its stand-in (in WinApi.cpp: as default member initializers here, the 208 conversions
+// would be compiled again by every file that includes this header, a second each).
 struct TWin32Calls {
-#define LUMIVOR_WIN_CALL(Name, Type) std::function<Type> Name = ::Name;
-#define LUMIVOR_WIN_STAND_IN(Name, Type, StandIn) std::function<Type> Name = StandIn;
+#define LUMIVOR_WIN_CALL(Name, Type) std::function<Type> Name;
+#define LUMIVOR_WIN_STAND_IN(Name, Type, StandIn) std::function<Type> Name;
 #include "vcl/win/WinCalls.def"
 #undef LUMIVOR_WIN_STAND_IN
 #undef LUMIVOR_WIN_CALL
