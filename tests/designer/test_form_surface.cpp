@@ -177,6 +177,19 @@ TEST_F(FormSurface, NonVisualComponentsKeepThePlacesTheirFileGivesAndWhereTheyAr
     EXPECT_EQ(D.Selection(), laid);
 }
 
+// A designer and its surface with every window at Dpi, the form read from Text.
+struct TDesignAtDpi {
+    TDesignAtDpi(UINT Dpi, const std::string& Text)
+        : Monitor(win::Calls().GetDpiForWindow, [Dpi](HWND) { return Dpi; }) {
+        Designer.OnFormReplaced = [this] { Surface.Attach(); };
+        Designer.OnModified = [this] { Surface.Refresh(); };
+        Designer.LoadFromText(Text);
+    }
+    win::TScopedCall<UINT(HWND)> Monitor;
+    TFormDesigner Designer;
+    TFormSurface Surface{Designer};
+};
+
 // The tiles at the DPI of the form under design: a form of 96 DPI shown at 144 lays its tiles out
 // 1.5 times as large from its scaled client area and shows a stored place scaled, while a tile
 // dragged or moved by keys keeps its place in the form file's units; nothing moves at 96.
@@ -192,14 +205,11 @@ TEST(FormSurfaceDpi, TilesAreLaidOutAndPlacedAtTheFormsDpi) {
                  {192, Bounds(16, 480, 160, 104), Bounds(68, 486, 56, 56), Bounds(96, 48, 56, 56), {49, 253}, {50, 26}}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Dpi);
-        win::TScopedCall<UINT(HWND)> monitor(win::Calls().GetDpiForWindow, [&](HWND) { return c.Dpi; });
-        TFormDesigner d;
-        TFormSurface s(d);
-        d.OnFormReplaced = [&] { s.Attach(); };
-        d.OnModified = [&] { s.Refresh(); };
-        d.LoadFromText("object Form1: TForm1\r\n  Left = 40\r\n  Top = 40\r\n  ClientWidth = 400\r\n"
-                       "  ClientHeight = 300\r\n  object Timer1: TTimer\r\n  end\r\n  object Timer2: TTimer\r\n"
-                       "    Left = 48\r\n    Top = 24\r\n  end\r\nend\r\n");
+        TDesignAtDpi design(c.Dpi, "object Form1: TForm1\r\n  Left = 40\r\n  Top = 40\r\n  ClientWidth = 400\r\n"
+                                   "  ClientHeight = 300\r\n  object Timer1: TTimer\r\n  end\r\n  object Timer2: TTimer\r\n"
+                                   "    Left = 48\r\n    Top = 24\r\n  end\r\nend\r\n");
+        TFormDesigner& d = design.Designer;
+        TFormSurface& s = design.Surface;
         TComponent* timer = d.Root()->FindComponent("Timer1");
         TComponent* placed = d.Root()->FindComponent("Timer2");
         ASSERT_EQ(d.Root()->ClientHeight(), ::MulDiv(300, int(c.Dpi), 96));
@@ -236,12 +246,9 @@ TEST(FormSurfaceDpi, TheSelectionsFrameAndHandlesAreDrawnAndHitAtTheFormsDpi) {
                  {192, 10, 2, 6, Bounds(32, 32, 192, 64)}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Dpi);
-        win::TScopedCall<UINT(HWND)> monitor(win::Calls().GetDpiForWindow, [&](HWND) { return c.Dpi; });
-        TFormDesigner d;
-        TFormSurface s(d);
-        d.OnFormReplaced = [&] { s.Attach(); };
-        d.OnModified = [&] { s.Refresh(); };
-        d.LoadFromText(SurfaceForm);
+        TDesignAtDpi design(c.Dpi, SurfaceForm);
+        TFormDesigner& d = design.Designer;
+        TFormSurface& s = design.Surface;
         auto* button = dynamic_cast<TControl*>(d.Root()->FindComponent("Button1"));
         d.Select(button);
         const TRect b = s.InForm(*button);
