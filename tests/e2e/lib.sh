@@ -17,6 +17,7 @@ E2E_SLOT_W=20    # tray icon slots from the right end, the first icon added is r
 E2E_ICON=16      # icon drawn 2 px inside its slot
 E2E_TOLERANCE=${E2E_TOLERANCE:-24} # per channel, for colour comparisons
 E2E_WAIT=${E2E_WAIT:-10}           # default seconds for a wait
+E2E_START_WAIT=${E2E_START_WAIT:-60} # seconds a program may take to log "started": a first start under a loaded suite
 
 E2E_NAME="" E2E_BIN="" E2E_WORK="" E2E_ART=""
 E2E_DX=0 E2E_DY=0

@@ -16,7 +16,7 @@ if [ -z "$form" ]; then
 fi
 LOG=$E2E_WORK/designer.log
 e2e_start designer.exe --log "$(e2e_winpath "$LOG")" "$(e2e_winpath "$form")"
-e2e_wait_log "$LOG" '^started$' 20 >/dev/null
+e2e_wait_log "$LOG" '^started$' "$E2E_START_WAIT" >/dev/null
 e2e_desktop
 e2e_wait_log "$LOG" '^opened ' 5 >/dev/null
 # Selected, so the inspector shows the tray component's properties.

@@ -41,7 +41,7 @@ events_since() { e2e_log_lines "$1" "$2" '^On' | paste -sd ';' | sed 's/;/; /g';
 
 # --- the shell's path with version-4 callbacks
 e2e_start demo.exe --log "$(e2e_winpath "$LOG")" --version4
-e2e_wait_log "$LOG" '^started$' 20 >/dev/null
+e2e_wait_log "$LOG" '^started$' "$E2E_START_WAIT" >/dev/null
 e2e_wait_log "$LOG" '^version 4$' 1 >/dev/null || e2e_fail "Wine's tray refused NIM_SETVERSION"
 TRAYWND=$(e2e_wait_log "$LOG" '^tray window ' 1 | awk '{ print $3 }')
 e2e_desktop
@@ -128,7 +128,7 @@ shot=$(e2e_screenshot 04b-native-balloon-events)
 wineserver -k 2>/dev/null
 wineserver -w 2>/dev/null
 e2e_start demo.exe --log "$(e2e_winpath "$DRAWNLOG")" --drawn
-e2e_wait_log "$DRAWNLOG" '^started$' 20 >/dev/null
+e2e_wait_log "$DRAWNLOG" '^started$' "$E2E_START_WAIT" >/dev/null
 e2e_desktop
 
 # Shown, then a real click on it: gone at once, click then close by the user.

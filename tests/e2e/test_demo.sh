@@ -59,7 +59,7 @@ hidden() { # NAME BUTTON_RECT: no taskbar button, the taskbar bare where it was,
 
 # --- the demo starts with its pink icon in the rightmost slot, its main form and taskbar button
 e2e_start demo.exe --log "$WINLOG"
-e2e_wait_log "$LOG" '^started$' 20 >/dev/null
+e2e_wait_log "$LOG" '^started$' "$E2E_START_WAIT" >/dev/null
 TRAYWND=$(e2e_wait_log "$LOG" '^tray window ' 1 | awk '{ print $3 }')
 e2e_desktop
 wait_icon 01-icon $PINK

@@ -41,7 +41,7 @@ frame_share() { e2e_region_share "$1" $(($2 - 17)) $(($3 - 17)) 34 2 "$4"; }
 
 # --- the designer opens the form; its tray component stays out of the tray while designed
 e2e_start designer.exe --log "$(e2e_winpath "$LOG")" "$(e2e_winpath "$FORM")"
-e2e_wait_log "$LOG" '^started$' 20 >/dev/null
+e2e_wait_log "$LOG" '^started$' "$E2E_START_WAIT" >/dev/null
 e2e_desktop
 e2e_wait_log "$LOG" '^opened ' 5 >/dev/null
 wait_title "$TITLE"
@@ -317,7 +317,7 @@ e2e_log "designer closed: lumivor.dll and lumivorsamples.dll unmapped"
 
 # --- the demo started on the saved form shows the new hint's short part as its tray tip
 e2e_start demo.exe --log "$(e2e_winpath "$DEMOLOG")" --form "$(e2e_winpath "$FORM")"
-e2e_wait_log "$DEMOLOG" '^started$' 20 >/dev/null
+e2e_wait_log "$DEMOLOG" '^started$' "$E2E_START_WAIT" >/dev/null
 read -r ix iy _ _ <<<"$(e2e_slot_icon 0)"
 e2e_wait_region 17-demo-icon $((ix + 2)) $((iy + 2)) 12 12 $PINK 90
 e2e_move 400 450

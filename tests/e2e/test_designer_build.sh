@@ -15,7 +15,7 @@ LOG=$E2E_ART/designer.log DEMOLOG=$E2E_WORK/demo.log FORM=$E2E_WORK/Settings.txt
 printf 'object MainForm: TMainForm\r\n  Left = 240\r\n  Top = 150\r\n  ClientWidth = 360\r\n  ClientHeight = 200\r\n  Caption = '"'"'Settings'"'"'\r\nend\r\n' >"$FORM"
 
 e2e_start designer.exe --log "$(e2e_winpath "$LOG")" "$(e2e_winpath "$FORM")"
-e2e_wait_log "$LOG" '^started$' 20 >/dev/null
+e2e_wait_log "$LOG" '^started$' "$E2E_START_WAIT" >/dev/null
 e2e_desktop
 e2e_wait_log "$LOG" '^opened ' 5 >/dev/null
 wait_title "Lumivor designer - Settings.txt"
@@ -143,7 +143,7 @@ e2e_log "saved: $(grep -c '^ *object ' "$FORM") objects"
 # --- the demo runs the saved form: its window where the designed one is, each control at the same
 # place on screen and of the same size as in the designer
 e2e_start demo.exe --log "$(e2e_winpath "$DEMOLOG")" --form "$(e2e_winpath "$FORM")"
-e2e_wait_log "$DEMOLOG" '^started$' 20 >/dev/null
+e2e_wait_log "$DEMOLOG" '^started$' "$E2E_START_WAIT" >/dev/null
 designer_pid=$(e2e_windows | awk '$1 == "top" && / Lumivor designer - / { print $3; exit }')
 # rects PID: "TITLE|LEFT TOP WIDTH HEIGHT" of each titled child window of that process's visible Settings form
 rects() {

@@ -33,7 +33,7 @@ delete_component() {
 others() { find "$E2E_WORK" -maxdepth 1 -name "$(basename "$1")?*" | tr '\n' ' '; }
 
 e2e_start designer.exe --log "$(e2e_winpath "$LOG")" "$(e2e_winpath "$FORM")"
-e2e_wait_log "$LOG" '^started$' 20 >/dev/null
+e2e_wait_log "$LOG" '^started$' "$E2E_START_WAIT" >/dev/null
 e2e_desktop
 e2e_wait_log "$LOG" '^opened ' 5 >/dev/null
 wait_title "$TITLE"

@@ -68,7 +68,7 @@ menu_items_dialog() { # FILE SHOT
 LOG=$E2E_WORK/designer96.log FORM=$E2E_WORK/MainForm.txt
 cp "$root/apps/demo/MainForm.txt" "$FORM"
 e2e_start designer.exe --log "$(e2e_winpath "$LOG")" "$(e2e_winpath "$FORM")"
-e2e_wait_log "$LOG" '^started$' 20 >/dev/null
+e2e_wait_log "$LOG" '^started$' "$E2E_START_WAIT" >/dev/null
 e2e_desktop
 wait_title "Lumivor designer - MainForm.txt"
 m=$(e2e_log_mark "$LOG")
@@ -114,7 +114,7 @@ e2e_wait_log "$LOG" '^done$' 20 >/dev/null
 # --- the demo: its main form, read from its form file of 96 DPI, with buttons of 1.5 times their size
 LOG=$E2E_WORK/demo.log
 e2e_start demo.exe --log "$(e2e_winpath "$LOG")"
-e2e_wait_log "$LOG" '^started$' 30 >/dev/null
+e2e_wait_log "$LOG" '^started$' "$E2E_START_WAIT" >/dev/null
 button=""
 e2e_poll 10 'button=$(e2e_windows | awk '"'"'$1 == "child" && $5 == 1 && / &Start animation$/ { print $11 - $9, $12 - $10; exit }'"'"'); [ -n "$button" ]' ||
   e2e_fail "the demo's Start animation button is not on screen"
@@ -127,7 +127,7 @@ wineserver -w 2>/dev/null
 # --- the designer: the form shows as it runs at 144 DPI and is saved in the units it was read in
 LOG=$E2E_WORK/designer144.log
 e2e_start designer.exe --log "$(e2e_winpath "$LOG")" "$(e2e_winpath "$FORM")"
-e2e_wait_log "$LOG" '^started$' 30 >/dev/null
+e2e_wait_log "$LOG" '^started$' "$E2E_START_WAIT" >/dev/null
 e2e_desktop
 wait_title "Lumivor designer - MainForm.txt"
 button=""

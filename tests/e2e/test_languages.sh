@@ -33,7 +33,7 @@ ln -sf "$CJK" "$FONTS/" && wine reg add "$REPLACEMENTS" /v SimSun /t REG_SZ /d '
 wineserver -k 2>/dev/null
 
 e2e_start demo.exe --log "$(e2e_winpath "$LOG")" --form "$(e2e_winpath "$FORM")" --balloon
-e2e_wait_log "$LOG" '^started$' 20 >/dev/null
+e2e_wait_log "$LOG" '^started$' "$E2E_START_WAIT" >/dev/null
 e2e_desktop
 
 # The caption went through the reader (UTF-8) and SetWindowTextA (UTF-8 as the ANSI code page).
